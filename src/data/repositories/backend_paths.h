@@ -1,0 +1,39 @@
+#pragma once
+
+// The back-end operations the application calls, relative to the client's base URL
+// (".../admin-api" for the main client, ".../app-api" for the catalogue client).
+namespace BackendPath {
+// Sign-in and session.
+inline constexpr char kTenantIdByName[] = "/system/tenant/get-id-by-name"; // GET
+inline constexpr char kLogin[] = "/system/auth/login";                     // POST
+inline constexpr char kCreateQrCode[] = "/system/auth/create-qrcode";      // POST
+inline constexpr char kQrCodeLogin[] = "/system/auth/qrcode-login";        // POST
+inline constexpr char kPermissionInfo[] = "/system/auth/get-permission-info"; // GET
+inline constexpr char kContext[] = "/movik/context";                       // GET
+inline constexpr char kLogout[] = "/system/auth/logout";                   // POST
+inline constexpr char kRefreshToken[] = "/system/auth/refresh-token";      // POST
+
+// Live store snapshot (all GET).
+inline constexpr char kHisAppointmentsPage[] = "/movik/his/appointments/page";
+inline constexpr char kHisVisitPage[] = "/movik/his/visit/page";
+inline constexpr char kDashboard[] = "/movik/dashboard";
+inline constexpr char kOrders[] = "/movik/orders";
+inline constexpr char kMerchantStaffList[] = "/movik/merchant/staff/list";
+
+// Collection on a back-end order.
+inline constexpr char kCashierOrder[] = "/movik/cashier/order";     // GET
+inline constexpr char kCashierCollect[] = "/movik/cashier/collect"; // POST
+
+// Counter sale.
+inline constexpr char kProductCategoryList[] = "/product/category/list"; // GET
+inline constexpr char kProductSpuPage[] = "/product/spu/page";           // GET, catalogue client
+inline constexpr char kProductSpuDetail[] = "/product/spu/get-detail";   // GET
+inline constexpr char kMemberUserPage[] = "/member/user/page";           // GET
+inline constexpr char kCashierQuote[] = "/movik/cashier/quote";          // POST
+inline constexpr char kCashierCreateOrder[] = "/movik/cashier/create-order"; // POST
+inline constexpr char kCashierCreation[] = "/movik/cashier/creation";    // GET
+
+// Member purchase history and payment verification.
+inline constexpr char kTradeOrderPage[] = "/trade/order/page"; // GET
+inline constexpr char kPayOrderGet[] = "/pay/order/get";       // GET
+} // namespace BackendPath

@@ -1,0 +1,241 @@
+#include "data/repositories/tarnel_client.h"
+
+#include "data/dto/contract_json.h"
+#include "data/repositories/backend_paths.h"
+#include "data/repositories/tarnel_client_texts.h"
+#include "data/repositories/tarnel_envelope.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// A reply body beyond this is not read any further: the contract reader refuses it anyway.
+constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+
+bool isSafe(const RequestOptions& options) { return !options.post || options.readOnlyPost; }
+
+QUrl buildUrl(const QString& baseUrl, const QString& path, const std::optional<QueryItems>& query) {
+    QUrl url(baseUrl + path);
+    if (query) {
+        // Encoded by hand: QUrlQuery would leave "+" as it is, which servers read as a blank.
+        QByteArray encoded;
+        for (const auto& [name, value] : *query) {
+            if (!encoded.isEmpty()) {
+                encoded += '&';
+            }
+            encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        }
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    }
+    return url;
+}
+
+} // namespace
+
+struct TarnelClient::RawReply {
+    bool timedOut = false;
+    bool arrived = false; // a status line came back
+    bool tooLarge = false;
+    int status = 0;
+    QByteArray body;
+};
+
+TarnelClient::TarnelClient(QString baseUrl, std::chrono::milliseconds timeout)
+    : baseUrl_(std::move(baseUrl)), timeout_(timeout), transport_(std::make_unique<QNetworkAccessManager>()) {
+    // A redirect is never followed: Qt would turn a POST into a GET and carry the Bearer header along.
+    transport_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+TarnelClient::~TarnelClient() = default;
+
+void TarnelClient::setTokens(const Json& tokens) {
+    const QString access = textValue(fieldOf(tokens, "accessToken"));
+    accessToken_ = access;
+    const QString refresh = textValue(fieldOf(tokens, "refreshToken"));
+    refreshToken_ = refresh;
+}
+
+void TarnelClient::clearTokens() {
+    ++tokenGeneration_;
+    refreshing_.reset();
+    accessToken_.reset();
+    refreshToken_.reset();
+}
+
+void TarnelClient::close() {
+    clearTokens();
+    closed_ = true;
+    const auto replies = transport_->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        reply->abort();
+    }
+}
+
+void TarnelClient::endLogin() {
+    clearTokens();
+    if (onExpired_) {
+        onExpired_();
+    }
+}
+
+QCoro::Task<Json> TarnelClient::request(QString path, RequestOptions options) {
+    auto self = shared_from_this();
+    co_return co_await send(std::move(path), std::move(options));
+}
+
+QCoro::Task<TarnelClient::RawReply> TarnelClient::transmit(QString path, RequestOptions options) {
+    auto self = shared_from_this();
+    RawReply raw;
+    if (closed_) {
+        co_return raw;
+    }
+
+    QNetworkRequest request(buildUrl(baseUrl_, path, options.query));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("tenant-id", tenantId_.toUtf8());
+    request.setRawHeader("Accept-Language", "zh-CN");
+    if (options.authenticated && accessToken_) {
+        request.setRawHeader("Authorization", "Bearer " + accessToken_->toUtf8());
+    }
+
+    QNetworkReply* reply = nullptr;
+    if (options.post) {
+        const std::string body = options.body ? options.body->dump() : std::string("{}");
+        reply = transport_->post(request, QByteArray::fromStdString(body));
+    } else {
+        reply = transport_->get(request);
+    }
+
+    // The state the reply's handlers write into outlives them: they are all parented to the reply.
+    auto state = std::make_shared<RawReply>();
+    QPointer<QNetworkReply> guard(reply);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state] {
+        state->body += reply->readAll();
+        if (state->body.size() > kMaxBodyBytes && !state->tooLarge) {
+            state->tooLarge = true;
+            reply->abort();
+        }
+    });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, state] {
+        state->timedOut = true;
+        reply->abort();
+    });
+    deadline->start(timeout_);
+
+    co_await reply;
+
+    if (guard) {
+        deadline->stop();
+        if (!state->tooLarge) {
+            state->body += reply->readAll();
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        state->arrived = status.isValid();
+        state->status = status.toInt();
+        reply->deleteLater();
+    }
+    raw = std::move(*state);
+    co_return raw;
+}
+
+QCoro::Task<Json> TarnelClient::send(QString path, RequestOptions options, bool checkGeneration) {
+    auto self = shared_from_this();
+    const bool safe = isSafe(options);
+    const quint64 generation = tokenGeneration_;
+
+    RawReply raw = co_await transmit(path, options);
+
+    if (raw.timedOut) {
+        throw AppFailure(safe ? ClientText::kTimeoutSafe : ClientText::kTimeoutUnsafe);
+    }
+    if (!raw.arrived) {
+        throw AppFailure(safe ? ClientText::kTransportSafe : ClientText::kTransportUnsafe);
+    }
+    if (checkGeneration && tokenGeneration_ != generation) {
+        throw AppFailure(ClientText::kGenerationMoved);
+    }
+    if (raw.tooLarge && raw.status != 401 && raw.status != 403 && raw.status != 404 && raw.status < 500) {
+        throw AppFailure(safe ? ClientText::kUnreadableSafe : ClientText::kUnreadableUnsafe);
+    }
+
+    EnvelopeOutcome outcome = readEnvelope(raw.status, std::string_view(raw.body.constData(), raw.body.size()),
+                                           safe, options.authenticated);
+    if (outcome.unauthorized) {
+        co_return co_await unauthorized(std::move(path), std::move(options));
+    }
+    co_return std::move(outcome.data);
+}
+
+QCoro::Task<Json> TarnelClient::unauthorized(QString path, RequestOptions options) {
+    auto self = shared_from_this();
+    if (!options.authenticated || !isSafe(options) || !options.retryRead || !refreshToken_) {
+        if (options.authenticated) {
+            endLogin();
+        }
+        throw AppFailure(ClientText::kLoginExpired, 401);
+    }
+
+    std::shared_ptr<Renewal> renewal = refreshing_;
+    if (!renewal) {
+        renewal = std::make_shared<Renewal>(ClientText::kGenerationMoved);
+        refreshing_ = renewal;
+        runRenewal(self, renewal);
+    }
+    try {
+        co_await renewal->wait();
+    } catch (...) {
+        if (refreshing_ == renewal) {
+            refreshing_.reset();
+        }
+        throw;
+    }
+    if (refreshing_ == renewal) {
+        refreshing_.reset();
+    }
+
+    RequestOptions repeat = std::move(options);
+    repeat.authenticated = true;
+    repeat.retryRead = false;
+    co_return co_await send(std::move(path), std::move(repeat));
+}
+
+QCoro::Task<void> TarnelClient::runRenewal(std::shared_ptr<TarnelClient> self, std::shared_ptr<Renewal> renewal) {
+    try {
+        co_await self->refresh();
+        renewal->resolve({});
+    } catch (...) {
+        renewal->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<void> TarnelClient::refresh() {
+    auto self = shared_from_this();
+    const quint64 generation = tokenGeneration_;
+    try {
+        RequestOptions options;
+        options.authenticated = false;
+        options.post = true;
+        options.query = QueryItems{{QStringLiteral("refreshToken"), refreshToken_.value_or(QString())}};
+        // The renewal checks the generation itself, with its own text.
+        const Json data =
+            co_await send(QString::fromLatin1(BackendPath::kRefreshToken), std::move(options), false);
+        if (tokenGeneration_ != generation) {
+            throw AppFailure(ClientText::kRenewalGenerationMoved);
+        }
+        setTokens(objectValue(data));
+    } catch (const AppFailure&) {
+        if (tokenGeneration_ == generation) {
+            endLogin();
+        }
+        throw;
+    }
+}

@@ -1,0 +1,24 @@
+// The one main of every test executable: offscreen when there is no display, one QApplication,
+// the CJK font loaded so that Chinese text measures and renders as it does for users.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLocale>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("com.movik"));
+    QApplication::setApplicationName(QStringLiteral("movik_pos_tests"));
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+    return RUN_ALL_TESTS();
+}
