@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -77,3 +78,19 @@ private:
 };
 
 using SessionPtr = std::shared_ptr<const Session>;
+
+// A password sign-in. The password lives only until the sign-in request is built.
+struct LoginRequest {
+    QString username;
+    QString password;
+    QString tenantId;
+};
+
+// A login ticket: `qrContent` is drawn as the QR code; `qrcodeId` and `secret` identify the
+// ticket when it is polled.
+struct LoginQr {
+    QString qrcodeId;
+    QString secret;
+    QString qrContent;
+    QDateTime expiresAt; // local time: received plus "expiresIn" seconds
+};
