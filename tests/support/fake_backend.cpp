@@ -194,11 +194,15 @@ bool FakeBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         }
         responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
         responder->writeHeader("Content-Type", reply.contentType);
-        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder->writeHeader("Content-Length",
+                               QByteArray::number(reply.declaredLength.value_or(reply.body.size())));
         for (const auto& [name, value] : reply.headers) {
             responder->writeHeader(name, value);
         }
         responder->writeBody(reply.body);
+        if (reply.declaredLength && *reply.declaredLength > reply.body.size()) {
+            connection->disconnectFromHost();
+        }
     };
     if (reply.delay.count() > 0) {
         QTimer::singleShot(reply.delay, this, answer);

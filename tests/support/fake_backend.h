@@ -57,6 +57,8 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers; // further response headers
     std::chrono::milliseconds delay{0};
     bool drop = false; // close the connection without an answer (after the delay)
+    // Announce this many body bytes but send only `body`, then close: a truncated reply.
+    std::optional<qint64> declaredLength;
 
     // {"code":0,"msg":"","data":data}
     static FakeReply data(const Json& data);

@@ -135,7 +135,7 @@ QCoro::Task<TarnelClient::RawReply> TarnelClient::transmit(QString path, Request
 
     if (guard) {
         deadline->stop();
-        if (!state->tooLarge) {
+        if (!state->tooLarge && reply->isOpen()) {
             state->body += reply->readAll();
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
