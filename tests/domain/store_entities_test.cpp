@@ -1,4 +1,4 @@
-#include "qstring_printer.h"
+#include "failure_text.h"
 
 #include "domain/entities/held_cart.h"
 #include "domain/entities/hospital_appointment.h"
@@ -12,8 +12,17 @@
 namespace {
 
 Product food(std::optional<int> stock) {
-    return Product{QStringLiteral("p1"), QStringLiteral("全价鲜肉猫粮"), {}, {}, {}, {}, {}, 18900, stock,
-                   ItemKind::retail, true};
+    return Product{QStringLiteral("p1"),
+                   QStringLiteral("全价鲜肉猫粮"),
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   18900,
+                   stock,
+                   ItemKind::retail,
+                   true};
 }
 
 } // namespace
@@ -23,15 +32,17 @@ TEST(StoreEntities, LabelsOfKindsAndStagesInTheirOrder) {
     for (ItemKind kind : kItemKinds) {
         kinds << label(kind);
     }
-    EXPECT_EQ(kinds, (QStringList{QStringLiteral("零售商品"), QStringLiteral("诊疗项目"), QStringLiteral("药品费用"),
-                                  QStringLiteral("检验检查"), QStringLiteral("美容洗护")}));
+    EXPECT_EQ(kinds,
+              (QStringList{QStringLiteral("零售商品"), QStringLiteral("诊疗项目"), QStringLiteral("药品费用"),
+                           QStringLiteral("检验检查"), QStringLiteral("美容洗护")}));
     QStringList stages;
     for (VisitStage stage : kVisitStages) {
         stages << label(stage);
     }
-    EXPECT_EQ(stages, (QStringList{QStringLiteral("待到店"), QStringLiteral("候诊中"), QStringLiteral("接诊中"),
-                                   QStringLiteral("服务中"), QStringLiteral("待结算"), QStringLiteral("已完成"),
-                                   QStringLiteral("已取消")}));
+    EXPECT_EQ(stages,
+              (QStringList{QStringLiteral("待到店"), QStringLiteral("候诊中"), QStringLiteral("接诊中"),
+                           QStringLiteral("服务中"), QStringLiteral("待结算"), QStringLiteral("已完成"),
+                           QStringLiteral("已取消")}));
     EXPECT_TRUE(isMedical(ItemKind::medicine) && isMedical(ItemKind::consultation) &&
                 isMedical(ItemKind::examination));
     EXPECT_FALSE(isMedical(ItemKind::retail) || isMedical(ItemKind::grooming));
@@ -65,8 +76,8 @@ TEST(StoreEntities, PharmacyTaskCopyNeverClearsAField) {
     EXPECT_FALSE(same.orderId || same.dispensedAt || same.dispensedBy);
 
     const QDateTime at(QDate(2026, 3, 1), QTime(10, 0));
-    const PharmacyTask dispensed =
-        task.copy({.orderId = QStringLiteral("EXP-101"), .dispensedAt = at, .dispensedBy = QStringLiteral("EXP-OP-1")});
+    const PharmacyTask dispensed = task.copy(
+        {.orderId = QStringLiteral("EXP-101"), .dispensedAt = at, .dispensedBy = QStringLiteral("EXP-OP-1")});
     const PharmacyTask relinked = dispensed.copy({.orderId = QStringLiteral("EXP-102")});
     EXPECT_EQ(relinked.orderId, QStringLiteral("EXP-102"));
     EXPECT_EQ(relinked.dispensedAt, at);
@@ -113,10 +124,14 @@ TEST(StoreEntities, UnavailableModulesKeepTheirInsertionOrder) {
 
 TEST(StoreEntities, HospitalStatusLabels) {
     const std::vector<std::pair<const char*, QString>> appointments = {
-        {"HOLD", QStringLiteral("待确认")},     {"CONFIRMED", QStringLiteral("待到院")},
-        {"CHECKED_IN", QStringLiteral("已到院")}, {"CANCELLED", QStringLiteral("已取消")},
-        {"EXPIRED", QStringLiteral("已过期")},    {"NO_SHOW", QStringLiteral("未到院")},
-        {"PENDING", QStringLiteral("未知状态（PENDING）")}, {"hold", QStringLiteral("未知状态（hold）")},
+        {"HOLD", QStringLiteral("待确认")},
+        {"CONFIRMED", QStringLiteral("待到院")},
+        {"CHECKED_IN", QStringLiteral("已到院")},
+        {"CANCELLED", QStringLiteral("已取消")},
+        {"EXPIRED", QStringLiteral("已过期")},
+        {"NO_SHOW", QStringLiteral("未到院")},
+        {"PENDING", QStringLiteral("未知状态（PENDING）")},
+        {"hold", QStringLiteral("未知状态（hold）")},
     };
     for (const auto& [status, text] : appointments) {
         HospitalAppointment appointment;
@@ -124,7 +139,7 @@ TEST(StoreEntities, HospitalStatusLabels) {
         EXPECT_EQ(appointment.statusLabel(), text) << status;
     }
     const std::vector<std::pair<const char*, QString>> visits = {
-        {"WAITING", QStringLiteral("候诊中")},     {"IN_CONSULTATION", QStringLiteral("接诊中")},
+        {"WAITING", QStringLiteral("候诊中")},       {"IN_CONSULTATION", QStringLiteral("接诊中")},
         {"COMPLETED", QStringLiteral("病历已归档")}, {"CANCELLED", QStringLiteral("已取消")},
         {"", QStringLiteral("未知状态（）")},
     };

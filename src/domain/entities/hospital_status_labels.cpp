@@ -25,8 +25,7 @@ constexpr std::array<LabelRow, 4> kQueueLabels{{
     {QLatin1String("CANCELLED"), u"已取消"},
 }};
 
-template <std::size_t N>
-QString labelFrom(const std::array<LabelRow, N>& table, const QString& status) {
+template <std::size_t N> QString labelFrom(const std::array<LabelRow, N>& table, const QString& status) {
     for (const auto& [code, text] : table) {
         if (status == code) {
             return QString::fromUtf16(text);
@@ -36,10 +35,18 @@ QString labelFrom(const std::array<LabelRow, N>& table, const QString& status) {
 }
 } // namespace
 
-QString hospitalAppointmentStatusLabel(const QString& status) { return labelFrom(kAppointmentLabels, status); }
+QString hospitalAppointmentStatusLabel(const QString& status) {
+    return labelFrom(kAppointmentLabels, status);
+}
 
-QString hospitalQueueStatusLabel(const QString& status) { return labelFrom(kQueueLabels, status); }
+QString hospitalQueueStatusLabel(const QString& status) {
+    return labelFrom(kQueueLabels, status);
+}
 
-QString HospitalAppointment::statusLabel() const { return hospitalAppointmentStatusLabel(status); }
+QString HospitalAppointment::statusLabel() const {
+    return hospitalAppointmentStatusLabel(status);
+}
 
-QString HospitalQueueEntry::statusLabel() const { return hospitalQueueStatusLabel(status); }
+QString HospitalQueueEntry::statusLabel() const {
+    return hospitalQueueStatusLabel(status);
+}

@@ -8,9 +8,8 @@
 
 // A small map from text keys that keeps its keys in insertion order (QMap would sort them).
 // Inserting a key that is already present replaces its value in place.
-template <typename V>
-class InsertionOrderedMap {
-public:
+template <typename V> class InsertionOrderedMap {
+  public:
     using Entry = std::pair<QString, V>;
 
     void insert(const QString& key, V value) {
@@ -52,6 +51,6 @@ public:
     auto begin() const noexcept { return entries_.cbegin(); }
     auto end() const noexcept { return entries_.cend(); }
 
-private:
+  private:
     QList<Entry> entries_;
 };

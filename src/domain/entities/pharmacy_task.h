@@ -7,14 +7,14 @@
 
 // A prescription to dispense.
 struct PharmacyTask {
-    QString id;        // prescription number
-    QString visitId;   // the visit that prescribed it
+    QString id;      // prescription number
+    QString visitId; // the visit that prescribed it
     QString petName;
     QString ownerName;
     QString prescriber;
-    QString title;     // drug title
-    QString drugCode;  // the scanned drug code must equal it
-    QString batchNo;   // the entered batch must equal it
+    QString title;       // drug title
+    QString drugCode;    // the scanned drug code must equal it
+    QString batchNo;     // the entered batch must equal it
     QDateTime expiresAt; // batch expiry
     int quantity = 0;
     bool reviewed = false;

@@ -9,7 +9,7 @@
 // A sellable item: goods, a service, a clinic charge or a medicine. Like every store record it is
 // a value: a change makes a new record that takes the old one's place in its list.
 struct Product {
-    QString id;       // unique in the catalogue
+    QString id; // unique in the catalogue
     QString name;
     QString category; // the cashier's category chips are built from it
     QString spec;     // "鸡肉配方 · 1.5kg"

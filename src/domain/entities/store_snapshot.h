@@ -37,8 +37,8 @@ struct StoreSnapshot {
     std::optional<qint64> paidAmount; // fen
     std::optional<qint64> paidOrders;
     QString metricDescription;
-    QList<PharmacyTask> pharmacyTasks;     // experience only
-    QList<HospitalQueueEntry> queue;       // live: the day's outpatient visits
+    QList<PharmacyTask> pharmacyTasks;       // experience only
+    QList<HospitalQueueEntry> queue;         // live: the day's outpatient visits
     InsertionOrderedMap<qint64> visitCounts; // live: the visit page's counts
     std::optional<qint64> visitTotal;
     QList<HospitalAppointment> hospitalAppointments; // live: the day's appointments
@@ -48,4 +48,6 @@ struct StoreSnapshot {
 using StoreSnapshotPtr = std::shared_ptr<const StoreSnapshot>;
 
 // A new empty snapshot (what the store view model holds until its first load ends).
-inline StoreSnapshotPtr emptyStoreSnapshot() { return std::make_shared<const StoreSnapshot>(); }
+inline StoreSnapshotPtr emptyStoreSnapshot() {
+    return std::make_shared<const StoreSnapshot>();
+}

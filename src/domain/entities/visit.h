@@ -18,11 +18,11 @@ struct Visit {
     QString serviceName;
     QString staffId;
     QString staffName;
-    QString note;      // may be empty
-    QString source;    // "门店预约", "小程序预约" or "电话预约"
-    QDateTime time;    // planned start
+    QString note;   // may be empty
+    QString source; // "门店预约", "小程序预约" or "电话预约"
+    QDateTime time; // planned start
     VisitStage stage = VisitStage::booked;
-    qint64 version = 0; // 0 when made, one higher after every stage change
+    qint64 version = 0;      // 0 when made, one higher after every stage change
     QList<CartLine> charges; // confirmed charges the cashier bills with the visit
 
     // This visit at `stage`, one version higher, with the same charges. Checks nothing: which

@@ -20,11 +20,11 @@
 // gives the bill booked the first time.
 struct SettleRequest {
     std::optional<Customer> customer;
-    QList<CartLine> lines;     // a copy of the cart, in its order
-    QString paymentMethod;     // "微信", "支付宝" or "现金"
-    QString operationId;       // the settlement's idempotency key
+    QList<CartLine> lines; // a copy of the cart, in its order
+    QString paymentMethod; // "微信", "支付宝" or "现金"
+    QString operationId;   // the settlement's idempotency key
     std::optional<Pet> pet;
-    QuotedBill quote;          // the quote the cashier confirmed
+    QuotedBill quote;                     // the quote the cashier confirmed
     std::optional<QString> sourceVisitId; // the visit whose charges are in the cart
 };
 
@@ -35,23 +35,23 @@ struct ScheduleRequest {
     Pet pet;
     Product product; // the service
     StaffMember staff;
-    QDateTime time;  // the start
+    QDateTime time; // the start
 };
 
 // Handing out a prescribed medicine.
 struct DispenseRequest {
-    QString drugCode;   // the scanned code
+    QString drugCode; // the scanned code
     QString batchNo;
     QString operatorId; // the signed-in operator's id
     int quantity = 0;
-    QString role;       // the experience role chosen in the settings
-    QString taskId;     // the PharmacyTask id
+    QString role;   // the experience role chosen in the settings
+    QString taskId; // the PharmacyTask id
 };
 
 // The experience store's commands. Each refuses with an AppFailure whose fixed text says why, and
 // each finishes without waiting on anything outside the process. Always owned by a std::shared_ptr.
 class ExperienceCommands {
-public:
+  public:
     virtual ~ExperienceCommands() = default;
 
     virtual QCoro::Task<SaleOrder> settle(SettleRequest request) = 0;

@@ -11,7 +11,7 @@
 // Loads the store snapshot of one store. The live implementation reads the back end; the
 // experience shop builds it from its demo data. Always owned by a std::shared_ptr.
 class ShopRepository {
-public:
+  public:
     virtual ~ShopRepository() = default;
 
     // A new snapshot of `store`. `receptionDay` (a dayKey text) is the day of the appointment and

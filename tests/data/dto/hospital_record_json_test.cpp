@@ -1,4 +1,4 @@
-#include "domain/qstring_printer.h"
+#include "domain/failure_text.h"
 
 #include "data/dto/hospital_record_json.h"
 
@@ -53,12 +53,21 @@ TEST(LenientHospitalAppointment, AcceptsWhatTheStrictReadingRefusesAndChecksInOr
     const std::vector<Case> cases = {
         {"unknown status", [](Json& j) { j["status"] = "PENDING"; }, {}},
         {"checked in without visit", [](Json& j) { j["status"] = "CHECKED_IN"; }, {}},
-        {"negative version and price", [](Json& j) { j["version"] = -1; j["servicePriceCent"] = -5; }, {}},
+        {"negative version and price",
+         [](Json& j) {
+             j["version"] = -1;
+             j["servicePriceCent"] = -5;
+         },
+         {}},
         {"other payment mode", [](Json& j) { j["paymentMode"] = "ONLINE"; }, {}},
         {"visit id as integer", [](Json& j) { j["visitId"] = 55; }, {}},
         {"visit id absent", [](Json& j) { j.erase("visitId"); }, {}},
         {"not an object", [](Json& j) { j = Json::array(); }, kContractNotObject},
-        {"USD before the store", [](Json& j) { j["currency"] = "USD"; j["storeId"] = "S-2"; },
+        {"USD before the store",
+         [](Json& j) {
+             j["currency"] = "USD";
+             j["storeId"] = "S-2";
+         },
          kAppointmentAmountUnitUnknown},
         {"YUAN", [](Json& j) { j["amountUnit"] = "YUAN"; }, kAppointmentAmountUnitUnknown},
         {"currency absent", [](Json& j) { j.erase("currency"); }, kAppointmentAmountUnitUnknown},
@@ -66,7 +75,11 @@ TEST(LenientHospitalAppointment, AcceptsWhatTheStrictReadingRefusesAndChecksInOr
         {"store as number", [](Json& j) { j["storeId"] = 1; }, kAppointmentStoreMismatch},
         {"empty id", [](Json& j) { j["id"] = ""; }, kContractIdMissing},
         {"price as text", [](Json& j) { j["servicePriceCent"] = "100"; }, kContractNumberMissing},
-        {"price before complaint", [](Json& j) { j["servicePriceCent"] = 1.5; j.erase("chiefComplaint"); },
+        {"price before complaint",
+         [](Json& j) {
+             j["servicePriceCent"] = 1.5;
+             j.erase("chiefComplaint");
+         },
          kContractNumberMissing},
         {"status absent", [](Json& j) { j.erase("status"); }, kContractTextMissing},
         {"version real", [](Json& j) { j["version"] = 3.0; }, kContractNumberMissing},
@@ -76,17 +89,7 @@ TEST(LenientHospitalAppointment, AcceptsWhatTheStrictReadingRefusesAndChecksInOr
     for (const Case& c : cases) {
         Json element = appointmentJson();
         c.change(element);
-        if (c.failure.isEmpty()) {
-            EXPECT_NO_THROW(lenientHospitalAppointment(element, kStore)) << c.name;
-            continue;
-        }
-        try {
-            lenientHospitalAppointment(element, kStore);
-            ADD_FAILURE() << c.name << ": read";
-        } catch (const AppFailure& failure) {
-            EXPECT_EQ(failure.message(), c.failure) << c.name;
-            EXPECT_FALSE(failure.code().has_value()) << c.name;
-        }
+        EXPECT_EQ(failureText([&] { lenientHospitalAppointment(element, kStore); }), c.failure) << c.name;
     }
     Json checkedIn = appointmentJson();
     checkedIn["status"] = "PENDING";
@@ -119,16 +122,7 @@ TEST(HospitalQueueEntryReading, ChecksIdsTextsVersionAndFollowUp) {
     for (const Case& c : cases) {
         Json element = queueJson();
         c.change(element);
-        if (c.failure.isEmpty()) {
-            EXPECT_NO_THROW(hospitalQueueEntry(element)) << c.name;
-            continue;
-        }
-        try {
-            hospitalQueueEntry(element);
-            ADD_FAILURE() << c.name << ": read";
-        } catch (const AppFailure& failure) {
-            EXPECT_EQ(failure.message(), c.failure) << c.name;
-        }
+        EXPECT_EQ(failureText([&] { hospitalQueueEntry(element); }), c.failure) << c.name;
     }
     Json withFollowUp = queueJson();
     withFollowUp["followUpAt"] = "2026-03-08 10:00";
