@@ -168,7 +168,8 @@ void readStaff(const Json& data, LoadState& state) {
 QCoro::Task<void> runSection(std::shared_ptr<TarnelClient> client, std::shared_ptr<LoadState> state,
                              ModuleKey module, QString path, QueryItems query, SectionReader read) {
     try {
-        const Json data = co_await client->request(std::move(path), getWith(std::move(query)));
+        QCoro::Task<Json> reading = client->request(std::move(path), getWith(std::move(query)));
+        const Json data = co_await std::move(reading);
         read(data, *state);
     } catch (const AppFailure& failure) {
         state->unavailable.insert(name(module), failure.message());
