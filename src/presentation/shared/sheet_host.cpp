@@ -1,0 +1,376 @@
+#include "presentation/shared/sheet_host.h"
+
+#include "presentation/shared/brand_ui.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+const QString Sheet::kCloseTooltip = QStringLiteral("关闭");
+
+namespace {
+
+// The white rounded card of a sheet.
+class SheetCard : public QWidget {
+public:
+    explicit SheetCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("sheet-card")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Brand::tint(KitColors::shadow(), 0.08), 1));
+        painter.setBrush(BrandColors::surface());
+        painter.drawRoundedRect(box, Sheet::kRadius, Sheet::kRadius);
+    }
+};
+
+int heightAt(QWidget* widget, int width) {
+    if (widget->hasHeightForWidth()) {
+        const int height = widget->heightForWidth(width);
+        if (height >= 0) {
+            return height;
+        }
+    }
+    return widget->sizeHint().height();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& title, QWidget* footer)
+    : QWidget(host), host_(host), title_(title), content_(content), footer_(footer) {
+    setObjectName(QStringLiteral("sheet"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+
+    card_ = new SheetCard(this);
+    auto* cardLayout = new QVBoxLayout(card_);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+
+    titleRow_ = new QWidget(card_);
+    auto* titleLayout = new QHBoxLayout(titleRow_);
+    titleLayout->setContentsMargins(24, 10, 12, 10);
+    titleLayout->setSpacing(8);
+    auto* titleLabel = Brand::label(title, 17, QFont::Bold, BrandColors::textPrimary(), titleRow_);
+    titleLabel->setObjectName(QStringLiteral("sheet-title"));
+    titleLabel->setWordWrap(true);
+    titleLayout->addWidget(titleLabel, 1);
+    close_ = new IconButton(KitIcons::kClose, kCloseTooltip, [this] { dismiss(); }, titleRow_);
+    close_->setObjectName(QStringLiteral("sheet-close"));
+    titleLayout->addWidget(close_, 0, Qt::AlignTop);
+    cardLayout->addWidget(titleRow_);
+    cardLayout->addWidget(new Divider({}, card_));
+
+    scroll_ = new QScrollArea(card_);
+    scroll_->setObjectName(QStringLiteral("sheet-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    contentBox_ = new QWidget;
+    contentBox_->setAutoFillBackground(false);
+    auto* contentLayout = new QVBoxLayout(contentBox_);
+    contentLayout->setContentsMargins(24, 18, 16, 22);
+    contentLayout->setSpacing(0);
+    if (content_) {
+        contentLayout->addWidget(content_);
+    }
+    scroll_->setWidget(contentBox_);
+    cardLayout->addWidget(scroll_, 1);
+    contentBox_->installEventFilter(this);
+
+    if (footer_) {
+        cardLayout->addWidget(new Divider({}, card_));
+        footerBox_ = new QWidget(card_);
+        auto* footerLayout = new QVBoxLayout(footerBox_);
+        footerLayout->setContentsMargins(24, 14, 24, 18);
+        footerLayout->addWidget(footer_);
+        cardLayout->addWidget(footerBox_);
+        footerBox_->installEventFilter(this);
+    }
+
+    if (page) {
+        connect(page, &QObject::destroyed, this, [this] { dismiss(); });
+    }
+}
+
+Sheet::~Sheet() {
+    if (!closed_) {
+        closed_ = true;
+        result_.resolve(std::nullopt);
+        if (host_) {
+            host_->remove(this);
+        }
+    }
+}
+
+QAbstractButton* Sheet::closeButton() const {
+    return close_;
+}
+
+void Sheet::closeWith(const QVariant& value) {
+    finish(value);
+}
+
+void Sheet::dismiss() {
+    finish(std::nullopt);
+}
+
+void Sheet::finish(std::optional<QVariant> value) {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    result_.resolve(std::move(value));
+    hide();
+    if (host_) {
+        host_->remove(this);
+    }
+    if (previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
+        !SheetHost::isSheetOpen(previousFocus_)) {
+        previousFocus_->setFocus(Qt::OtherFocusReason);
+    }
+    emit closed();
+    deleteLater();
+}
+
+Sheet* Sheet::containing(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* sheet = qobject_cast<Sheet*>(w)) {
+            return sheet->closed_ ? nullptr : sheet;
+        }
+    }
+    return nullptr;
+}
+
+void Sheet::layoutCard() {
+    if (layingOut_) {
+        return;
+    }
+    layingOut_ = true;
+    const QRect area = rect().adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin);
+    const int width = qMax(0, qMin(kMaxWidth, area.width()));
+    const int maxHeight = qMax(0, qMin(qFloor(height() * kMaxHeightShare), area.height()));
+    const int scrollBarWidth = scroll_->verticalScrollBar()->sizeHint().width();
+    int natural = heightAt(titleRow_, width) + 1 + heightAt(contentBox_, qMax(0, width - scrollBarWidth));
+    if (footerBox_) {
+        natural += 1 + heightAt(footerBox_, width);
+    }
+    const int cardHeight = qMin(maxHeight, natural);
+    card_->setGeometry(area.x() + (area.width() - width) / 2, (height() - cardHeight) / 2, width, cardHeight);
+    layingOut_ = false;
+    update();
+}
+
+void Sheet::focusInitial() {
+    if (content_ && content_->focusProxy()) {
+        content_->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Sheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), KitColors::scrim());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Brand::paintShadow(painter, QRectF(card_->geometry()), kRadius, 18, 8);
+}
+
+void Sheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutCard();
+}
+
+void Sheet::mousePressEvent(QMouseEvent* event) {
+    pressedOutside_ = !card_->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void Sheet::mouseReleaseEvent(QMouseEvent* event) {
+    const bool outside = !card_->geometry().contains(event->position().toPoint());
+    event->accept();
+    if (pressedOutside_ && outside && event->button() == Qt::LeftButton) {
+        pressedOutside_ = false;
+        dismiss();
+    }
+    pressedOutside_ = false;
+}
+
+void Sheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dismiss();
+    }
+    // Keys never fall through to the page under the sheet.
+    event->accept();
+}
+
+bool Sheet::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == contentBox_ || watched == footerBox_) && event->type() == QEvent::LayoutRequest) {
+        layoutCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SheetHost::SheetHost(QWidget* over) : QWidget(over) {
+    setObjectName(QStringLiteral("sheet-host"));
+    over->installEventFilter(this);
+    setGeometry(over->rect());
+    hide();
+}
+
+SheetHost::~SheetHost() {
+    const auto open = std::exchange(sheets_, {});
+    for (const auto& sheet : open) {
+        if (sheet) {
+            sheet->host_ = nullptr;
+            delete sheet.data();
+        }
+    }
+    if (watchingFocus_) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+SheetHost* SheetHost::install(QWidget* over) {
+    if (auto* existing = over->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return existing;
+    }
+    return new SheetHost(over);
+}
+
+SheetHost* SheetHost::find(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* host = qobject_cast<SheetHost*>(const_cast<QWidget*>(w))) {
+            return host;
+        }
+        if (auto* host = w->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
+SheetHost* SheetHost::of(QWidget* page) {
+    if (auto* host = find(page)) {
+        return host;
+    }
+    return install(page->window());
+}
+
+bool SheetHost::isSheetOpen(const QWidget* widget) {
+    if (!widget) {
+        return false;
+    }
+    const QWidget* window = widget->window();
+    const auto hosts = window->findChildren<SheetHost*>();
+    return std::any_of(hosts.begin(), hosts.end(), [](SheetHost* host) { return host->hasSheets(); });
+}
+
+Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QWidget* footer) {
+    auto* sheet = new Sheet(this, page, content, title, footer);
+    sheet->previousFocus_ = QApplication::focusWidget();
+    sheets_.append(sheet);
+    sheet->setGeometry(rect());
+    refresh();
+    sheet->show();
+    sheet->raise();
+    sheet->layoutCard();
+    sheet->focusInitial();
+    emit sheetsChanged();
+    return sheet;
+}
+
+QList<Sheet*> SheetHost::sheets() const {
+    QList<Sheet*> open;
+    for (const auto& sheet : sheets_) {
+        if (sheet && !sheet->isClosed()) {
+            open.append(sheet.data());
+        }
+    }
+    return open;
+}
+
+Sheet* SheetHost::top() const {
+    const auto open = sheets();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+void SheetHost::remove(Sheet* sheet) {
+    sheets_.removeIf([sheet](const QPointer<Sheet>& entry) { return !entry || entry.data() == sheet; });
+    refresh();
+    emit sheetsChanged();
+}
+
+void SheetHost::refresh() {
+    const bool open = hasSheets();
+    if (open) {
+        if (QWidget* over = parentWidget()) {
+            setGeometry(over->rect());
+        }
+        show();
+        raise();
+    } else {
+        hide();
+    }
+    if (open != watchingFocus_) {
+        watchingFocus_ = open;
+        if (open) {
+            qApp->installEventFilter(this);
+        } else {
+            qApp->removeEventFilter(this);
+        }
+    }
+}
+
+void SheetHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const auto& sheet : sheets_) {
+        if (sheet) {
+            sheet->setGeometry(rect());
+        }
+    }
+}
+
+bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        } else if (event->type() == QEvent::ChildAdded && hasSheets()) {
+            raise();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn && watchingFocus_) {
+        // Focus stays in the top sheet: a Tab or a click cannot reach the page under it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        Sheet* sheet = top();
+        if (widget && sheet && widget != sheet && !sheet->isAncestorOf(widget) && parentWidget() &&
+            parentWidget()->isAncestorOf(widget)) {
+            QPointer<Sheet> target(sheet);
+            QMetaObject::invokeMethod(
+                this,
+                [target] {
+                    if (target && !target->isClosed()) {
+                        target->focusInitial();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return false;
+}

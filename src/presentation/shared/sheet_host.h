@@ -1,0 +1,126 @@
+#pragma once
+
+// Sheets are overlays inside the window, never windows of their own and never a nested event
+// loop: a SheetHost lies over the frame's content, and each open sheet is one layer in it that
+// draws the scrim and a rounded card (title row, divider, scrolling content, optional footer).
+// A sheet closes on Esc, its close button or a click outside the card, all without a value, or
+// with a value through closeWith(). Its opener awaits the result through a SharedResult; when the
+// page that opened it goes away, the sheet closes without a value.
+
+#include "core/foundation/shared_result.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class IconButton;
+class QAbstractButton;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class SheetHost;
+
+using SheetResult = SharedResult<std::optional<QVariant>>;
+
+class Sheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 580;
+    static constexpr int kEdgeMargin = 16;
+    static constexpr int kRadius = 20;
+    static constexpr qreal kMaxHeightShare = 0.88;
+    static const QString kCloseTooltip;
+    ~Sheet() override;
+
+    QString title() const { return title_; }
+    QWidget* content() const { return content_; }
+    QWidget* footer() const { return footer_; }
+    QWidget* card() const { return card_; }
+    QAbstractButton* closeButton() const;
+    QScrollArea* scrollArea() const { return scroll_; }
+    bool isClosed() const { return closed_; }
+
+    // Closes the sheet with `value` (the first close wins).
+    void closeWith(const QVariant& value);
+    // Closes the sheet without a value.
+    void dismiss();
+    // What the opener awaits: the value, or none.
+    SheetResult::Awaiter result() const { return result_.wait(); }
+
+    // The open sheet that holds `widget`, or nullptr.
+    static Sheet* containing(QWidget* widget);
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class SheetHost;
+    Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& title, QWidget* footer);
+    void finish(std::optional<QVariant> value);
+    void layoutCard();
+    void focusInitial();
+
+    QPointer<SheetHost> host_;
+    QString title_;
+    QWidget* card_;
+    IconButton* close_;
+    QScrollArea* scroll_;
+    QWidget* contentBox_;
+    QWidget* content_;
+    QWidget* footerBox_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QWidget* titleRow_;
+    QPointer<QWidget> previousFocus_;
+    SheetResult result_;
+    bool closed_ = false;
+    bool pressedOutside_ = false;
+    bool layingOut_ = false;
+};
+
+class SheetHost : public QWidget {
+    Q_OBJECT
+public:
+    // Puts a host over `over` (the frame's content) and keeps it covering it.
+    static SheetHost* install(QWidget* over);
+    // The host over `widget` or one of its ancestors, or nullptr.
+    static SheetHost* find(const QWidget* widget);
+    // The host for sheets of `page`: the nearest one, else a new one over its window.
+    static SheetHost* of(QWidget* page);
+    // Whether a sheet is open over `widget`'s window content (the shell's shortcuts wait then).
+    static bool isSheetOpen(const QWidget* widget);
+
+    // Opens a sheet for `page` with `content` (and `footer`); the sheet takes both.
+    Sheet* open(QWidget* page, QWidget* content, const QString& title, QWidget* footer = nullptr);
+    QList<Sheet*> sheets() const;
+    Sheet* top() const;
+    bool hasSheets() const { return !sheets_.isEmpty(); }
+
+signals:
+    void sheetsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    explicit SheetHost(QWidget* over);
+    ~SheetHost() override;
+    void remove(Sheet* sheet);
+    void refresh();
+    friend class Sheet;
+
+    QList<QPointer<Sheet>> sheets_;
+    bool watchingFocus_ = false;
+};
