@@ -1,0 +1,67 @@
+// The real program, started as a process on the offscreen platform.
+
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+QProcessEnvironment offscreenEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VELLUM_TRACE_STARTUP"), QStringLiteral("1"));
+    return environment;
+}
+} // namespace
+
+TEST(MovikPosProgram, ShowsItsFramelessWindowAfterTheFirstFrame) {
+    QProcess program;
+    program.setProcessEnvironment(offscreenEnvironment());
+    program.start(QStringLiteral(MOVIK_POS_PROGRAM), {QStringLiteral("--ignored"), QStringLiteral("a b")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QByteArray output;
+    const bool appeared = spinUntil(
+        [&] {
+            output += program.readAllStandardOutput();
+            return output.contains("vellum-first-frame") && output.endsWith('\n');
+        },
+        std::chrono::seconds(20));
+    program.kill();
+    program.waitForFinished(5000);
+    ASSERT_TRUE(appeared) << output.constData() << program.readAllStandardError().constData();
+
+    const QRegularExpression line(QStringLiteral("vellum-first-frame ms=\\d+ visible=(\\d) frameless=(\\d) size=(\\d+)x(\\d+)"));
+    const auto match = line.match(QString::fromUtf8(output));
+    ASSERT_TRUE(match.hasMatch()) << output.constData();
+    EXPECT_EQ(match.captured(1), QStringLiteral("1"));
+    EXPECT_EQ(match.captured(2), QStringLiteral("1"));
+    // At least the minimum size; the signed-out size where the display allows it.
+    EXPECT_GE(match.captured(3).toInt(), 760);
+    EXPECT_GE(match.captured(4).toInt(), 600);
+    EXPECT_LE(match.captured(3).toInt(), 1080);
+    EXPECT_LE(match.captured(4).toInt(), 760);
+}
+
+TEST(MovikPosProgram, ExitsWithOneWithoutItsApplicationModule) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("movik_pos"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MOVIK_POS_PROGRAM), copy));
+
+    QProcess program;
+    program.setProcessEnvironment(offscreenEnvironment());
+    program.start(copy, {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_FALSE(program.readAllStandardOutput().contains("vellum-first-frame"));
+}
