@@ -262,7 +262,7 @@ void ActionButton::refresh() {
     setText(spec_.label);
     setAccessibleName(spec_.label);
     setEnabled(!spec_.loading && bool(spec_.onPressed));
-    QSizePolicy policy(spec_.expand ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Preferred);
+    QSizePolicy policy(spec_.expand ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (spec_.loading && !spinTimer_) {
@@ -321,11 +321,23 @@ QStringList ActionButton::shownLines() const {
     return linesFor(textWidthFor(width()));
 }
 
+// The height follows the current width (one or two lines of label), so the button keeps its own
+// height in any row instead of stretching to the row's.
 QSize ActionButton::sizeHint() const {
     const QFontMetrics metrics(font());
     const bool hasIcon = spec_.icon != 0 || spec_.loading;
-    const int width = 2 * kButtonPadX + (hasIcon ? kButtonIcon + kButtonGap : 0) + metrics.horizontalAdvance(spec_.label);
-    return {qMax(width, 88), qMax(kMinHeight, metrics.height() + 2 * kButtonPadY)};
+    const int width = qMax(88, 2 * kButtonPadX + (hasIcon ? kButtonIcon + kButtonGap : 0) + metrics.horizontalAdvance(spec_.label));
+    const int current = testAttribute(Qt::WA_Resized) || isVisible() ? this->width() : width;
+    return {width, heightForWidth(qMax(1, current))};
+}
+
+void ActionButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    const int height = heightForWidth(width());
+    if (height != laidOutHeight_) {
+        laidOutHeight_ = height;
+        updateGeometry();
+    }
 }
 
 QSize ActionButton::minimumSizeHint() const {
@@ -727,6 +739,25 @@ void ElidedLabel::refreshToolTip() {
     setToolTip(!fixedToolTip_.isEmpty() ? fixedToolTip_ : (isElided() ? text_ : QString()));
 }
 
+WrappedLabel::WrappedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setWordWrap(true);
+}
+
+QSize WrappedLabel::sizeHint() const {
+    const int limit = qMin(maximumWidth(), 4096);
+    const QRect natural = fontMetrics().boundingRect(QRect(0, 0, limit, 100000), Qt::TextWordWrap | int(alignment()), text());
+    const QMargins m = contentsMargins();
+    const int width = qMin(limit, natural.width() + 2 + m.left() + m.right());
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappedLabel::minimumSizeHint() const {
+    const int width = qMin(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("一二三四五六")));
+    return {width, fontMetrics().height()};
+}
+
 Divider::Divider(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
     setFont(Brand::font(12));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -863,15 +894,17 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
     art_ = new BrandArt(QStringLiteral("scenes/") + scene + QStringLiteral("-empty"), kArtWidth, kArtHeight, this);
     layout_->addWidget(art_, 0, Qt::AlignHCenter);
     layout_->addSpacing(14);
-    title_ = Brand::label(title, 17, QFont::Bold, BrandColors::textPrimary(), this);
+    title_ = new WrappedLabel(title, this);
+    title_->setFont(Brand::font(17, QFont::Bold));
+    Brand::setTextColor(title_, BrandColors::textPrimary());
     title_->setAlignment(Qt::AlignHCenter);
-    title_->setWordWrap(true);
     title_->setMaximumWidth(kTextMaxWidth);
     layout_->addWidget(title_, 0, Qt::AlignHCenter);
     layout_->addSpacing(6);
-    text_ = Brand::label(text, 14, QFont::Normal, BrandColors::textSecondary(), this);
+    text_ = new WrappedLabel(text, this);
+    text_->setFont(Brand::font(14));
+    Brand::setTextColor(text_, BrandColors::textSecondary());
     text_->setAlignment(Qt::AlignHCenter);
-    text_->setWordWrap(true);
     text_->setMaximumWidth(kTextMaxWidth);
     layout_->addWidget(text_, 0, Qt::AlignHCenter);
     text_->setVisible(!text.isEmpty());

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QFont>
 #include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QPalette>
@@ -24,7 +25,6 @@
 #include <optional>
 
 class QApplication;
-class QLabel;
 class QLineEdit;
 class QPainter;
 class QSvgRenderer;
@@ -172,6 +172,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
@@ -190,6 +191,7 @@ private:
     ActionButtonSpec spec_;
     class QTimer* spinTimer_ = nullptr;
     int spinAngle_ = 0;
+    int laidOutHeight_ = 0;
     bool keyboardFocus_ = false;
 };
 
@@ -326,6 +328,16 @@ private:
     QString fixedToolTip_;
 };
 
+// A word-wrapped label whose preferred width is its text's own width, up to its maximum width,
+// so that a centred block of text is as wide as it needs and wraps only beyond that.
+class WrappedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit WrappedLabel(const QString& text = {}, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
 // A horizontal hairline, with an optional text in its middle ("先了解一下").
 class Divider : public QWidget {
     Q_OBJECT
@@ -402,8 +414,8 @@ public:
 
 private:
     BrandArt* art_;
-    QLabel* title_;
-    QLabel* text_;
+    WrappedLabel* title_;
+    WrappedLabel* text_;
     QPointer<ActionButton> action_;
     class QVBoxLayout* layout_;
     QString scene_;
