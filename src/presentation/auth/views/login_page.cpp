@@ -1,0 +1,516 @@
+#include "presentation/auth/views/login_page.h"
+
+#include "presentation/auth/viewmodels/auth_view_model.h"
+#include "presentation/auth/views/login_page_parts.h"
+#include "presentation/shared/brand_colors.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/qr_code_view.h"
+#include "presentation/shared/text_scale.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor pageBackground() { return QColor(0xEC, 0xF1, 0xF8); } // light blue-grey
+
+constexpr int kQrSide = 176;
+constexpr int kQrPadding = 12;
+constexpr int kQrPlaceholderHeight = 200;
+constexpr int kArtWidth = 360;
+constexpr int kArtHeight = 230;
+constexpr int kWelcomePadding = 32;
+constexpr int kFieldHeight = 44;
+// The form's scroll area stays this far inside the card, clear of its rounded corners.
+constexpr int kPaneInset = 12;
+constexpr int kPaneInsetRight = 6;
+
+// A scroll area that shows whatever lies behind it and only scrolls vertically.
+QScrollArea* transparentScroll(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    // setWidget turns the content's background filling on.
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+QLineEdit* makeField(const QString& name, const QString& hint, char16_t glyph, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
+    field->setFont(Brand::font(14));
+    field->setMinimumHeight(TextScale::pixels(kFieldHeight));
+    Brand::addLeadingIcon(field, glyph);
+    return field;
+}
+
+} // namespace
+
+LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
+    setObjectName(QStringLiteral("login-page"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Holds the focus while the form's controls are disabled.
+    setFocusPolicy(Qt::ClickFocus);
+
+    card_ = new LoginCard(this);
+    auto* row = new QHBoxLayout(card_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    welcome_ = buildWelcomePane();
+    row->addWidget(welcome_, 10);
+    row->addWidget(buildFormPane(), 12);
+
+    QWidget::setTabOrder(organization_, passwordTab_);
+    QWidget::setTabOrder(passwordTab_, qrTab_);
+    QWidget::setTabOrder(qrTab_, username_);
+    QWidget::setTabOrder(username_, password_);
+    QWidget::setTabOrder(password_, signIn_);
+    QWidget::setTabOrder(signIn_, refreshQr_);
+    QWidget::setTabOrder(refreshQr_, experience_);
+
+    if (viewModel_) {
+        organization_->setText(viewModel_->organizationAccount());
+        connect(viewModel_, &AuthViewModel::changed, this, &LoginPage::sync);
+    }
+    sync();
+    arrange();
+}
+
+LoginPage::~LoginPage() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+QWidget* LoginPage::buildWelcomePane() {
+    auto* backdrop = new WelcomeBackdrop;
+    backdrop->setObjectName(QStringLiteral("login-welcome"));
+    auto* outer = new QVBoxLayout(backdrop);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(kWelcomePadding, kWelcomePadding, kWelcomePadding, kWelcomePadding);
+    column->setSpacing(0);
+    column->addWidget(makeBrandRow(content));
+    column->addStretch(1);
+
+    auto* headline = Brand::label(QString(), 34, QFont::ExtraBold, BrandColors::textPrimary(), content);
+    headline->setTextFormat(Qt::RichText);
+    const QStringList lines = LoginPageText::kHeadline.split(QLatin1Char('\n'));
+    headline->setText(QStringLiteral("%1<br><span style=\"color:%2\">%3</span>")
+                          .arg(lines.value(0).toHtmlEscaped(), BrandColors::primary().name(),
+                               lines.value(1).toHtmlEscaped()));
+    headline->setAccessibleName(LoginPageText::kHeadline);
+    column->addWidget(headline);
+    column->addSpacing(14);
+    auto* tagline = Brand::label(LoginPageText::kTagline, 14, QFont::Normal, QColor(0x47, 0x55, 0x69), content);
+    tagline->setWordWrap(true);
+    column->addWidget(tagline);
+    column->addSpacing(20);
+    auto* art = new BrandArt(QStringLiteral("brand/duo-welcome"), kArtWidth, kArtHeight, content);
+    art->setObjectName(QStringLiteral("login-welcome-art"));
+    column->addWidget(art, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    auto* chips = new QWidget(content);
+    auto* wrap = new WrapLayout(chips, 8);
+    wrap->addWidget(new FeatureChip(KitIcons::kShoppingBag, LoginPageText::kFeatureRetail, chips));
+    wrap->addWidget(new FeatureChip(KitIcons::kCalendarMonth, LoginPageText::kFeatureReception, chips));
+    wrap->addWidget(new FeatureChip(KitIcons::kMedication, LoginPageText::kFeaturePharmacy, chips));
+    column->addWidget(chips);
+
+    outer->addWidget(transparentScroll(content, backdrop));
+    return backdrop;
+}
+
+QLabel* LoginPage::fieldLabel(const QString& text) {
+    return Brand::label(text, 13, QFont::DemiBold, BrandColors::textPrimary());
+}
+
+QWidget* LoginPage::buildFormPane() {
+    formContent_ = new QWidget;
+    formMargins_ = new QHBoxLayout(formContent_);
+    formMargins_->setSpacing(0);
+
+    auto* column = new QWidget(formContent_);
+    column->setObjectName(QStringLiteral("login-form"));
+    column->setMaximumWidth(TextScale::pixels(kFormMaxWidth));
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* form = new QVBoxLayout(column);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    formMargins_->addStretch(1);
+    formMargins_->addWidget(column, 1000);
+    formMargins_->addStretch(1);
+
+    form->addStretch(1);
+    compactBrand_ = makeBrandRow(column);
+    compactBrand_->setObjectName(QStringLiteral("login-compact-brand"));
+    form->addWidget(compactBrand_);
+    form->addSpacing(0);
+
+    auto* title = Brand::label(LoginPageText::kTitle, 27, QFont::Bold, BrandColors::textPrimary(), column);
+    form->addWidget(title);
+    form->addSpacing(6);
+    auto* subtitle = Brand::label(LoginPageText::kSubtitle, 13, QFont::Normal, BrandColors::textSecondary(), column);
+    subtitle->setWordWrap(true);
+    form->addWidget(subtitle);
+    form->addSpacing(20);
+
+    // The organisation.
+    form->addWidget(fieldLabel(LoginPageText::kOrganizationLabel));
+    form->addSpacing(6);
+    organization_ = makeField(LoginPageText::kOrganizationName, LoginPageText::kOrganizationHint,
+                              KitIcons::kApartment, column);
+    form->addWidget(organization_);
+    form->addSpacing(8);
+    auto* hintRow = new QHBoxLayout;
+    hintRow->setSpacing(6);
+    auto* check = new QLabel(column);
+    const int checkSize = TextScale::pixels(14);
+    check->setPixmap(BrandIcons::pixmap(KitIcons::kCheckCircle, KitColors::success(), checkSize, devicePixelRatioF()));
+    check->setFixedSize(checkSize, checkSize);
+    hintRow->addWidget(check, 0, Qt::AlignVCenter);
+    rememberHint_ = Brand::label(LoginPageText::kRememberHint, 12, QFont::Normal, BrandColors::textSecondary(), column);
+    rememberHint_->setObjectName(QStringLiteral("login-remember-hint"));
+    hintRow->addWidget(rememberHint_, 1);
+    form->addLayout(hintRow);
+    form->addSpacing(16);
+
+    // The mode switch.
+    passwordTab_ = new LoginModeTab(KitIcons::kBadge, LoginPageText::kPasswordTab, column);
+    passwordTab_->setObjectName(QStringLiteral("login-tab-password"));
+    qrTab_ = new LoginModeTab(KitIcons::kQrCode2, LoginPageText::kQrTab, column);
+    qrTab_->setObjectName(QStringLiteral("login-tab-qr"));
+    form->addWidget(new LoginModeSwitch(passwordTab_, qrTab_, column));
+    form->addSpacing(16);
+
+    passwordForm_ = buildPasswordForm();
+    form->addWidget(passwordForm_);
+    qrPanel_ = buildQrPanel();
+    form->addWidget(qrPanel_);
+
+    // Messages; their space goes with them when there are none.
+    messages_ = new QWidget(column);
+    auto* messages = new QVBoxLayout(messages_);
+    messages->setContentsMargins(0, 12, 0, 0);
+    messages->setSpacing(8);
+    error_ = new Note(QString(), true, messages_);
+    error_->setObjectName(QStringLiteral("login-error"));
+    messages->addWidget(error_);
+    notice_ = new Note(QString(), true, messages_);
+    notice_->setObjectName(QStringLiteral("login-notice"));
+    messages->addWidget(notice_);
+    form->addWidget(messages_);
+
+    // The experience store.
+    form->addSpacing(16);
+    form->addWidget(new Divider(LoginPageText::kExperienceDivider, column));
+    form->addSpacing(12);
+    ActionButtonSpec experience;
+    experience.label = LoginPageText::kEnterExperience;
+    experience.icon = KitIcons::kPets;
+    experience.style = ActionStyle::neutral;
+    experience.expand = true;
+    experience_ = new ActionButton(experience, column);
+    experience_->setObjectName(QStringLiteral("login-experience"));
+    form->addWidget(experience_);
+    form->addSpacing(10);
+    auto* footnote =
+        Brand::label(LoginPageText::kExperienceFootnote, 11, QFont::Normal, BrandColors::textSecondary(), column);
+    footnote->setAlignment(Qt::AlignHCenter);
+    form->addWidget(footnote);
+    form->addStretch(1);
+
+    connect(organization_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (viewModel_) {
+            viewModel_->changeOrganization(text);
+        }
+    });
+    connect(organization_, &QLineEdit::returnPressed, this, [this] {
+        if (passwordForm_->isVisible()) {
+            username_->setFocus(Qt::TabFocusReason);
+        }
+    });
+    connect(passwordTab_, &QAbstractButton::clicked, this, [this] {
+        if (viewModel_) {
+            viewModel_->showPassword();
+        }
+    });
+    connect(qrTab_, &QAbstractButton::clicked, this, [this] { requestQr(); });
+
+    // The scroll bar keeps clear of the card's rounded corners.
+    auto* pane = new QWidget;
+    pane->setObjectName(QStringLiteral("login-form-pane"));
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, kPaneInset, kPaneInsetRight, kPaneInset);
+    formScroll_ = transparentScroll(formContent_, pane);
+    paneLayout->addWidget(formScroll_);
+    return pane;
+}
+
+QWidget* LoginPage::buildPasswordForm() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("login-password-form"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    layout->addWidget(fieldLabel(LoginPageText::kUsernameLabel));
+    layout->addSpacing(6);
+    username_ = makeField(LoginPageText::kUsernameName, LoginPageText::kUsernameHint, KitIcons::kPerson, panel);
+    username_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLatin);
+    layout->addWidget(username_);
+    layout->addSpacing(14);
+
+    layout->addWidget(fieldLabel(LoginPageText::kPasswordLabel));
+    layout->addSpacing(6);
+    password_ = makeField(LoginPageText::kPasswordName, LoginPageText::kPasswordHint, KitIcons::kLock, panel);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase |
+                                   Qt::ImhNoPredictiveText);
+    // Hidden characters are drawn as "•".
+    password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    visibility_ = password_->addAction(QIcon(), QLineEdit::TrailingPosition);
+    visibility_->setObjectName(LoginPageText::kVisibilityName);
+    layout->addWidget(password_);
+    layout->addSpacing(8);
+
+    auto* hint = Brand::label(LoginPageText::kStaffNumberHint, 11, QFont::Normal, BrandColors::textSecondary(), panel);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addSpacing(16);
+
+    ActionButtonSpec spec;
+    spec.label = LoginPageText::kSignIn;
+    spec.icon = KitIcons::kArrowForward;
+    spec.style = ActionStyle::primary;
+    spec.expand = true;
+    signIn_ = new ActionButton(spec, panel);
+    signIn_->setObjectName(QStringLiteral("login-submit"));
+    signIn_->setMinimumHeight(TextScale::pixels(50));
+    layout->addWidget(signIn_);
+
+    connect(username_, &QLineEdit::returnPressed, this, [this] { password_->setFocus(Qt::TabFocusReason); });
+    connect(password_, &QLineEdit::returnPressed, this, [this] { signIn(); });
+    connect(visibility_, &QAction::triggered, this, [this] { setObscurePassword(!obscurePassword_); });
+    setObscurePassword(true);
+    return panel;
+}
+
+QWidget* LoginPage::buildQrPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("login-qr-panel"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    qrView_ = new QrCodeView;
+    qrView_->setObjectName(QStringLiteral("login-qr-code"));
+    qrView_->setFixedSize(kQrSide, kQrSide);
+    auto* frame = new Surface(qrView_, kQrPadding, BrandColors::surface(), panel);
+    frame->setFixedSize(kQrSide + 2 * kQrPadding, kQrSide + 2 * kQrPadding);
+    qrFrame_ = frame;
+    layout->addWidget(frame, 0, Qt::AlignHCenter);
+
+    auto* icon = new QLabel;
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(BrandIcons::pixmap(KitIcons::kQrCode2, KitColors::textMuted(), 96, devicePixelRatioF()));
+    auto* placeholder = new Surface(icon, 0, KitColors::subtle(), panel);
+    placeholder->setObjectName(QStringLiteral("login-qr-placeholder"));
+    placeholder->setFixedHeight(kQrPlaceholderHeight);
+    qrPlaceholder_ = placeholder;
+    layout->addWidget(placeholder);
+    layout->addSpacing(10);
+
+    auto* caption = Brand::label(LoginPageText::kQrCaption, 12, QFont::Normal, BrandColors::textSecondary(), panel);
+    caption->setAlignment(Qt::AlignHCenter);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    layout->addSpacing(10);
+
+    ActionButtonSpec spec;
+    spec.label = LoginPageText::kRefreshQr;
+    spec.icon = KitIcons::kRefresh;
+    spec.style = ActionStyle::neutral;
+    spec.expand = true;
+    refreshQr_ = new ActionButton(spec, panel);
+    refreshQr_->setObjectName(QStringLiteral("login-qr-refresh"));
+    layout->addWidget(refreshQr_);
+    return panel;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void LoginPage::signIn() {
+    if (!viewModel_ || viewModel_->initializing() || viewModel_->busy()) {
+        return;
+    }
+    viewModel_->login(username_->text(), password_->text(), organization_->text().trimmed());
+}
+
+void LoginPage::requestQr() {
+    if (viewModel_) {
+        viewModel_->showQr(organization_->text().trimmed());
+    }
+}
+
+void LoginPage::setObscurePassword(bool obscure) {
+    obscurePassword_ = obscure;
+    password_->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+    const QString tip = obscure ? LoginPageText::kShowPassword : LoginPageText::kHidePassword;
+    visibility_->setToolTip(tip);
+    visibility_->setText(tip);
+    visibility_->setIcon(BrandIcons::icon(obscure ? KitIcons::kVisibility : KitIcons::kVisibilityOff,
+                                          BrandColors::icon(), 20));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing the view model
+
+void LoginPage::sync() {
+    if (!viewModel_) {
+        return;
+    }
+    const AuthViewModel& vm = *viewModel_;
+    const bool busy = vm.busy();
+    const bool initializing = vm.initializing();
+    keepFocusWhileBusy(busy);
+
+    if (organization_->text() != vm.organizationAccount()) {
+        organization_->setText(vm.organizationAccount());
+    }
+    organization_->setEnabled(!busy);
+    username_->setEnabled(!busy);
+    password_->setEnabled(!busy);
+    rememberHint_->setText(initializing ? LoginPageText::kReadingRemembered : LoginPageText::kRememberHint);
+
+    passwordTab_->setSelected(!vm.qrMode());
+    passwordTab_->setEnabled(!busy);
+    qrTab_->setSelected(vm.qrMode());
+    qrTab_->setEnabled(!busy && !initializing);
+
+    passwordForm_->setVisible(!vm.qrMode());
+    qrPanel_->setVisible(vm.qrMode());
+
+    signIn_->setLoading(busy);
+    signIn_->setOnPressed(initializing ? std::function<void()>() : [this] { signIn(); });
+
+    const bool hasTicket = vm.qr().has_value();
+    qrView_->setContent(hasTicket ? vm.qr()->qrContent : QString());
+    qrFrame_->setVisible(hasTicket);
+    qrPlaceholder_->setVisible(!hasTicket);
+    refreshQr_->setLoading(busy);
+    refreshQr_->setOnPressed([this] { requestQr(); });
+
+    const QString errorText = vm.error().value_or(QString());
+    error_->setText(errorText);
+    error_->setVisible(!errorText.isEmpty());
+    if (!errorText.isEmpty() && errorText != shownError_) {
+        // Read out by screen readers whenever a new message appears.
+        QAccessibleEvent alert(error_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+    shownError_ = errorText;
+    notice_->setText(vm.notice().value_or(QString()));
+    notice_->setVisible(vm.notice().has_value());
+    messages_->setVisible(!errorText.isEmpty() || vm.notice().has_value());
+
+    experience_->setOnPressed(busy ? std::function<void()>() : [this] {
+        if (viewModel_) {
+            viewModel_->enterExperience();
+        }
+    });
+}
+
+void LoginPage::keepFocusWhileBusy(bool busy) {
+    // Disabling the focused control would hand the focus to the next one (and scroll the form
+    // to it); the page holds it meanwhile and gives it back afterwards.
+    if (busy && !wasBusy_) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused)) {
+            focusBeforeBusy_ = focused;
+            setFocus(Qt::OtherFocusReason);
+        }
+    } else if (!busy && wasBusy_) {
+        if (focusBeforeBusy_ && hasFocus()) {
+            QTimer::singleShot(0, this, [this] {
+                if (focusBeforeBusy_ && focusBeforeBusy_->isVisible() && focusBeforeBusy_->isEnabled()) {
+                    focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+                }
+                focusBeforeBusy_.clear();
+            });
+        }
+    }
+    wasBusy_ = busy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void LoginPage::arrange() {
+    const int margin = width() >= 600 ? 24 : 12;
+    const QRect available = rect().adjusted(margin, margin, -margin, -margin);
+    wide_ = available.width() >= kWideFrom && !TextScale::isLarge();
+
+    const QSize cardSize(qMax(0, qMin(kCardMaxWidth, available.width())),
+                         qMax(0, qMin(kCardMaxHeight, available.height())));
+    QRect cardRect(QPoint(0, 0), cardSize);
+    cardRect.moveCenter(available.center());
+    card_->setGeometry(cardRect);
+
+    welcome_->setVisible(wide_);
+    compactBrand_->setVisible(!wide_);
+    // Space between the compact brand row and the title.
+    if (auto* form = qobject_cast<QVBoxLayout*>(compactBrand_->parentWidget()->layout())) {
+        const int index = form->indexOf(compactBrand_);
+        if (QLayoutItem* gap = form->itemAt(index + 1); gap && gap->spacerItem()) {
+            gap->spacerItem()->changeSize(0, wide_ ? 0 : 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            form->invalidate();
+        }
+    }
+
+    const int paneWidth = wide_ ? cardSize.width() * 12 / 22 : cardSize.width();
+    const int side = paneWidth >= 400 ? 38 : 22;
+    // 22 from the card's edges, counting the frame the scroll area keeps inside the card.
+    formMargins_->setContentsMargins(side, 22 - kPaneInset, side - kPaneInsetRight, 22 - kPaneInset);
+
+    // The picture keeps its proportions and shrinks only when the pane is narrower than it.
+    if (auto* art = welcome_->findChild<BrandArt*>(QStringLiteral("login-welcome-art"))) {
+        const int room = cardSize.width() * 10 / 22 - 2 * kWelcomePadding;
+        const qreal scale = qBound(0.4, room / qreal(kArtWidth), 1.0);
+        art->setFixedSize(qRound(kArtWidth * scale), qRound(kArtHeight * scale));
+    }
+    update();
+}
+
+void LoginPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void LoginPage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), pageBackground());
+    Brand::paintShadow(painter, QRectF(card_->geometry()), LoginCard::kRadius, 18, 6);
+}

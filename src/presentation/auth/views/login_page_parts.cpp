@@ -1,0 +1,284 @@
+#include "presentation/auth/views/login_page_parts.h"
+
+#include "presentation/auth/views/login_page.h"
+#include "presentation/shared/brand_colors.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/text_scale.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor welcomeTop() { return QColor(0xE6, 0xEF, 0xFF); }    // pale blue
+QColor welcomeBottom() { return QColor(0xFF, 0xEF, 0xE3); } // pale peach
+QColor trayColor() { return QColor(0xEE, 0xF2, 0xF7); }
+
+constexpr int kChipHeight = 36;
+constexpr int kChipIcon = 18;
+constexpr int kTabHeight = 42;
+constexpr int kTabIcon = 18;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+LoginCard::LoginCard(QWidget* parent) : QWidget(parent) {}
+
+void LoginCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(BrandColors::border(), 1));
+    painter.setBrush(BrandColors::surface());
+    painter.drawRoundedRect(card, kRadius, kRadius);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+WelcomeBackdrop::WelcomeBackdrop(QWidget* parent) : QWidget(parent) {}
+
+void WelcomeBackdrop::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The card's rounded left corners, and a square right edge where the form pane begins.
+    const QRectF area = QRectF(rect()).adjusted(1, 1, 0, -1);
+    const qreal r = LoginCard::kRadius - 1;
+    QPainterPath path;
+    path.moveTo(area.right(), area.top());
+    path.lineTo(area.left() + r, area.top());
+    path.arcTo(QRectF(area.left(), area.top(), 2 * r, 2 * r), 90, 90);
+    path.lineTo(area.left(), area.bottom() - r);
+    path.arcTo(QRectF(area.left(), area.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
+    path.lineTo(area.right(), area.bottom());
+    path.closeSubpath();
+
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    gradient.setColorAt(0.0, welcomeTop());
+    gradient.setColorAt(1.0, welcomeBottom());
+    painter.fillPath(path, gradient);
+
+    // A soft glow of the brand blue in the upper right, for a little depth.
+    QRadialGradient glow(QPointF(area.right() - area.width() * 0.15, area.top() + area.height() * 0.12),
+                         area.width() * 0.55);
+    glow.setColorAt(0.0, Brand::tint(BrandColors::primary(), 0.10));
+    glow.setColorAt(1.0, Brand::tint(BrandColors::primary(), 0.0));
+    painter.fillPath(path, glow);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FeatureChip::FeatureChip(char16_t glyph, const QString& text, QWidget* parent)
+    : QWidget(parent), glyph_(glyph), text_(text) {
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize FeatureChip::sizeHint() const {
+    const QFontMetrics metrics(Brand::font(13, QFont::DemiBold));
+    const int height = qMax(TextScale::pixels(kChipHeight), metrics.height() + 14);
+    return {14 + TextScale::pixels(kChipIcon) + 6 + metrics.horizontalAdvance(text_) + 16, height};
+}
+
+void FeatureChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor(255, 255, 255, 230), 1));
+    painter.setBrush(QColor(255, 255, 255, 178));
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+
+    const int icon = TextScale::pixels(kChipIcon);
+    BrandIcons::paint(painter, QRectF(14, (height() - icon) / 2.0, icon, icon), glyph_, BrandColors::primary(), icon);
+    painter.setFont(Brand::font(13, QFont::DemiBold));
+    painter.setPen(BrandColors::textPrimary());
+    painter.drawText(QRectF(14 + icon + 6, 0, width() - (14 + icon + 6), height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+WrapLayout::WrapLayout(QWidget* parent, int spacing) : QLayout(parent) {
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WrapLayout::~WrapLayout() {
+    while (QLayoutItem* item = takeAt(0)) {
+        delete item;
+    }
+}
+
+void WrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+QLayoutItem* WrapLayout::itemAt(int index) const { return items_.value(index); }
+
+QLayoutItem* WrapLayout::takeAt(int index) {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+QSize WrapLayout::sizeHint() const {
+    // One line when there is room for it.
+    int width = 0;
+    int height = 0;
+    for (QLayoutItem* item : items_) {
+        const QSize hint = item->sizeHint();
+        width += hint.width() + (width > 0 ? spacing() : 0);
+        height = qMax(height, hint.height());
+    }
+    return {width, height};
+}
+
+QSize WrapLayout::minimumSize() const {
+    QSize size;
+    for (QLayoutItem* item : items_) {
+        size = size.expandedTo(item->minimumSize());
+    }
+    return size;
+}
+
+int WrapLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+
+void WrapLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int WrapLayout::arrange(const QRect& rect, bool apply) const {
+    int x = rect.x();
+    int y = rect.y();
+    int lineHeight = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) {
+            continue;
+        }
+        const QSize hint = item->sizeHint();
+        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+            x = rect.x();
+            y += lineHeight + spacing();
+            lineHeight = 0;
+        }
+        if (apply) {
+            item->setGeometry(QRect(QPoint(x, y), hint));
+        }
+        x += hint.width() + spacing();
+        lineHeight = qMax(lineHeight, hint.height());
+    }
+    return y + lineHeight - rect.y();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LoginModeTab::LoginModeTab(char16_t glyph, const QString& text, QWidget* parent)
+    : QAbstractButton(parent), glyph_(glyph) {
+    setText(text);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+void LoginModeTab::setSelected(bool selected) {
+    if (selected != isChecked()) {
+        setChecked(selected);
+        update();
+    }
+}
+
+QSize LoginModeTab::sizeHint() const {
+    const QFontMetrics metrics(Brand::font(14, QFont::Bold));
+    const int height = qMax(TextScale::pixels(kTabHeight), metrics.height() + 16);
+    return {TextScale::pixels(kTabIcon) + 8 + metrics.horizontalAdvance(text()) + 24, height};
+}
+
+QSize LoginModeTab::minimumSizeHint() const { return sizeHint(); }
+
+void LoginModeTab::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selected) {
+        Brand::paintShadow(painter, box, 10, 4, 1);
+        painter.setPen(QPen(BrandColors::border(), 1));
+        painter.setBrush(BrandColors::surface());
+        painter.drawRoundedRect(box, 10, 10);
+    } else if (underMouse() && isEnabled()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 120));
+        painter.drawRoundedRect(box, 10, 10);
+    }
+    if (keyboardFocus_ && hasFocus()) {
+        painter.setPen(QPen(Brand::tint(BrandColors::primary(), 0.55), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
+    }
+
+    QColor color = selected ? BrandColors::primary() : BrandColors::textSecondary();
+    if (!isEnabled()) {
+        color = Brand::tint(color, 0.55);
+    }
+    const QFont font = Brand::font(14, selected ? QFont::Bold : QFont::Medium);
+    const QFontMetrics metrics(font);
+    const int icon = TextScale::pixels(kTabIcon);
+    const int textWidth = metrics.horizontalAdvance(text());
+    const int total = icon + 8 + textWidth;
+    const qreal left = (width() - total) / 2.0;
+    BrandIcons::paint(painter, QRectF(left, (height() - icon) / 2.0, icon, icon), glyph_, color, icon);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QRectF(left + icon + 8, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void LoginModeTab::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void LoginModeTab::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LoginModeSwitch::LoginModeSwitch(LoginModeTab* password, LoginModeTab* qr, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    row->addWidget(password, 1);
+    row->addWidget(qr, 1);
+}
+
+void LoginModeSwitch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(trayColor());
+    painter.drawRoundedRect(QRectF(rect()), 13, 13);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* makeBrandRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new BrandArt(QStringLiteral("brand/logo"), 42, 42, row), 0, Qt::AlignVCenter);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(Brand::label(LoginPageText::kBrandName, 21, QFont::ExtraBold, BrandColors::textPrimary(), row));
+    names->addWidget(Brand::label(LoginPageText::kBrandLine, 11, QFont::Normal, BrandColors::textSecondary(), row));
+    layout->addLayout(names);
+    layout->addStretch(1);
+    return row;
+}

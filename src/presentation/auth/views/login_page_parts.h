@@ -1,0 +1,106 @@
+#pragma once
+
+// The login page's own pieces: the white card, the welcome pane's gradient, its feature chips
+// (wrapped), the two mode tabs in their tray and the brand row.
+
+#include <QAbstractButton>
+#include <QLayout>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// The white card with rounded corners and a thin border that holds the two panes.
+class LoginCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRadius = 24;
+    explicit LoginCard(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The welcome pane's background: a diagonal light gradient, rounded on the card's left side.
+class WelcomeBackdrop : public QWidget {
+    Q_OBJECT
+public:
+    explicit WelcomeBackdrop(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// An icon and a short text on a translucent white pill.
+class FeatureChip : public QWidget {
+    Q_OBJECT
+public:
+    FeatureChip(char16_t glyph, const QString& text, QWidget* parent = nullptr);
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    char16_t glyph_;
+    QString text_;
+};
+
+// Lays its items out left to right and starts a new line when one does not fit.
+class WrapLayout : public QLayout {
+public:
+    explicit WrapLayout(QWidget* parent = nullptr, int spacing = 8);
+    ~WrapLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+};
+
+// One tab of the mode switch: selected, it is white with blue bold text and icon; otherwise grey.
+// Announced as a checkable button whose checked state is the selection; pressing it leaves the
+// selection to the page.
+class LoginModeTab : public QAbstractButton {
+    Q_OBJECT
+public:
+    LoginModeTab(char16_t glyph, const QString& text, QWidget* parent = nullptr);
+    void setSelected(bool selected);
+    bool isSelected() const { return isChecked(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override {}
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    char16_t glyph_;
+    bool keyboardFocus_ = false; // the focus ring shows only for keyboard focus
+};
+
+// The light rounded tray the two tabs sit in, side by side and equally wide.
+class LoginModeSwitch : public QWidget {
+    Q_OBJECT
+public:
+    LoginModeSwitch(LoginModeTab* password, LoginModeTab* qr, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The logo, "棠栖" and the line below it.
+QWidget* makeBrandRow(QWidget* parent = nullptr);
