@@ -67,14 +67,22 @@ QueryItems withItems(QueryItems query, std::initializer_list<std::pair<QString, 
 // Reads one section's reply into the state; throws AppFailure at the first field that fails.
 using SectionReader = void (*)(const Json& data, LoadState& state);
 
+// Every element of a list read in order; the first that fails fails them all.
+template <typename Read>
+auto readRows(const Json& list, Read read) {
+    QList<decltype(read(list))> rows;
+    rows.reserve(static_cast<qsizetype>(list.size()));
+    for (const Json& element : list) {
+        rows.append(read(element));
+    }
+    return rows;
+}
+
 void readAppointments(const Json& data, LoadState& state) {
     const Json& page = objectValue(data);
-    const Json& list = listValue(page, "list");
-    QList<HospitalAppointment> appointments;
-    appointments.reserve(static_cast<qsizetype>(list.size()));
-    for (const Json& element : list) {
-        appointments.append(lenientHospitalAppointment(element, state.store.id));
-    }
+    const QString& storeId = state.store.id;
+    QList<HospitalAppointment> appointments = readRows(
+        listValue(page, "list"), [&storeId](const Json& element) { return lenientHospitalAppointment(element, storeId); });
     const qint64 total = intValue(page, "total");
     state.hospitalAppointments = std::move(appointments);
     state.appointmentTotal = total;
@@ -82,12 +90,7 @@ void readAppointments(const Json& data, LoadState& state) {
 
 void readVisits(const Json& data, LoadState& state) {
     const Json& page = objectValue(data);
-    const Json& list = listValue(page, "list");
-    QList<HospitalQueueEntry> queue;
-    queue.reserve(static_cast<qsizetype>(list.size()));
-    for (const Json& element : list) {
-        queue.append(hospitalQueueEntry(element));
-    }
+    QList<HospitalQueueEntry> queue = readRows(listValue(page, "list"), hospitalQueueEntry);
     InsertionOrderedMap<qint64> counts;
     for (const auto& [key, value] : objectValue(page, "counts").items()) {
         counts.insert(fromUtf8(key), intValue(value));
@@ -132,13 +135,8 @@ SaleOrder readOrder(const Json& element) {
 }
 
 void readOrders(const Json& data, LoadState& state) {
-    const Json& list = listValue(objectValue(data), "list");
-    QList<SaleOrder> orders;
-    orders.reserve(static_cast<qsizetype>(list.size()));
-    for (const Json& element : list) {
-        orders.append(readOrder(element));
-    }
-    state.orders = std::move(orders);
+    // Only a list whose every order was read replaces the empty one.
+    state.orders = readRows(listValue(objectValue(data), "list"), readOrder);
 }
 
 void readStaff(const Json& data, LoadState& state) {
