@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QSvgRenderer>
 
 // Resources of a static library are not registered by themselves: the first use pulls them in.
 static void ensureBrandResources() {
@@ -26,7 +27,9 @@ QString BrandIcons::fontFamily() {
 void BrandIcons::paint(QPainter& painter, const QRectF& rect, char16_t codePoint, const QColor& color, qreal size) {
     QFont font(fontFamily());
     font.setPixelSize(qMax(1, qRound(size)));
-    font.setStyleStrategy(QFont::PreferAntialias);
+    // The glyphs are all in this one font: no search for fallback fonts (a costly fontconfig
+    // query the first time a font is used).
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setFont(font);
@@ -51,7 +54,24 @@ QIcon BrandIcons::icon(char16_t codePoint, const QColor& color, int size) {
     return icon;
 }
 
-QIcon BrandIcons::appIcon() {
+QPixmap BrandIcons::appPixmap(int size, qreal devicePixelRatio) {
     ensureBrandResources();
-    return QIcon(QStringLiteral(":/brand/app-icon.svg"));
+    // Drawn with the SVG renderer itself: a QIcon made from the SVG file would first look for
+    // an icon-engine plug-in, which costs more at start-up than drawing the artwork.
+    static QSvgRenderer renderer(QStringLiteral(":/brand/app-icon.svg"));
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return pixmap;
+}
+
+QIcon BrandIcons::appIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        icon.addPixmap(appPixmap(size));
+    }
+    return icon;
 }

@@ -27,6 +27,9 @@ public:
     static QPixmap pixmap(char16_t codePoint, const QColor& color, int size, qreal devicePixelRatio = 1.0);
     static QIcon icon(char16_t codePoint, const QColor& color, int size);
 
-    // The program icon (our own artwork), for windows and the task bar.
+    // The program icon (our own artwork), for windows and the task bar: drawn from its SVG
+    // at the usual icon sizes.
     static QIcon appIcon();
+    // The program icon drawn at one size.
+    static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
 };

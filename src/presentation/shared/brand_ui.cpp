@@ -191,8 +191,43 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
     painter.restore();
 }
 
+namespace {
+
+// Keeps a glyph at the start of a line edit, vertically centred, whatever the edit's height.
+class LeadingIcon : public QLabel {
+public:
+    LeadingIcon(QLineEdit* edit, char16_t glyph) : QLabel(edit), edit_(edit) {
+        setObjectName(QStringLiteral("leading-icon"));
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        setFixedSize(kSize, kSize);
+        setPixmap(BrandIcons::pixmap(glyph, KitColors::textMuted(), kSize, edit->devicePixelRatioF()));
+        const QMargins margins = edit->textMargins();
+        edit->setTextMargins(kSize + 6, margins.top(), margins.right(), margins.bottom());
+        edit->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == edit_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            place();
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kSize = 20;
+    void place() { move(12, (edit_->height() - kSize) / 2); }
+    QLineEdit* edit_;
+};
+
+} // namespace
+
 void Brand::addLeadingIcon(QLineEdit* edit, char16_t glyph) {
-    edit->addAction(BrandIcons::icon(glyph, KitColors::textMuted(), 20), QLineEdit::LeadingPosition);
+    for (auto* old : edit->findChildren<QLabel*>(QStringLiteral("leading-icon"), Qt::FindDirectChildrenOnly)) {
+        delete old;
+    }
+    new LeadingIcon(edit, glyph);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,20 +469,10 @@ void ActionButton::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(x + (textWidth - lineWidth) / 2.0, y, lineWidth + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
-    if (keyboardFocus_ && hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setOpacity(1.0);
         paintFocusRing(painter, QRectF(rect()), kRadius);
     }
-}
-
-void ActionButton::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ActionButton::focusOutEvent(QFocusEvent* event) {
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 bool ActionButton::event(QEvent* event) {
@@ -495,17 +520,26 @@ void IconButton::setColor(const QColor& color) {
     update();
 }
 
+void IconButton::setFramed(bool framed) {
+    framed_ = framed;
+    update();
+}
+
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (isEnabled() && (isDown() || underMouse())) {
+    if (framed_) {
+        painter.setPen(QPen(isEnabled() ? KitColors::borderStrong() : BrandColors::border(), 1));
+        painter.setBrush(isEnabled() && (isDown() || underMouse()) ? BrandColors::hover() : BrandColors::surface());
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    } else if (isEnabled() && (isDown() || underMouse())) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(isDown() ? BrandColors::pressed() : BrandColors::hover());
         painter.drawRoundedRect(box, 12, 12);
     }
     BrandIcons::paint(painter, QRectF(rect()), glyph_, isEnabled() ? color_ : KitColors::textMuted(), 22);
-    if (hasFocus() && !underMouse()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         paintFocusRing(painter, box, 12);
     }
 }
@@ -547,7 +581,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setPen(isEnabled() ? KitColors::primaryText() : KitColors::textMuted());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
-    if (hasFocus() && !underMouse()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         paintFocusRing(painter, QRectF(rect()).adjusted(1, 2, -1, -2), 10);
     }
 }
@@ -1118,6 +1152,94 @@ void EndsRowLayout::setGeometry(const QRect& rect) {
     doLayout(rect.marginsRemoved(contentsMargins()), true);
 }
 
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int lineSpacing) : QLayout(parent), lineSpacing_(lineSpacing) {
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0)) {
+        delete item;
+    }
+}
+
+void FlowLayout::addItem(QLayoutItem* item) {
+    items_.append(item);
+}
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+    return items_.value(index);
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+int FlowLayout::count() const {
+    return int(items_.size());
+}
+
+QSize FlowLayout::sizeHint() const {
+    int width = 0;
+    int height = 0;
+    for (QLayoutItem* item : items_) {
+        if (!item->isEmpty()) {
+            width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
+            height = qMax(height, item->sizeHint().height());
+        }
+    }
+    const QMargins m = contentsMargins();
+    return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+QSize FlowLayout::minimumSize() const {
+    QSize least;
+    for (QLayoutItem* item : items_) {
+        if (!item->isEmpty()) {
+            least = least.expandedTo(item->minimumSize());
+        }
+    }
+    const QMargins m = contentsMargins();
+    return least + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+int FlowLayout::heightForWidth(int width) const {
+    return place(QRect(0, 0, width, 0), false);
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowLayout::place(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int lineHeight = 0;
+    bool any = false;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) {
+            continue;
+        }
+        const QSize hint = item->sizeHint();
+        const int width = qMin(hint.width(), qMax(1, area.width()));
+        if (x > area.x() && x + width > area.right() + 1) {
+            x = area.x();
+            y += lineHeight + lineSpacing_;
+            lineHeight = 0;
+        }
+        if (apply) {
+            item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
+        }
+        x += width + spacing();
+        lineHeight = qMax(lineHeight, hint.height());
+        any = true;
+    }
+    const QMargins m = contentsMargins();
+    return any ? y + lineHeight - area.y() + m.top() + m.bottom() : m.top() + m.bottom();
+}
+
 namespace {
 
 // A column of labels whose natural width is its longest line, so that an ends row can tell
@@ -1426,7 +1548,7 @@ void SelectionChip::paintEvent(QPaintEvent*) {
     painter.setPen(textColor);
     painter.setFont(font);
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    if (hasFocus() && !underMouse()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setOpacity(1.0);
         paintFocusRing(painter, QRectF(rect()), 10);
     }
@@ -1446,8 +1568,8 @@ SearchField::SearchField(const QString& hint, std::function<void(const QString&)
     edit_->setPlaceholderText(hint);
     edit_->setAccessibleName(hint);
     edit_->setClearButtonEnabled(false);
-    Brand::addLeadingIcon(edit_, KitIcons::kSearch);
     edit_->setTextMargins(0, 0, 34, 0);
+    Brand::addLeadingIcon(edit_, KitIcons::kSearch);
     row->addWidget(edit_, 1);
 
     clear_ = new IconButton(KitIcons::kClose, kClearTooltip, [this] {

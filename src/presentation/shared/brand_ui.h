@@ -173,8 +173,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -192,7 +190,6 @@ private:
     class QTimer* spinTimer_ = nullptr;
     int spinAngle_ = 0;
     int laidOutHeight_ = 0;
-    bool keyboardFocus_ = false;
 };
 
 // A 44 x 44 round icon button with a tooltip.
@@ -205,6 +202,8 @@ public:
     char16_t glyph() const { return glyph_; }
     void setOnPressed(std::function<void()> onPressed);
     void setColor(const QColor& color);
+    // A white round tile with a grey border behind the glyph (steppers).
+    void setFramed(bool framed);
     QSize sizeHint() const override { return {kSize, kSize}; }
 
 protected:
@@ -214,6 +213,7 @@ private:
     char16_t glyph_;
     std::function<void()> onPressed_;
     QColor color_ = BrandColors::icon();
+    bool framed_ = false;
 };
 
 // A flat text button in the brand blue ("详情").
@@ -458,6 +458,28 @@ private:
     int verticalSpacing_;
     Qt::Alignment stackedTrailing_ = Qt::AlignLeft;
     Qt::Alignment rowAlignment_ = Qt::AlignVCenter;
+};
+
+// Items left to right at their own size, wrapping onto further lines (chips, pills).
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, int lineSpacing = 8);
+    ~FlowLayout() override;
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+private:
+    int place(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+    int lineSpacing_;
 };
 
 // The title (bold) above the subtitle (small, grey) on the left and the action on the right; the

@@ -88,6 +88,7 @@ Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& ti
         contentLayout->addWidget(content_);
     }
     scroll_->setWidget(contentBox_);
+    contentBox_->setAutoFillBackground(false); // setWidget turns it on; the card shows through
     cardLayout->addWidget(scroll_, 1);
     contentBox_->installEventFilter(this);
 

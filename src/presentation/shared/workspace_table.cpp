@@ -1,0 +1,422 @@
+#include "presentation/shared/workspace_table.h"
+
+#include "presentation/shared/brand_ui.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+// Built rows kept at most; more are dropped and built again when they come back into view.
+constexpr int kBuiltRowsKept = 2048;
+
+// The width of the rows: the viewport's, or while the rows are hidden (the empty state shows)
+// what it would be beside the scroll bar.
+int rowsWidth(QTableView* view, int tableWidth) {
+    if (!view->isHidden()) {
+        return view->viewport()->width();
+    }
+    return tableWidth - view->verticalScrollBar()->sizeHint().width();
+}
+
+int rowHeightFor(const QFont& font) {
+    return QFontMetrics(font).height() + 2 * WorkspaceTable::kCellPadding;
+}
+
+// The view: tracks the hovered row and taps a row with Enter.
+class WorkspaceView : public QTableView {
+public:
+    explicit WorkspaceView(QWidget* parent) : QTableView(parent) {}
+    int hoveredRow = -1;
+    std::function<void(int)> onEnter;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const int row = indexAt(event->position().toPoint()).row();
+        if (row != hoveredRow) {
+            hoveredRow = row;
+            viewport()->update();
+        }
+        QTableView::mouseMoveEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        hoveredRow = -1;
+        viewport()->update();
+        QTableView::leaveEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid() && onEnter) {
+            onEnter(currentIndex().row());
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
+class WorkspaceDelegate : public QStyledItemDelegate {
+public:
+    WorkspaceDelegate(WorkspaceView* view, const bool* tappable) : QStyledItemDelegate(view), view_(view), tappable_(tappable) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto cell = index.data(WorkspaceTableModel::kCellRole).value<WorkspaceCell>();
+        const QRect box = option.rect;
+        painter->save();
+        QColor fill = index.row() % 2 == 1 ? KitColors::subtle() : BrandColors::surface();
+        if (*tappable_ && view_->hoveredRow == index.row()) {
+            fill = BrandColors::primarySoft();
+        }
+        painter->fillRect(box, fill);
+        painter->setPen(BrandColors::border());
+        painter->drawLine(box.bottomLeft(), box.bottomRight());
+        if (view_->hasFocus() && view_->window()->testAttribute(Qt::WA_KeyboardFocusChange) &&
+            view_->currentIndex().row() == index.row() && index.column() == 0 && *tappable_) {
+            painter->fillRect(QRect(box.left(), box.top(), 3, box.height()), BrandColors::primary());
+        }
+
+        const QRect text = box.adjusted(WorkspaceTable::kCellPadding, 0, -WorkspaceTable::kCellPadding, 0);
+        QFont font = option.font;
+        font.setBold(cell.bold);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        if (cell.pill) {
+            QFont pillFont = Brand::font(12, QFont::Bold);
+            const QFontMetrics metrics(pillFont);
+            const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, qMax(0, text.width() - 20));
+            const int width = qMin(text.width(), metrics.horizontalAdvance(shown) + 20);
+            const int height = metrics.height() + 6;
+            const QRectF pill(text.left(), box.center().y() - height / 2.0 + 0.5, width, height);
+            const QColor color = cell.color.value_or(BrandColors::primary());
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Brand::tint(color, 0.08));
+            painter->drawRoundedRect(pill, height / 2.0, height / 2.0);
+            painter->setPen(color);
+            painter->setFont(pillFont);
+            painter->drawText(pill, Qt::AlignCenter, shown);
+        } else {
+            painter->setFont(font);
+            painter->setPen(cell.color.value_or(BrandColors::textPrimary()));
+            const QString shown = QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, text.width());
+            painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+        painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid()) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        const auto cell = index.data(WorkspaceTableModel::kCellRole).value<WorkspaceCell>();
+        QFont font = option.font;
+        font.setBold(cell.bold);
+        const int room = option.rect.width() - 2 * WorkspaceTable::kCellPadding - (cell.pill ? 20 : 0);
+        const bool cut = QFontMetrics(cell.pill ? Brand::font(12, QFont::Bold) : font).horizontalAdvance(cell.text) > room;
+        const QString tip = !cell.toolTip.isEmpty() ? cell.toolTip : (cut ? cell.text : QString());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(event->globalPos(), tip, view);
+        }
+        return true;
+    }
+
+private:
+    WorkspaceView* view_;
+    const bool* tappable_;
+};
+
+// The header row: the column labels over the rows' columns, on a light band with the card's
+// rounded top corners.
+class WorkspaceHeader : public QWidget {
+public:
+    WorkspaceHeader(WorkspaceTableModel* model, QTableView* view, QWidget* parent)
+        : QWidget(parent), model_(model), view_(view) {
+        setFont(Brand::font(12, QFont::Bold));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(fontMetrics().height() + 2 * WorkspaceTable::kCellPadding - 4);
+        setAccessibleName(QStringLiteral("workspace-table-header"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const qreal r = WorkspaceTable::kRadius - 1;
+        QPainterPath band;
+        band.moveTo(0, height());
+        band.lineTo(0, r);
+        band.quadTo(0, 0, r, 0);
+        band.lineTo(width() - r, 0);
+        band.quadTo(width(), 0, width(), r);
+        band.lineTo(width(), height());
+        band.closeSubpath();
+        painter.fillPath(band, KitColors::subtle());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(BrandColors::border());
+        painter.drawLine(0, height() - 1, width(), height() - 1);
+        painter.setPen(BrandColors::textSecondary());
+        painter.setFont(font());
+        const auto spans = WorkspaceTable::columnSpans(model_->columns(), rowsWidth(view_, width()));
+        for (int i = 0; i < spans.size(); ++i) {
+            const QRect cell(spans[i].first + WorkspaceTable::kCellPadding, 0, spans[i].second - 2 * WorkspaceTable::kCellPadding, height());
+            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                             fontMetrics().elidedText(model_->columns()[i].label, Qt::ElideRight, cell.width()));
+        }
+    }
+
+private:
+    WorkspaceTableModel* model_;
+    QTableView* view_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+WorkspaceTableModel::WorkspaceTableModel(QList<WorkspaceColumn> columns, int rowCount, WorkspaceRowBuilder builder, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), rowCount_(qMax(0, rowCount)), builder_(std::move(builder)) {}
+
+int WorkspaceTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rowCount_;
+}
+
+int WorkspaceTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+const QList<WorkspaceCell>& WorkspaceTableModel::rowCells(int row) const {
+    auto found = built_.find(row);
+    if (found != built_.end()) {
+        return found.value();
+    }
+    if (built_.size() >= kBuiltRowsKept) {
+        built_.clear();
+    }
+    QList<WorkspaceCell> cells = builder_ ? builder_(row) : QList<WorkspaceCell>{};
+    return built_.insert(row, std::move(cells)).value();
+}
+
+WorkspaceCell WorkspaceTableModel::cell(int row, int column) const {
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= columns_.size()) {
+        return {};
+    }
+    return rowCells(row).value(column);
+}
+
+QVariant WorkspaceTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return cell(index.row(), index.column()).text;
+    case kCellRole:
+        return QVariant::fromValue(cell(index.row(), index.column()));
+    default:
+        return {};
+    }
+}
+
+QVariant WorkspaceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size()) {
+        return columns_[section].label;
+    }
+    return {};
+}
+
+void WorkspaceTableModel::reset(int rowCount, WorkspaceRowBuilder builder) {
+    beginResetModel();
+    rowCount_ = qMax(0, rowCount);
+    builder_ = std::move(builder);
+    built_.clear();
+    endResetModel();
+}
+
+void WorkspaceTableModel::update(int rowCount) {
+    rowCount = qMax(0, rowCount);
+    built_.clear();
+    if (rowCount > rowCount_) {
+        beginInsertRows({}, rowCount_, rowCount - 1);
+        rowCount_ = rowCount;
+        endInsertRows();
+    } else if (rowCount < rowCount_) {
+        beginRemoveRows({}, rowCount, rowCount_ - 1);
+        rowCount_ = rowCount;
+        endRemoveRows();
+    }
+    if (rowCount_ > 0 && !columns_.isEmpty()) {
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1));
+    }
+}
+
+void WorkspaceTableModel::setColumns(QList<WorkspaceColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    built_.clear();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+WorkspaceTable::WorkspaceTable(QList<WorkspaceColumn> columns, int rowCount, WorkspaceRowBuilder rowBuilder, EmptyState* empty,
+                               std::function<void(int)> onTap, QWidget* parent)
+    : QWidget(parent), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("workspace-table"));
+    model_ = new WorkspaceTableModel(std::move(columns), rowCount, std::move(rowBuilder), this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 6);
+    column->setSpacing(0);
+
+    auto* view = new WorkspaceView(this);
+    view_ = view;
+    view->onEnter = [this](int row) { tap(row); };
+    view_->setObjectName(QStringLiteral("workspace-table-rows"));
+    view_->setModel(model_);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setShowGrid(false);
+    view_->setWordWrap(false);
+    view_->horizontalHeader()->hide();
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setMinimumSectionSize(1);
+    view_->verticalHeader()->setDefaultSectionSize(rowHeightFor(view_->font()));
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setMouseTracking(true);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setAutoFillBackground(false);
+    view_->setItemDelegate(new WorkspaceDelegate(view, &tappableFlag_));
+    connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            tap(index.row());
+        }
+    });
+
+    header_ = new WorkspaceHeader(model_, view_, this);
+    column->addWidget(header_);
+    column->addWidget(view_, 1);
+
+    emptyArea_ = new QScrollArea(this);
+    emptyArea_->setObjectName(QStringLiteral("workspace-table-empty"));
+    emptyArea_->setFrameShape(QFrame::NoFrame);
+    emptyArea_->setWidgetResizable(true);
+    emptyArea_->viewport()->setAutoFillBackground(false);
+    emptyArea_->setAutoFillBackground(false);
+    column->addWidget(emptyArea_, 1);
+
+    view_->viewport()->installEventFilter(this);
+    connect(model_, &QAbstractItemModel::modelReset, this, &WorkspaceTable::refresh);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &WorkspaceTable::refresh);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &WorkspaceTable::refresh);
+    setEmpty(empty);
+    setOnTap(onTap_);
+    refresh();
+}
+
+void WorkspaceTable::setRows(int rowCount, WorkspaceRowBuilder rowBuilder) {
+    model_->reset(rowCount, std::move(rowBuilder));
+}
+
+void WorkspaceTable::setRowCount(int rowCount) {
+    model_->update(rowCount);
+}
+
+void WorkspaceTable::setColumns(QList<WorkspaceColumn> columns) {
+    model_->setColumns(std::move(columns));
+    layoutColumns();
+}
+
+void WorkspaceTable::setOnTap(std::function<void(int)> onTap) {
+    onTap_ = std::move(onTap);
+    tappableFlag_ = bool(onTap_);
+    view_->viewport()->setCursor(tappableFlag_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    view_->setFocusPolicy(tappableFlag_ ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void WorkspaceTable::setEmpty(EmptyState* empty) {
+    if (empty_ == empty) {
+        return;
+    }
+    if (QWidget* old = emptyArea_->takeWidget()) {
+        delete old;
+    }
+    empty_ = empty;
+    if (empty) {
+        emptyArea_->setWidget(empty);
+        empty->setAutoFillBackground(false); // setWidget turns it on
+    }
+    refresh();
+}
+
+bool WorkspaceTable::showsEmpty() const {
+    return !emptyArea_->isHidden();
+}
+
+void WorkspaceTable::tap(int row) {
+    if (onTap_ && row >= 0 && row < model_->rowCount()) {
+        const auto handler = onTap_;
+        handler(row);
+    }
+}
+
+void WorkspaceTable::refresh() {
+    const bool none = model_->rowCount() == 0;
+    view_->setHidden(none);
+    emptyArea_->setHidden(!none);
+    layoutColumns();
+}
+
+QList<QPair<int, int>> WorkspaceTable::columnSpans(const QList<WorkspaceColumn>& columns, int width) {
+    QList<QPair<int, int>> spans;
+    int total = 0;
+    for (const auto& column : columns) {
+        total += qMax(0, column.flex);
+    }
+    if (total <= 0) {
+        total = 1;
+    }
+    int used = 0;
+    int x = 0;
+    for (const auto& column : columns) {
+        used += qMax(0, column.flex);
+        const int end = int(qint64(width) * used / total);
+        spans.append({x, end - x});
+        x = end;
+    }
+    return spans;
+}
+
+void WorkspaceTable::layoutColumns() {
+    const auto spans = columnSpans(model_->columns(), rowsWidth(view_, header_->width()));
+    for (int i = 0; i < spans.size(); ++i) {
+        view_->setColumnWidth(i, spans[i].second);
+    }
+    header_->update();
+}
+
+bool WorkspaceTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+        layoutColumns();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceTable::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(BrandColors::border(), 1));
+    painter.setBrush(BrandColors::surface());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
