@@ -3,6 +3,7 @@
 #include "presentation/auth/views/login_page_parts.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/qr_code_view.h"
+#include "presentation/shared/text_scale.h"
 #include "qr_decode.h"
 
 #include <QAction>
@@ -114,6 +115,11 @@ TEST_F(LoginPageTest, WideLayoutShowsTheWelcomePaneAndCompactShowsTheBrandRow) {
     EXPECT_FALSE(page->isWide());
     page->resize(948, 700);
     EXPECT_TRUE(page->isWide());
+
+    // Large text takes the compact layout whatever the width.
+    ScopedTextScale large(1.6);
+    open({1080, 760});
+    EXPECT_FALSE(page->isWide());
 }
 
 TEST_F(LoginPageTest, EverythingIsDisabledWhileSigningIn) {
@@ -255,6 +261,16 @@ TEST_F(LoginPageTest, Gallery) {
         spinFor(50ms);
         ASSERT_TRUE(page->grab().save(gallery.filePath(QStringLiteral("login-%1-qr.png").arg(shot.name))));
     }
+
+    // A refused sign-in with the remembered-account notice under it.
+    vm->showPassword();
+    store->failWrite = true;
+    signIn();
+    runTask(vm->logout());
+    open({1080, 760});
+    typeAndSubmit(QStringLiteral("staff01"), QStringLiteral("pw"));
+    spinFor(50ms);
+    ASSERT_TRUE(page->grab().save(gallery.filePath(QStringLiteral("login-wide-messages.png"))));
 }
 
 } // namespace

@@ -470,7 +470,8 @@ void LoginPage::keepFocusWhileBusy(bool busy) {
 void LoginPage::arrange() {
     const int margin = width() >= 600 ? 24 : 12;
     const QRect available = rect().adjusted(margin, margin, -margin, -margin);
-    wide_ = available.width() >= kWideFrom && !TextScale::isLarge();
+    // The application's compact rule (little room, or large text) applies here too.
+    wide_ = available.width() >= kWideFrom && !TextScale::prefersCompact(size());
 
     const QSize cardSize(qMax(0, qMin(kCardMaxWidth, available.width())),
                          qMax(0, qMin(kCardMaxHeight, available.height())));

@@ -59,8 +59,9 @@ inline const QString kVisibilityName = QStringLiteral("login-password-visibility
 // every change of it; it never keeps sign-in state of its own beyond the three fields and
 // whether the password is shown.
 //
-// Wide layout (at least 900 wide inside the margin, normal text size): the welcome pane beside
-// the form. Otherwise the form alone, with the brand row above it.
+// Wide layout (at least 900 wide inside the margin, unless the application's compact rule calls
+// for the compact layout): the welcome pane beside the form. Otherwise the form alone, with the
+// brand row above it.
 class LoginPage : public QWidget {
     Q_OBJECT
 
