@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -87,28 +88,15 @@ std::optional<Sample> runOnce(const QString& program, const QStringList& argumen
     return sample;
 }
 
-void measure(benchmark::State& state, const std::string& name, const QString& program, bool bare) {
-    for (auto _ : state) {
-        QStringList arguments;
-        if (bare) {
-            arguments = windowSize.split(QLatin1Char('x'));
-        }
-        const std::optional<Sample> sample = runOnce(program, arguments);
-        if (!sample) {
-            state.SkipWithError("the program showed no first frame");
-            return;
-        }
-        if (!bare) {
-            windowSize = sample->size; // the bare window copies the size movik_pos took
-        }
-        state.SetIterationTime(sample->milliseconds / 1000.0);
-        samples()[name].push_back(*sample);
-    }
+// Replays the samples taken (interleaved, below) as the benchmark's iterations.
+void report(benchmark::State& state, const std::string& name) {
     const auto& taken = samples()[name];
-    if (!taken.empty()) {
-        state.counters["rss_MB"] = std::accumulate(taken.begin(), taken.end(), 0.0, [](double sum, const Sample& s) { return sum + s.residentMb; }) / double(taken.size());
-        state.counters["peak_MB"] = std::accumulate(taken.begin(), taken.end(), 0.0, [](double sum, const Sample& s) { return sum + s.peakMb; }) / double(taken.size());
+    std::size_t index = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(taken[index++ % taken.size()].milliseconds / 1000.0);
     }
+    state.counters["rss_MB"] = std::accumulate(taken.begin(), taken.end(), 0.0, [](double sum, const Sample& s) { return sum + s.residentMb; }) / double(taken.size());
+    state.counters["peak_MB"] = std::accumulate(taken.begin(), taken.end(), 0.0, [](double sum, const Sample& s) { return sum + s.peakMb; }) / double(taken.size());
 }
 
 double median(std::vector<double> values) {
@@ -132,21 +120,37 @@ double medianOf(const std::string& name, double Sample::*field) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    constexpr int kRuns = 15;
-    // movik_pos first: the bare window takes the size movik_pos's window took.
-    benchmark::RegisterBenchmark("startup/movik_pos", [](benchmark::State& state) {
-        measure(state, "movik_pos", QStringLiteral(MOVIK_POS_PROGRAM), false);
-    })->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup/bare_window", [](benchmark::State& state) {
-        measure(state, "bare_window", QStringLiteral(BARE_WINDOW_PROGRAM), true);
-    })->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
+    constexpr int kRuns = 21;
+    // One warm-up of each, then the two programs in turns, so that a change in the machine's
+    // load touches both alike. The bare window takes the size movik_pos's window took.
+    const auto warmUp = runOnce(QStringLiteral(MOVIK_POS_PROGRAM), {});
+    if (!warmUp) {
+        std::fprintf(stderr, "start-up: movik_pos showed no first frame\n");
+        return 1;
+    }
+    windowSize = warmUp->size;
+    const QStringList bareArguments = windowSize.split(QLatin1Char('x'));
+    runOnce(QStringLiteral(BARE_WINDOW_PROGRAM), bareArguments);
+    for (int run = 0; run < kRuns; ++run) {
+        for (const auto& [name, program, arguments] :
+             {std::tuple{std::string("movik_pos"), QStringLiteral(MOVIK_POS_PROGRAM), QStringList()},
+              std::tuple{std::string("bare_window"), QStringLiteral(BARE_WINDOW_PROGRAM), bareArguments}}) {
+            if (const auto sample = runOnce(program, arguments)) {
+                samples()[name].push_back(*sample);
+            }
+        }
+    }
     if (samples()["movik_pos"].empty() || samples()["bare_window"].empty()) {
         std::fprintf(stderr, "start-up: no measurement\n");
         return 1;
     }
+    benchmark::RegisterBenchmark("startup/movik_pos", [](benchmark::State& state) { report(state, "movik_pos"); })
+        ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup/bare_window", [](benchmark::State& state) { report(state, "bare_window"); })
+        ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
     const double posTime = medianOf("movik_pos", &Sample::milliseconds);
     const double bareTime = medianOf("bare_window", &Sample::milliseconds);
     const double posRss = medianOf("movik_pos", &Sample::residentMb);

@@ -20,7 +20,7 @@ PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
 
     auto* logo = new QLabel(this);
-    logo->setPixmap(BrandIcons::appIcon().pixmap(QSize(72, 72), devicePixelRatioF()));
+    logo->setPixmap(BrandIcons::appPixmap(72, devicePixelRatioF()));
     logo->setAlignment(Qt::AlignCenter);
     column->addWidget(logo);
     column->addSpacing(20);

@@ -17,6 +17,9 @@ static void ensureBrandResources() {
 QString BrandIcons::fontFamily() {
     static const QString family = [] {
         ensureBrandResources();
+        // The system's fonts first: registering ours before Qt has read them makes the first
+        // glyph drawn with it several milliseconds slower (measured at start-up).
+        QFontDatabase::families();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
