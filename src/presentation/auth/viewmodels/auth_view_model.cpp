@@ -97,14 +97,12 @@ QCoro::Task<void> AuthViewModel::login(QString username, QString password, QStri
         co_return;
     }
 
-    stopPolling();
-    const quint64 ticket = attempts_.next();
-    busy_ = true;
-    error_.reset();
+    const quint64 ticket = beginAttempt();
     emit changed();
 
     QPointer<AuthViewModel> self(this);
     auto repository = repository_;
+    std::exception_ptr failure;
     try {
         const QString tenantId = co_await repository->resolveOrganization(trimmedOrganization);
         if (!counts(self, ticket)) {
@@ -120,15 +118,27 @@ QCoro::Task<void> AuthViewModel::login(QString username, QString password, QStri
             session_ = session;
         }
     } catch (...) {
-        if (counts(self, ticket)) {
-            error_ = failureMessage(std::current_exception());
-        }
+        failure = std::current_exception();
     }
+    endAttempt(self, ticket, failure);
+}
+
+quint64 AuthViewModel::beginAttempt() {
+    stopPolling();
+    busy_ = true;
+    error_.reset();
+    return attempts_.next();
+}
+
+void AuthViewModel::endAttempt(const QPointer<AuthViewModel>& self, quint64 ticket, std::exception_ptr failure) {
     if (!counts(self, ticket)) {
-        co_return;
+        return;
     }
-    busy_ = false;
-    emit changed();
+    if (failure) {
+        self->error_ = failureMessage(failure);
+    }
+    self->busy_ = false;
+    emit self->changed();
 }
 
 QCoro::Task<void> AuthViewModel::remember(QString organization, quint64 ticket) {
@@ -168,14 +178,12 @@ QCoro::Task<void> AuthViewModel::showQr(QString organization) {
 
     qrMode_ = true;
     qr_.reset();
-    busy_ = true;
-    error_.reset();
-    stopPolling();
-    const quint64 ticket = attempts_.next();
+    const quint64 ticket = beginAttempt();
     emit changed();
 
     QPointer<AuthViewModel> self(this);
     auto repository = repository_;
+    std::exception_ptr failure;
     try {
         const QString tenantId = co_await repository->resolveOrganization(trimmedOrganization);
         if (!counts(self, ticket)) {
@@ -189,15 +197,9 @@ QCoro::Task<void> AuthViewModel::showQr(QString organization) {
         qr_ = std::move(created);
         startPolling(ticket);
     } catch (...) {
-        if (counts(self, ticket)) {
-            error_ = failureMessage(std::current_exception());
-        }
+        failure = std::current_exception();
     }
-    if (!counts(self, ticket)) {
-        co_return;
-    }
-    busy_ = false;
-    emit changed();
+    endAttempt(self, ticket, failure);
 }
 
 QCoro::Task<void> AuthViewModel::poll(quint64 ticket) {

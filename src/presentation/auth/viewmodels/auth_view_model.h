@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,10 @@ signals:
 
 private:
     static bool counts(const QPointer<AuthViewModel>& self, quint64 ticket);
+    // A password sign-in or ticket creation starts: busy, no message, a new attempt number.
+    quint64 beginAttempt();
+    // It ends: its failure becomes the message and busy clears, while the attempt still counts.
+    static void endAttempt(const QPointer<AuthViewModel>& self, quint64 ticket, std::exception_ptr failure);
     QCoro::Task<void> remember(QString organization, quint64 ticket);
     QCoro::Task<void> poll(quint64 ticket);
     void startPolling(quint64 ticket);

@@ -62,6 +62,19 @@ QLineEdit* makeField(const QString& name, const QString& hint, char16_t glyph, Q
     return field;
 }
 
+// A full-width button; its action is set by sync().
+ActionButton* makeButton(const QString& name, const QString& label, char16_t glyph, ActionStyle style,
+                         QWidget* parent) {
+    ActionButtonSpec spec;
+    spec.label = label;
+    spec.icon = glyph;
+    spec.style = style;
+    spec.expand = true;
+    auto* button = new ActionButton(spec, parent);
+    button->setObjectName(name);
+    return button;
+}
+
 } // namespace
 
 LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
@@ -225,13 +238,8 @@ QWidget* LoginPage::buildFormPane() {
     form->addSpacing(16);
     form->addWidget(new Divider(LoginPageText::kExperienceDivider, column));
     form->addSpacing(12);
-    ActionButtonSpec experience;
-    experience.label = LoginPageText::kEnterExperience;
-    experience.icon = KitIcons::kPets;
-    experience.style = ActionStyle::neutral;
-    experience.expand = true;
-    experience_ = new ActionButton(experience, column);
-    experience_->setObjectName(QStringLiteral("login-experience"));
+    experience_ = makeButton(QStringLiteral("login-experience"), LoginPageText::kEnterExperience, KitIcons::kPets,
+                             ActionStyle::neutral, column);
     form->addWidget(experience_);
     form->addSpacing(10);
     auto* footnote =
@@ -299,13 +307,8 @@ QWidget* LoginPage::buildPasswordForm() {
     layout->addWidget(hint);
     layout->addSpacing(16);
 
-    ActionButtonSpec spec;
-    spec.label = LoginPageText::kSignIn;
-    spec.icon = KitIcons::kArrowForward;
-    spec.style = ActionStyle::primary;
-    spec.expand = true;
-    signIn_ = new ActionButton(spec, panel);
-    signIn_->setObjectName(QStringLiteral("login-submit"));
+    signIn_ = makeButton(QStringLiteral("login-submit"), LoginPageText::kSignIn, KitIcons::kArrowForward,
+                         ActionStyle::primary, panel);
     signIn_->setMinimumHeight(TextScale::pixels(50));
     layout->addWidget(signIn_);
 
@@ -347,13 +350,8 @@ QWidget* LoginPage::buildQrPanel() {
     layout->addWidget(caption);
     layout->addSpacing(10);
 
-    ActionButtonSpec spec;
-    spec.label = LoginPageText::kRefreshQr;
-    spec.icon = KitIcons::kRefresh;
-    spec.style = ActionStyle::neutral;
-    spec.expand = true;
-    refreshQr_ = new ActionButton(spec, panel);
-    refreshQr_->setObjectName(QStringLiteral("login-qr-refresh"));
+    refreshQr_ = makeButton(QStringLiteral("login-qr-refresh"), LoginPageText::kRefreshQr, KitIcons::kRefresh,
+                            ActionStyle::neutral, panel);
     layout->addWidget(refreshQr_);
     return panel;
 }
