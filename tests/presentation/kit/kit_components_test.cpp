@@ -1,0 +1,279 @@
+// Behaviour of the kit's components: what they show and what they report.
+
+#include "kit_fixture.h"
+
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/customer_profile.h"
+#include "presentation/shared/member_summary_row.h"
+#include "presentation/shared/text_scale.h"
+
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class KitComponents : public kit_testing::ThemedTest {};
+
+} // namespace
+
+TEST(KitMobileTail, MasksAllButTheLastFourCharacters) {
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("13588887731"), QStringLiteral("尾号 7731")},
+        {QStringLiteral("1234"), QStringLiteral("尾号 1234")},
+        {QStringLiteral("123"), QStringLiteral("尾号 123")},
+        {QStringLiteral(" 1234 "), QStringLiteral("尾号 234 ")}, // not trimmed
+        {QString(), QStringLiteral("未留手机")},
+    };
+    for (const auto& [mobile, expected] : cases) {
+        EXPECT_EQ(mobileTail(mobile), expected) << mobile.toStdString();
+    }
+}
+
+TEST(KitTextScale, CompactBelow700By500OrBeyondOneAndAHalf) {
+    struct Case {
+        QSize size;
+        qreal scale;
+        bool compact;
+    };
+    const QList<Case> cases = {
+        {{700, 500}, 1.0, false}, {{699, 500}, 1.0, true}, {{700, 499}, 1.0, true},
+        {{700, 500}, 1.5, false}, {{1280, 800}, 1.6, true}, {{1280, 800}, 1.0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextScale::prefersCompact(c.size, c.scale), c.compact) << c.size.width() << "x" << c.size.height() << " at " << c.scale;
+    }
+    ScopedTextScale large(1.6);
+    EXPECT_TRUE(TextScale::prefersCompact({1280, 800}));
+    EXPECT_EQ(TextScale::pixels(14), 22);
+}
+
+TEST_F(KitComponents, AdaptiveTilesTakeEqualColumnsOfTheMinimumWidth) {
+    EXPECT_EQ(AdaptiveTiles::columnsFor(250, 300), 1);
+    EXPECT_EQ(AdaptiveTiles::columnsFor(1000, 300), 3);
+    EXPECT_DOUBLE_EQ(AdaptiveTiles::tileWidthFor(1000, 3), (1000.0 - 28) / 3);
+    EXPECT_EQ(AdaptiveTiles::columnsFor(5000, 300), 6);
+
+    QList<QWidget*> children;
+    for (int i = 0; i < 4; ++i) {
+        auto* tile = new QWidget;
+        tile->setFixedHeight(40 + i * 10);
+        children.append(tile);
+    }
+    AdaptiveTiles tiles(children, 300);
+    tiles.resize(1000, tiles.heightForWidth(1000));
+    tiles.show();
+    QCoreApplication::processEvents();
+    // Three to a row, 14 apart; the fourth starts the second row 14 below the first's tallest.
+    EXPECT_EQ(children[0]->x(), 0);
+    EXPECT_NEAR(children[1]->x(), (1000 - 28) / 3.0 + 14, 1);
+    EXPECT_NEAR(children[0]->width(), (1000 - 28) / 3.0, 1);
+    EXPECT_EQ(children[3]->x(), 0);
+    EXPECT_EQ(children[3]->y(), 60 + 14);
+    EXPECT_EQ(tiles.heightForWidth(1000), 60 + 14 + 70);
+    EXPECT_EQ(tiles.heightForWidth(250), 40 + 50 + 60 + 70 + 3 * 14);
+}
+
+TEST_F(KitComponents, ActionButtonIgnoresPressesWhileLoadingOrWithoutAction) {
+    int presses = 0;
+    ActionButton button(ActionButtonSpec{.label = QStringLiteral("登录工作台"), .onPressed = [&presses] { ++presses; },
+                                         .icon = KitIcons::kArrowForward, .loading = true});
+    button.resize(200, 46);
+    button.show();
+    EXPECT_TRUE(button.showsSpinner());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(presses, 0);
+
+    button.setLoading(false);
+    EXPECT_FALSE(button.showsSpinner());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+
+    button.setOnPressed({});
+    EXPECT_FALSE(button.isEnabled());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_GE(button.height(), ActionButton::kMinHeight);
+}
+
+TEST_F(KitComponents, ActionButtonLabelTakesTwoLinesThenAnEllipsis) {
+    ActionButton button(QStringLiteral("确认体验结算并打印小票后返回收银台继续接待下一位顾客"), [] {});
+    button.resize(200, button.heightForWidth(200));
+    const QStringList lines = button.shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    EXPECT_GT(button.heightForWidth(200), button.heightForWidth(1000));
+    EXPECT_EQ(button.heightForWidth(1000), ActionButton::kMinHeight);
+}
+
+TEST_F(KitComponents, AmountTextScrollsInsteadOfCutting) {
+    const QString amount = QStringLiteral("¥98,765,432,100.00");
+    QWidget holder;
+    auto* text = new AmountText(amount, TextStyle{.pixelSize = 28, .weight = QFont::Black}, &holder);
+    text->resize(text->naturalWidth(), text->sizeHint().height());
+    holder.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(text->overflows());
+    EXPECT_TRUE(text->toolTip().isEmpty());
+
+    text->resize(text->naturalWidth() / 2, text->height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text->overflows());
+    EXPECT_EQ(text->shownText(), amount); // whole, never elided
+    EXPECT_EQ(text->toolTip(), amount + QStringLiteral(" · 左右滑动查看完整金额"));
+    // The whole amount is inside the strip and can be scrolled to.
+    EXPECT_GT(text->strip()->widget()->width(), text->strip()->viewport()->width());
+}
+
+TEST_F(KitComponents, EndsRowsMoveTheirSecondPartBelowWhenNarrow) {
+    CartAmountRow row(QStringLiteral("储值卡抵扣后仍需支付"), QStringLiteral("¥1,234,567.89"));
+    row.resize(600, row.heightForWidth(600));
+    EXPECT_FALSE(row.amountBelow());
+    const int oneLine = row.heightForWidth(600);
+    row.resize(180, row.heightForWidth(180));
+    EXPECT_TRUE(row.amountBelow());
+    EXPECT_GT(row.heightForWidth(180), oneLine);
+
+    PageHeading heading(QStringLiteral("药房驾驶舱"), QStringLiteral("待审处方、待发药与库存提醒"),
+                        new ActionButton(QStringLiteral("扫描药单"), [] {}));
+    heading.resize(900, heading.heightForWidth(900));
+    heading.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(heading.actionBelow());
+    EXPECT_GT(heading.action()->x(), 600);
+    heading.resize(220, heading.heightForWidth(220));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heading.actionBelow());
+    EXPECT_EQ(heading.action()->x(), 0);
+    EXPECT_GE(heading.action()->geometry().bottom(), heading.height() - 2 - ActionButton::kMinHeight);
+}
+
+TEST_F(KitComponents, SelectionChipReportsTheOppositeAndWaitsForThePage) {
+    QList<bool> reported;
+    SelectionChip chip(QStringLiteral("待付款"), false, [&reported](bool value) { reported.append(value); });
+    chip.show();
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(reported, QList<bool>{true});
+    EXPECT_FALSE(chip.isSelected()); // the page decides
+    EXPECT_FALSE(chip.isChecked());
+    chip.setSelected(true);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(reported, (QList<bool>{true, false}));
+    EXPECT_GE(chip.height(), SelectionChip::kMinHeight);
+
+    SelectionChip fixed(QStringLiteral("现金"), true, {});
+    EXPECT_FALSE(fixed.isEnabled());
+    EXPECT_TRUE(fixed.isCheckable());
+}
+
+TEST_F(KitComponents, SearchFieldReportsEditsSubmitsAndClears) {
+    QStringList changed;
+    QStringList submitted;
+    QWidget window;
+    auto* field = new SearchField(QStringLiteral("搜索商品"), [&changed](const QString& text) { changed.append(text); },
+                                  [&submitted](const QString& text) { submitted.append(text); }, nullptr, &window);
+    window.resize(400, 60);
+    field->resize(400, 44);
+    window.show();
+    EXPECT_EQ(field->lineEdit()->objectName(), QStringLiteral("workspace-search"));
+    EXPECT_FALSE(field->clearButton()->isVisible());
+
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("royal"));
+    EXPECT_EQ(changed.last(), QStringLiteral("royal"));
+    EXPECT_TRUE(field->clearButton()->isVisible());
+    EXPECT_EQ(field->clearButton()->toolTip(), QStringLiteral("清空搜索"));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(submitted, QStringList{QStringLiteral("royal")});
+
+    field->setText(QStringLiteral("狗粮")); // the page's own change is not an edit
+    EXPECT_EQ(changed.last(), QStringLiteral("royal"));
+
+    const auto editsBefore = changed.size();
+    QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(changed.size(), editsBefore + 1);
+    EXPECT_EQ(changed.last(), QString());
+    EXPECT_FALSE(field->clearButton()->isVisible());
+    EXPECT_TRUE(field->lineEdit()->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+TEST_F(KitComponents, QuantityStepperReadsOutTheQuantityAndDisablesMissingActions) {
+    int plus = 0;
+    QuantityStepper stepper(3, {}, [&plus] { ++plus; }, QStringLiteral("减少 猫粮"), QStringLiteral("增加 猫粮"), QStringLiteral("minus-1"),
+                            QStringLiteral("plus-1"));
+    stepper.show();
+    EXPECT_EQ(stepper.quantityLabel()->accessibleName(), QStringLiteral("数量 3"));
+    EXPECT_FALSE(stepper.minusButton()->isEnabled());
+    EXPECT_EQ(stepper.plusButton()->objectName(), QStringLiteral("plus-1"));
+    EXPECT_EQ(stepper.plusButton()->toolTip(), QStringLiteral("增加 猫粮"));
+    EXPECT_EQ(stepper.plusButton()->size(), QSize(44, 44));
+    QTest::mouseClick(stepper.plusButton(), Qt::LeftButton);
+    EXPECT_EQ(plus, 1);
+    stepper.setQuantity(4);
+    EXPECT_EQ(stepper.quantityLabel()->text(), QStringLiteral("4"));
+}
+
+TEST_F(KitComponents, MemberSummaryRowJoinsTailLevelAndName) {
+    int details = 0;
+    MemberSummaryRow row(QStringLiteral("林小满"), QStringLiteral("13588887731"), QString(), [&details] { ++details; });
+    EXPECT_EQ(row.objectName(), QStringLiteral("member-summary-row"));
+    EXPECT_EQ(row.summaryText(), QStringLiteral("尾号 7731 · 未设置等级 · 林小满"));
+    EXPECT_EQ(row.toolTip(), QStringLiteral("林小满 · 尾号 7731 · 未设置等级"));
+    EXPECT_EQ(row.height(), 44);
+    EXPECT_TRUE(row.changeButton()->isHidden());
+    row.resize(200, row.height());
+    row.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row.summaryLabel()->isElided());
+    QTest::mouseClick(row.detailsButton(), Qt::LeftButton);
+    EXPECT_EQ(details, 1);
+
+    ScopedTextScale large(1.6);
+    MemberSummaryRow scaled(QStringLiteral("林小满"), QString(), QStringLiteral("金卡会员"), [] {}, [] {});
+    EXPECT_EQ(scaled.height(), 32 + 24);
+    EXPECT_FALSE(scaled.changeButton()->isHidden());
+    EXPECT_EQ(scaled.changeButton()->toolTip(), QStringLiteral("更换会员"));
+}
+
+TEST_F(KitComponents, CustomerFactsShowBalancePointsAndTags) {
+    Customer customer{.id = QStringLiteral("c1"), .name = QStringLiteral("林小满"), .mobile = QStringLiteral("135****7731"),
+                      .level = QStringLiteral("金卡会员"), .balance = 12345, .points = 60};
+    CustomerProfileFacts facts(customer);
+    auto text = [&facts](const char* name) { return facts.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    EXPECT_EQ(text("customer-contact"), QStringLiteral("135****7731 · 金卡会员"));
+    EXPECT_EQ(text("customer-balance"), QStringLiteral("储值余额 ¥123.45"));
+    EXPECT_EQ(text("customer-points"), QStringLiteral("当前积分 60"));
+    EXPECT_EQ(text("customer-no-tags"), QStringLiteral("尚无会员标签"));
+
+    customer.tags = {QStringLiteral("猫咪家庭"), QStringLiteral("周末到店")};
+    facts.setCustomer(customer);
+    EXPECT_EQ(facts.findChild<QLabel*>(QStringLiteral("customer-no-tags")), nullptr);
+    QStringList pills;
+    for (auto* pill : facts.findChildren<StatusPill*>()) {
+        pills.append(pill->text());
+    }
+    EXPECT_EQ(pills, customer.tags);
+}
+
+TEST_F(KitComponents, EveryNamedPictureIsInTheArtwork) {
+    QStringList names = {QStringLiteral("brand/logo"), QStringLiteral("brand/cat-avatar"), QStringLiteral("brand/dog-avatar"),
+                         QStringLiteral("brand/duo-welcome"), QStringLiteral("brand/duo-success")};
+    for (const char* scene : {"outpatient", "finance", "appointment", "membership", "pharmacy", "inpatient", "inventory", "commerce",
+                              "system", "operations", "records"}) {
+        names.append(QStringLiteral("scenes/%1-empty").arg(QLatin1String(scene)));
+    }
+    for (const QString& name : names) {
+        EXPECT_TRUE(BrandArt(name, 10, 10).isLoaded()) << name.toStdString();
+    }
+    BrandArt missing(QStringLiteral("scenes/nothing-empty"), 190, 148);
+    EXPECT_FALSE(missing.isLoaded());
+    EXPECT_EQ(missing.size(), QSize(190, 148)); // an empty box of the same size
+    EXPECT_EQ(PetAvatar::artFor(QStringLiteral("CAT")), QStringLiteral("brand/cat-avatar"));
+    EXPECT_EQ(PetAvatar::artFor(QStringLiteral("cat")), QStringLiteral("brand/dog-avatar"));
+    EXPECT_EQ(PetAvatar::artFor(QString()), QStringLiteral("brand/dog-avatar"));
+}

@@ -1,0 +1,214 @@
+// Sheets over the window: how they close, what they give back, their size, stacking and focus.
+
+#include "kit_fixture.h"
+
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/customer_profile.h"
+#include "presentation/shared/sheet_host.h"
+
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using testing_support::runTask;
+using testing_support::spinUntil;
+
+namespace {
+
+class KitSheets : public kit_testing::ThemedTest {
+protected:
+    void SetUp() override {
+        ThemedTest::SetUp();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1080, 760);
+        auto* column = new QVBoxLayout(window_.get());
+        page_ = new QWidget(window_.get());
+        auto* pageColumn = new QVBoxLayout(page_);
+        pageField_ = new QLineEdit(page_);
+        pageColumn->addWidget(pageField_);
+        pageColumn->addStretch(1);
+        column->addWidget(page_);
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void TearDown() override {
+        window_.reset();
+        ThemedTest::TearDown();
+    }
+
+    SheetHost* host() const { return SheetHost::find(page_); }
+    Sheet* top() const { return host() ? host()->top() : nullptr; }
+
+    std::unique_ptr<QWidget> window_;
+    QPointer<QWidget> page_;
+    QLineEdit* pageField_ = nullptr;
+};
+
+QWidget* tallContent(int height) {
+    auto* content = new QWidget;
+    content->setMinimumHeight(height);
+    return content;
+}
+
+} // namespace
+
+TEST_F(KitSheets, ConfirmationIsTrueOnlyThroughItsActionButton) {
+    struct Way {
+        const char* name;
+        std::function<void(Sheet*)> close;
+        bool confirmed;
+    };
+    const QList<Way> ways = {
+        {"close button", [](Sheet* sheet) { QTest::mouseClick(sheet->closeButton(), Qt::LeftButton); }, false},
+        {"Escape", [](Sheet* sheet) { QTest::keyClick(sheet->content(), Qt::Key_Escape); }, false},
+        {"click outside", [](Sheet* sheet) { QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(6, 6)); }, false},
+        {"cancel", [](Sheet* sheet) { QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("confirm-cancel")), Qt::LeftButton); }, false},
+        {"action", [](Sheet* sheet) { QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("confirm-action")), Qt::LeftButton); }, true},
+    };
+    for (const auto& way : ways) {
+        auto confirmation = confirmAction(page_, QStringLiteral("确认作废订单？"), QStringLiteral("作废后不可恢复。"), QStringLiteral("作废"), true);
+        Sheet* sheet = top();
+        ASSERT_NE(sheet, nullptr) << way.name;
+        EXPECT_EQ(sheet->title(), QStringLiteral("确认作废订单？"));
+        EXPECT_EQ(sheet->closeButton()->toolTip(), QStringLiteral("关闭"));
+        auto* action = sheet->findChild<ActionButton*>(QStringLiteral("confirm-action"));
+        EXPECT_EQ(action->spec().label, QStringLiteral("作废"));
+        EXPECT_EQ(action->spec().style, ActionStyle::danger);
+        EXPECT_EQ(sheet->findChild<ActionButton*>(QStringLiteral("confirm-cancel"))->spec().label, QStringLiteral("取消"));
+        way.close(sheet);
+        EXPECT_EQ(runTask(std::move(confirmation)), way.confirmed) << way.name;
+        EXPECT_FALSE(host()->hasSheets()) << way.name;
+    }
+    // The defaults: "确认" in the primary style.
+    auto plain = confirmAction(page_, QStringLiteral("确认交班？"), QStringLiteral("交班后本班次不可再收款。"));
+    auto* action = top()->findChild<ActionButton*>(QStringLiteral("confirm-action"));
+    EXPECT_EQ(action->spec().label, QStringLiteral("确认"));
+    EXPECT_EQ(action->spec().style, ActionStyle::primary);
+    top()->dismiss();
+    EXPECT_FALSE(runTask(std::move(plain)));
+}
+
+TEST_F(KitSheets, SheetGivesBackTheValueItWasClosedWith) {
+    auto* content = new QWidget;
+    auto* pick = new ActionButton(QStringLiteral("选择"), [content] { closeSheet(content, QStringLiteral("member-7")); }, ActionStyle::primary, content);
+    auto* footer = new QLabel(QStringLiteral("footer"));
+    auto chosen = sheetDialog(page_, content, QStringLiteral("选择会员"), footer);
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->footer(), footer);
+    QTest::mouseClick(pick, Qt::LeftButton);
+    const auto value = runTask(std::move(chosen));
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toString(), QStringLiteral("member-7"));
+
+    // The first close wins.
+    auto twice = sheetDialog(page_, new QLabel(QStringLiteral("x")), QStringLiteral("t"));
+    Sheet* sheet = top();
+    sheet->closeWith(1);
+    sheet->closeWith(2);
+    EXPECT_EQ(runTask(std::move(twice))->toInt(), 1);
+}
+
+TEST_F(KitSheets, PageGoingAwayClosesItsSheetWithoutAValue) {
+    auto pending = sheetDialog(page_, new QLabel(QStringLiteral("资料")), QStringLiteral("会员详情"));
+    ASSERT_TRUE(host()->hasSheets());
+    SheetHost* sheetHost = host();
+    delete page_.data();
+    EXPECT_FALSE(runTask(std::move(pending)).has_value());
+    EXPECT_FALSE(sheetHost->hasSheets());
+    EXPECT_TRUE(sheetHost->isHidden());
+}
+
+TEST_F(KitSheets, SheetIsAtMost580WideAnd88PercentHighAndScrollsBeyond) {
+    auto tall = sheetDialog(page_, tallContent(2000), QStringLiteral("长内容"));
+    Sheet* sheet = top();
+    QCoreApplication::processEvents();
+    const QRect card = sheet->card()->geometry();
+    EXPECT_EQ(card.width(), Sheet::kMaxWidth);
+    EXPECT_EQ(card.x(), (1080 - 580) / 2);
+    EXPECT_EQ(card.height(), int(760 * 0.88));
+    EXPECT_EQ(sheet->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_GT(sheet->scrollArea()->verticalScrollBar()->maximum(), 0);
+
+    window_->resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->card()->width(), 400 - 2 * Sheet::kEdgeMargin);
+    EXPECT_LE(sheet->card()->height(), int(300 * 0.88));
+    EXPECT_GE(sheet->card()->y(), Sheet::kEdgeMargin);
+    sheet->dismiss();
+    runTask(std::move(tall));
+
+    window_->resize(1080, 760);
+    QCoreApplication::processEvents();
+    auto shortOne = sheetDialog(page_, new QLabel(QStringLiteral("一行说明")), QStringLiteral("短内容"));
+    QCoreApplication::processEvents();
+    EXPECT_LT(top()->card()->height(), 260); // grows with its content only
+    top()->dismiss();
+    runTask(std::move(shortOne));
+}
+
+TEST_F(KitSheets, StackedSheetsCloseFromTheTopAndKeepTheFocusInside) {
+    pageField_->setFocus();
+    ASSERT_TRUE(pageField_->hasFocus());
+    auto* field = new QLineEdit;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(field);
+    content->setFocusProxy(field);
+    auto first = sheetDialog(page_, content, QStringLiteral("第一层"));
+    EXPECT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    EXPECT_TRUE(SheetHost::isSheetOpen(pageField_));
+
+    // The page under the sheet cannot take the focus back.
+    pageField_->setFocus();
+    EXPECT_TRUE(spinUntil([&] { return !pageField_->hasFocus(); }));
+
+    auto second = sheetDialog(content, new QLabel(QStringLiteral("第二层")), QStringLiteral("第二层"));
+    ASSERT_EQ(host()->sheets().size(), 2);
+    QTest::keyClick(top(), Qt::Key_Escape);
+    EXPECT_FALSE(runTask(std::move(second)).has_value());
+    ASSERT_EQ(host()->sheets().size(), 1);
+    EXPECT_EQ(top()->title(), QStringLiteral("第一层"));
+
+    closeSheet(field, true);
+    EXPECT_TRUE(runTask(std::move(first)).value().toBool());
+    EXPECT_FALSE(SheetHost::isSheetOpen(pageField_));
+    EXPECT_TRUE(spinUntil([&] { return pageField_->hasFocus(); })); // back where the user was
+}
+
+TEST_F(KitSheets, CustomerProfileListsTheCustomersPetsInOrder) {
+    const Customer customer{.id = QStringLiteral("c1"), .name = QStringLiteral("林小满"), .level = QStringLiteral("金卡会员")};
+    const QList<Pet> pets = {
+        Pet{.id = QStringLiteral("p1"), .ownerId = QStringLiteral("c1"), .name = QStringLiteral("团子"), .species = QStringLiteral("CAT"),
+            .breed = QStringLiteral("英短"), .age = QStringLiteral("2岁"), .weight = QStringLiteral("4.2kg"), .caution = QStringLiteral("怕生")},
+        Pet{.id = QStringLiteral("p2"), .ownerId = QStringLiteral("c9"), .name = QStringLiteral("别家")},
+        Pet{.id = QStringLiteral("p3"), .ownerId = QStringLiteral("c1"), .name = QStringLiteral("豆包"), .species = QStringLiteral("DOG"),
+            .breed = QStringLiteral("柯基"), .age = QStringLiteral("4岁"), .weight = QStringLiteral("11kg")},
+    };
+    auto shown = showCustomerProfile(page_, customer, pets);
+    Sheet* sheet = top();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), QStringLiteral("会员详情与宠物档案"));
+    QStringList blocks;
+    for (auto* block : sheet->findChildren<QWidget*>(QStringLiteral("customer-pet"))) {
+        blocks.append(block->findChildren<QLabel*>().first()->text());
+    }
+    EXPECT_EQ(blocks, (QStringList{QStringLiteral("团子 · 英短"), QStringLiteral("豆包 · 柯基")}));
+    const auto notes = sheet->findChildren<Note*>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first()->text(), QStringLiteral("怕生"));
+    EXPECT_TRUE(notes.first()->isWarning());
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("customer-no-pets")), nullptr);
+    sheet->dismiss();
+    runTask(std::move(shown));
+
+    std::unique_ptr<QWidget> alone(buildCustomerProfile(customer, {pets[1]}));
+    auto* none = alone->findChild<QLabel*>(QStringLiteral("customer-no-pets"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->text(), QStringLiteral("当前资料中没有关联宠物"));
+}

@@ -1,0 +1,106 @@
+// The workspace table: lazy rows, taps, the empty state and updates that keep the scroll.
+
+#include "kit_fixture.h"
+
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/workspace_table.h"
+
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class KitWorkspaceTable : public kit_testing::ThemedTest {
+protected:
+    WorkspaceTable* make(int rows, std::function<void(int)> onTap = {}) {
+        table_ = std::make_unique<WorkspaceTable>(
+            QList<WorkspaceColumn>{{2, QStringLiteral("订单号")}, {1, QStringLiteral("状态")}, {1, QStringLiteral("实收")}}, rows,
+            [this](int row) {
+                ++built_;
+                return QList<WorkspaceCell>{prefix_ + QString::number(row), WorkspaceCell::asPill(QStringLiteral("已完成"), Qt::green),
+                                            WorkspaceCell::emphasised(QStringLiteral("¥1.00"))};
+            },
+            new EmptyState(QStringLiteral("暂无订单"), QStringLiteral("今日订单会出现在这里。"), QStringLiteral("commerce")), std::move(onTap));
+        table_->resize(800, 420);
+        table_->show();
+        QCoreApplication::processEvents();
+        return table_.get();
+    }
+    QPoint rowCentre(int row) const {
+        const QModelIndex index = table_->model()->index(row, 0);
+        return table_->view()->visualRect(index).center();
+    }
+
+    std::unique_ptr<WorkspaceTable> table_;
+    int built_ = 0;
+    QString prefix_ = QStringLiteral("SO");
+};
+
+} // namespace
+
+TEST_F(KitWorkspaceTable, BuildsOnlyTheRowsInView) {
+    auto* table = make(10000);
+    QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_FALSE(table->showsEmpty());
+    EXPECT_GT(built_, 0);
+    EXPECT_LT(built_, 40);
+    table->view()->verticalScrollBar()->setValue(table->view()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->model()->cell(9999, 0).text, QStringLiteral("SO9999"));
+    EXPECT_LT(built_, 80);
+    EXPECT_EQ(table->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(KitWorkspaceTable, ColumnsShareTheWidthByFlex) {
+    auto* table = make(3);
+    const int width = table->view()->viewport()->width();
+    EXPECT_EQ(table->view()->columnWidth(0), width / 2);
+    EXPECT_EQ(table->view()->columnWidth(0) + table->view()->columnWidth(1) + table->view()->columnWidth(2), width);
+    const auto spans = WorkspaceTable::columnSpans({{2, {}}, {1, {}}, {1, {}}}, 400);
+    EXPECT_EQ(spans, (QList<QPair<int, int>>{{0, 200}, {200, 100}, {300, 100}}));
+}
+
+TEST_F(KitWorkspaceTable, TappingARowReportsItsIndex) {
+    QList<int> tapped;
+    auto* table = make(20, [&tapped](int row) { tapped.append(row); });
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    EXPECT_EQ(tapped, QList<int>{2});
+    table->view()->setFocus();
+    table->view()->setCurrentIndex(table->model()->index(4, 0));
+    QTest::keyClick(table->view(), Qt::Key_Return);
+    EXPECT_EQ(tapped, (QList<int>{2, 4}));
+
+    table->setOnTap({});
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rowCentre(3));
+    EXPECT_EQ(tapped, (QList<int>{2, 4}));
+}
+
+TEST_F(KitWorkspaceTable, NoRowsShowTheEmptyStateUnderTheHeader) {
+    auto* table = make(0);
+    EXPECT_TRUE(table->showsEmpty());
+    EXPECT_TRUE(table->view()->isHidden());
+    EXPECT_TRUE(table->header()->isVisible());
+    EXPECT_TRUE(table->empty()->isVisible());
+    EXPECT_GE(table->empty()->mapTo(table, QPoint(0, 0)).y(), table->header()->geometry().bottom());
+    EXPECT_EQ(built_, 0);
+
+    table->setRows(5, [](int row) { return QList<WorkspaceCell>{QString::number(row)}; });
+    EXPECT_FALSE(table->showsEmpty());
+    table->setRowCount(0);
+    EXPECT_TRUE(table->showsEmpty());
+}
+
+TEST_F(KitWorkspaceTable, UpdatingTheSameListKeepsTheScrollAndShowsNewCells) {
+    auto* table = make(500);
+    QScrollBar* bar = table->view()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int position = bar->value();
+    prefix_ = QStringLiteral("PO");
+    table->setRowCount(510);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), position);
+    EXPECT_EQ(table->model()->rowCount(), 510);
+    EXPECT_EQ(table->model()->cell(250, 0).text, QStringLiteral("PO250"));
+}
