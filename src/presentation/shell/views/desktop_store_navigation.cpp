@@ -1,0 +1,335 @@
+#include "presentation/shell/views/desktop_store_navigation.h"
+
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shell/views/nav_entry_button.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace StoreNavigationText;
+
+namespace {
+
+constexpr char16_t kDoubleArrowLeft = 0xEAC3;
+constexpr char16_t kDoubleArrowRight = 0xEAC9;
+
+// The rail's dark colours.
+QColor railBackground() { return QColor(0x0F, 0x17, 0x2A); }
+QColor railText() { return QColor(0xCB, 0xD5, 0xE1); }
+QColor railMuted() { return QColor(0x64, 0x74, 0x8B); }
+
+NavEntryColors railColors() {
+    return NavEntryColors{railText(), railText(), QColor(255, 255, 255, 22), BrandColors::primary(), Qt::white, Qt::white};
+}
+
+// The dark sized frame of the rail.
+class RailFrame : public QWidget {
+public:
+    explicit RailFrame(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("store-navigation-width")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), railBackground());
+    }
+};
+
+NavEntryButton* railEntry(char16_t glyph, const QString& title, bool iconOnly, std::function<void()> onPressed,
+                          QWidget* parent, QColor restFill = QColor()) {
+    NavEntryButton::Spec spec;
+    spec.glyph = glyph;
+    spec.title = title;
+    spec.iconOnly = iconOnly;
+    spec.height = 44;
+    spec.colors = railColors();
+    spec.colors.restFill = restFill;
+    return new NavEntryButton(spec, std::move(onPressed), parent);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rail
+
+DesktopStoreNavigation::DesktopStoreNavigation(ModuleKey selected, std::function<void(ModuleKey)> onSelected,
+                                               std::function<void()> onSearch, bool showWarehouse, QWidget* parent)
+    : QWidget(parent), selected_(selected), onSelected_(std::move(onSelected)), onSearch_(std::move(onSearch)),
+      showWarehouse_(showWarehouse) {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    frame_ = new RailFrame(this);
+    outer->addWidget(frame_);
+    column_ = new QVBoxLayout(frame_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    rebuild();
+}
+
+void DesktopStoreNavigation::setSelected(ModuleKey selected) {
+    selected_ = selected;
+    for (const auto& entry : entries_) {
+        if (entry) {
+            entry->setSelected(entry->property("module").toInt() == int(selected));
+        }
+    }
+}
+
+void DesktopStoreNavigation::setShowWarehouse(bool showWarehouse) {
+    if (showWarehouse != showWarehouse_) {
+        showWarehouse_ = showWarehouse;
+        rebuild();
+    }
+}
+
+int DesktopStoreNavigation::railWidth() const {
+    return frame_->width() > 0 && frame_->isVisible() ? frame_->width()
+                                                      : (expanded_ ? kExpandedWidth : kCollapsedWidth);
+}
+
+NavEntryButton* DesktopStoreNavigation::entry(ModuleKey module) const {
+    return findChild<NavEntryButton*>(QStringLiteral("desktop-nav-") + name(module));
+}
+
+QAbstractButton* DesktopStoreNavigation::toggleButton() const {
+    return findChild<QAbstractButton*>(QStringLiteral("store-navigation-toggle"));
+}
+
+QAbstractButton* DesktopStoreNavigation::searchButton() const {
+    return findChild<QAbstractButton*>(QStringLiteral("desktop-module-search"));
+}
+
+QStringList DesktopStoreNavigation::groupLabels() const {
+    QStringList labels;
+    const auto found = findChildren<QLabel*>(QStringLiteral("desktop-nav-group"));
+    for (QLabel* label : found) {
+        labels << label->text();
+    }
+    return labels;
+}
+
+void DesktopStoreNavigation::toggle() {
+    expanded_ = !expanded_;
+    rebuild();
+}
+
+void DesktopStoreNavigation::rebuild() {
+    const bool hadFocus = content_ && content_->isAncestorOf(QApplication::focusWidget());
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    entries_.clear();
+    const int width = expanded_ ? kExpandedWidth : kCollapsedWidth;
+    frame_->setFixedWidth(width);
+
+    content_ = new QWidget(frame_);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(expanded_ ? 12 : 10, 14, expanded_ ? 12 : 10, 12);
+    column->setSpacing(6);
+
+    // Header: the logo, with the title when expanded.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(expanded_ ? 4 : 0, 0, 0, 6);
+    header->setSpacing(10);
+    auto* logo = new BrandArt(QStringLiteral("brand/logo"), 32, 32, content_);
+    if (expanded_) {
+        header->addWidget(logo);
+        header->addWidget(Brand::label(kRailTitle, 15, QFont::Bold, Qt::white, content_), 1);
+    } else {
+        header->addStretch(1);
+        header->addWidget(logo);
+        header->addStretch(1);
+    }
+    column->addLayout(header);
+
+    // Search.
+    NavEntryButton* search = railEntry(KitIcons::kSearch, kSearch, !expanded_, [this] {
+        if (onSearch_) {
+            const auto handler = onSearch_;
+            handler();
+        }
+    }, content_, expanded_ ? QColor(255, 255, 255, 16) : QColor());
+    search->setObjectName(QStringLiteral("desktop-module-search"));
+    column->addWidget(search, 0, expanded_ ? Qt::Alignment() : Qt::AlignHCenter);
+    column->addSpacing(6);
+
+    // The modules, group by group, in a scroll area.
+    auto* scroll = new QScrollArea(content_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    const QList<ModuleGroup> groups = offeredModuleGroups(showWarehouse_);
+    for (int g = 0; g < groups.size(); ++g) {
+        if (expanded_) {
+            auto* label = Brand::label(groups[g].label, 12, QFont::Bold, railMuted(), list);
+            label->setObjectName(QStringLiteral("desktop-nav-group"));
+            label->setContentsMargins(6, g == 0 ? 2 : 12, 0, 4);
+            rows->addWidget(label);
+        } else if (g > 0) {
+            auto* rule = new QFrame(list);
+            rule->setFixedHeight(1);
+            rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 0.10);"));
+            rows->addSpacing(6);
+            rows->addWidget(rule);
+            rows->addSpacing(6);
+        }
+        for (ModuleKey module : groups[g].modules) {
+            NavEntryButton* button = railEntry(icon(module).codePoint, title(module), !expanded_, [this, module] {
+                if (onSelected_) {
+                    const auto handler = onSelected_;
+                    handler(module);
+                }
+            }, list);
+            button->setObjectName(QStringLiteral("desktop-nav-") + name(module));
+            button->setProperty("module", int(module));
+            button->setSelected(module == selected_);
+            rows->addWidget(button, 0, expanded_ ? Qt::Alignment() : Qt::AlignHCenter);
+            entries_.append(button);
+        }
+    }
+    rows->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+
+    // The toggle, last.
+    NavEntryButton* toggleButton = railEntry(expanded_ ? kDoubleArrowLeft : kDoubleArrowRight,
+                                             expanded_ ? kCollapse : kExpand, true, [this] { toggle(); }, content_);
+    toggleButton->setObjectName(QStringLiteral("store-navigation-toggle"));
+    toggleButton->setToolTip(expanded_ ? kCollapse : kExpand);
+    column->addWidget(toggleButton, 0, expanded_ ? Qt::AlignLeft : Qt::AlignHCenter);
+
+    column_->addWidget(content_);
+    content_->show();
+    if (hadFocus) {
+        toggleButton->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module search
+
+QList<ModuleKey> storeModuleSearchCandidates(bool showWarehouse) {
+    QList<ModuleKey> candidates;
+    for (const ModuleGroup& group : offeredModuleGroups(showWarehouse)) {
+        candidates.append(group.modules);
+    }
+    return candidates;
+}
+
+QList<ModuleKey> storeModuleSearchMatches(const QString& query, bool showWarehouse) {
+    const QString needle = query.trimmed();
+    QList<ModuleKey> matches;
+    for (ModuleKey module : storeModuleSearchCandidates(showWarehouse)) {
+        if (needle.isEmpty() || title(module).contains(needle, Qt::CaseSensitive)) {
+            matches.append(module);
+        }
+    }
+    return matches;
+}
+
+_StoreModuleSearch::_StoreModuleSearch(ModuleKey selected, bool showWarehouse, QWidget* parent)
+    : QWidget(parent), selected_(selected), showWarehouse_(showWarehouse) {
+    setObjectName(QStringLiteral("store-module-search"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    search_ = new SearchField(
+        kSearchHint, [this](const QString&) { refilter(); },
+        [this](const QString&) {
+            if (!matches_.isEmpty()) {
+                choose(matches_.first());
+            }
+        },
+        nullptr, this);
+    search_->lineEdit()->setObjectName(QStringLiteral("module-search-input"));
+    search_->lineEdit()->setInputMethodHints(Qt::ImhNoPredictiveText);
+    setFocusProxy(search_->lineEdit());
+    column->addWidget(search_);
+
+    resultBox_ = new QWidget(this);
+    results_ = new QVBoxLayout(resultBox_);
+    results_->setContentsMargins(0, 0, 0, 0);
+    results_->setSpacing(4);
+    column->addWidget(resultBox_);
+    // The field also follows edits made by code (a scanner, a test typing), not only the user's.
+    connect(search_->lineEdit(), &QLineEdit::textChanged, this, [this] { refilter(); });
+    refilter();
+}
+
+QString _StoreModuleSearch::query() const {
+    return search_->text();
+}
+
+QLineEdit* _StoreModuleSearch::field() const {
+    return search_->lineEdit();
+}
+
+void _StoreModuleSearch::refilter() {
+    const QList<ModuleKey> next = storeModuleSearchMatches(search_->text(), showWarehouse_);
+    if (next == matches_ && results_->count() > 0) {
+        return;
+    }
+    matches_ = next;
+    while (QLayoutItem* item = results_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (matches_.isEmpty()) {
+        auto* empty = new EmptyState(kNoMatchTitle, kNoMatchText, kNoMatchScene, nullptr, resultBox_);
+        empty->setObjectName(QStringLiteral("module-search-empty"));
+        results_->addWidget(empty);
+        return;
+    }
+    const NavEntryColors colors{BrandColors::textPrimary(), BrandColors::icon(), BrandColors::hover(),
+                                BrandColors::primarySoft(), BrandColors::primary(), BrandColors::primary()};
+    for (ModuleKey module : matches_) {
+        NavEntryButton::Spec spec;
+        spec.glyph = icon(module).codePoint;
+        spec.title = title(module);
+        spec.chevron = true;
+        spec.boldWhenSelected = true;
+        spec.height = 48;
+        spec.fontPixelSize = 15;
+        spec.colors = colors;
+        auto* row = new NavEntryButton(spec, [this, module] { choose(module); }, resultBox_);
+        row->setObjectName(QStringLiteral("module-search-") + name(module));
+        row->setSelected(module == selected_);
+        results_->addWidget(row);
+    }
+}
+
+void _StoreModuleSearch::choose(ModuleKey module) {
+    closeSheet(this, QVariant(int(module)));
+}
+
+QCoro::Task<void> showStoreModuleSearch(QWidget* context, bool showWarehouse, ModuleKey selected,
+                                        std::function<void(ModuleKey)> onSelected) {
+    auto* content = new _StoreModuleSearch(selected, showWarehouse);
+    QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(context, content, kSearchTitle);
+    const std::optional<QVariant> chosen = co_await std::move(sheet);
+    if (!chosen.has_value() || !onSelected) {
+        co_return;
+    }
+    bool ok = false;
+    const int index = chosen->toInt(&ok);
+    if (ok && index >= 0 && index < int(kModuleKeys.size())) {
+        onSelected(ModuleKey(index));
+    }
+}
