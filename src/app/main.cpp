@@ -7,6 +7,7 @@
 #include "core/desktop/desktop_frame.h"
 #include "core/desktop/desktop_window_native.h"
 #include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
 #include "vellum/app_entry.h"
 #include "vellum/display_plugin.h"
 #include "vellum/engine.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QString kApplicationFontFamily = QStringLiteral("Noto Sans CJK SC");
-
 // The application's widgets fill the engine's view.
 QWidget* mountRoot(Engine* engine, QWidget* root) {
     QWidget* view = engine->view();
@@ -36,9 +35,7 @@ QWidget* mountRoot(Engine* engine, QWidget* root) {
 
 void startApplication(Engine* engine) {
     // 1. The UI binding: the application's font and icon.
-    QFont font(kApplicationFontFamily);
-    font.setPixelSize(14);
-    QApplication::setFont(font);
+    QApplication::setFont(Brand::font(Brand::kBodyPixelSize));
     QApplication::setWindowIcon(BrandIcons::appIcon());
 
     // 2. The window, prepared while it is still hidden.

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_colors.h"
 #include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -25,26 +26,13 @@ PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(logo);
     column->addSpacing(20);
 
-    auto* headline = new QLabel(kHeadline, this);
+    auto* headline = Brand::label(kHeadline, 22, QFont::Bold, BrandColors::textPrimary(), this);
     headline->setAlignment(Qt::AlignCenter);
-    QFont headlineFont = headline->font();
-    headlineFont.setPixelSize(22);
-    headlineFont.setBold(true);
-    headline->setFont(headlineFont);
-    QPalette headlinePalette = headline->palette();
-    headlinePalette.setColor(QPalette::WindowText, BrandColors::textPrimary());
-    headline->setPalette(headlinePalette);
     column->addWidget(headline);
     column->addSpacing(8);
 
-    auto* note = new QLabel(kNote, this);
+    auto* note = Brand::label(kNote, 14, QFont::Normal, BrandColors::textSecondary(), this);
     note->setAlignment(Qt::AlignCenter);
-    QFont noteFont = note->font();
-    noteFont.setPixelSize(14);
-    note->setFont(noteFont);
-    QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::WindowText, BrandColors::textSecondary());
-    note->setPalette(notePalette);
     column->addWidget(note);
 
     column->addStretch(1);

@@ -3,6 +3,7 @@
 #include "core/desktop/desktop_window_native.h"
 #include "presentation/shared/brand_colors.h"
 #include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
 #include "vellum/window_manager_plugin.h"
 
 #include <QAbstractButton>
@@ -136,26 +137,13 @@ public:
         row->addWidget(paw, 0, Qt::AlignVCenter);
         row->addSpacing(9);
 
-        auto* brand = new QLabel(kBrandName, this);
+        auto* brand = Brand::label(kBrandName, 13, QFont::Bold, BrandColors::textPrimary(), this);
         brand->setObjectName(QStringLiteral("titleBarBrand"));
-        QFont brandFont = brand->font();
-        brandFont.setPixelSize(13);
-        brandFont.setBold(true);
-        brand->setFont(brandFont);
-        QPalette brandPalette = brand->palette();
-        brandPalette.setColor(QPalette::WindowText, BrandColors::textPrimary());
-        brand->setPalette(brandPalette);
         row->addWidget(brand, 0, Qt::AlignVCenter);
         row->addSpacing(10);
 
-        auto* product = new QLabel(kProductName, this);
+        auto* product = Brand::label(kProductName, 12, QFont::Normal, BrandColors::textSecondary(), this);
         product->setObjectName(QStringLiteral("titleBarProduct"));
-        QFont productFont = product->font();
-        productFont.setPixelSize(12);
-        product->setFont(productFont);
-        QPalette productPalette = product->palette();
-        productPalette.setColor(QPalette::WindowText, BrandColors::textSecondary());
-        product->setPalette(productPalette);
         row->addWidget(product, 0, Qt::AlignVCenter);
         row->addStretch(1);
 
