@@ -385,7 +385,7 @@ QSize ActionButton::minimumSizeHint() const {
 int ActionButton::heightForWidth(int width) const {
     const QFontMetrics metrics(font());
     const int lines = int(linesFor(textWidthFor(width)).size());
-    return qMax(kMinHeight, lines * metrics.height() + 2 * kButtonPadY);
+    return qMax(qMax(kMinHeight, minimumHeight()), lines * metrics.height() + 2 * kButtonPadY);
 }
 
 ActionButton::Colors ActionButton::colors() const {
@@ -779,6 +779,12 @@ WrappedLabel::WrappedLabel(const QString& text, QWidget* parent) : QLabel(parent
     setWordWrap(true);
 }
 
+WrappedLabel::WrappedLabel(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent)
+    : WrappedLabel(text, parent) {
+    setFont(Brand::font(pixelSize, weight));
+    Brand::setTextColor(this, color);
+}
+
 QSize WrappedLabel::sizeHint() const {
     const int limit = qMin(maximumWidth(), 4096);
     const QRect natural = fontMetrics().boundingRect(QRect(0, 0, limit, 100000), Qt::TextWordWrap | int(alignment()), text());
@@ -925,19 +931,15 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
     layout_->setContentsMargins(24, 28, 24, 28);
     layout_->setSpacing(0);
     layout_->addStretch(1);
-    art_ = new BrandArt(QStringLiteral("scenes/") + scene + QStringLiteral("-empty"), kArtWidth, kArtHeight, this);
+    art_ = new BrandArt(artFor(scene), kArtWidth, kArtHeight, this);
     layout_->addWidget(art_, 0, Qt::AlignHCenter);
     layout_->addSpacing(14);
-    title_ = new WrappedLabel(title, this);
-    title_->setFont(Brand::font(17, QFont::Bold));
-    Brand::setTextColor(title_, BrandColors::textPrimary());
+    title_ = new WrappedLabel(title, 17, QFont::Bold, BrandColors::textPrimary(), this);
     title_->setAlignment(Qt::AlignHCenter);
     title_->setMaximumWidth(kTextMaxWidth);
     layout_->addWidget(title_, 0, Qt::AlignHCenter);
     layout_->addSpacing(6);
-    text_ = new WrappedLabel(text, this);
-    text_->setFont(Brand::font(14));
-    Brand::setTextColor(text_, BrandColors::textSecondary());
+    text_ = new WrappedLabel(text, 14, QFont::Normal, BrandColors::textSecondary(), this);
     text_->setAlignment(Qt::AlignHCenter);
     text_->setMaximumWidth(kTextMaxWidth);
     layout_->addWidget(text_, 0, Qt::AlignHCenter);
@@ -957,7 +959,11 @@ void EmptyState::setText(const QString& text) {
 
 void EmptyState::setScene(const QString& scene) {
     scene_ = scene;
-    art_->setName(QStringLiteral("scenes/") + scene + QStringLiteral("-empty"));
+    art_->setName(artFor(scene));
+}
+
+QString EmptyState::artFor(const QString& scene) {
+    return QStringLiteral("scenes/") + scene + QStringLiteral("-empty");
 }
 
 void EmptyState::setAction(ActionButton* action) {

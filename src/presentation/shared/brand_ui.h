@@ -334,6 +334,8 @@ class WrappedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit WrappedLabel(const QString& text = {}, QWidget* parent = nullptr);
+    // In the brand font at `pixelSize` and `weight`, in `color`.
+    WrappedLabel(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };
@@ -409,6 +411,8 @@ public:
     QString title() const;
     QString text() const;
     QString scene() const { return scene_; }
+    // The picture of a scene word: "scenes/" + scene + "-empty".
+    static QString artFor(const QString& scene);
     ActionButton* action() const { return action_; }
     BrandArt* art() const { return art_; }
 

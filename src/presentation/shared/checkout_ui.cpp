@@ -193,10 +193,8 @@ void QuantityStepper::setOnPlus(std::function<void()> onPlus) {
 
 CartAmountRow::CartAmountRow(const QString& label, const QString& amount, const QColor& color, QWidget* parent)
     : QWidget(parent) {
-    label_ = new WrappedLabel(label, this);
-    label_->setFont(Brand::font(13));
-    Brand::setTextColor(label_, BrandColors::textSecondary());
-    amount_ = new AmountText(amount, TextStyle{.pixelSize = 15, .weight = QFont::Bold, .color = color}, this);
+    label_ = new WrappedLabel(label, 13, QFont::Normal, BrandColors::textSecondary(), this);
+    amount_ = new AmountText(amount, TextStyle{}, this);
     layout_ = new EndsRowLayout(this, 12, 2);
     layout_->setLeading(label_);
     layout_->setTrailing(amount_);
@@ -204,6 +202,7 @@ CartAmountRow::CartAmountRow(const QString& label, const QString& amount, const 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setColor(color);
 }
 
 void CartAmountRow::setLabel(const QString& label) {
@@ -235,10 +234,8 @@ CheckoutAmount::CheckoutAmount(const QString& label, const QString& amount, cons
     column->setSpacing(4);
     auto* line = new QWidget(this);
     auto* ends = new EndsRowLayout(line, 12, 2);
-    label_ = new WrappedLabel(label, line);
-    label_->setFont(Brand::font(14, QFont::Bold));
-    Brand::setTextColor(label_, BrandColors::textPrimary());
-    amount_ = new AmountText(amount, TextStyle{.pixelSize = 28, .weight = QFont::Black, .color = color}, line);
+    label_ = new WrappedLabel(label, 14, QFont::Bold, BrandColors::textPrimary(), line);
+    amount_ = new AmountText(amount, TextStyle{}, line);
     ends->setLeading(label_);
     ends->setTrailing(amount_);
     ends->setStackedTrailingAlignment(Qt::AlignRight);
@@ -246,11 +243,10 @@ CheckoutAmount::CheckoutAmount(const QString& label, const QString& amount, cons
     linePolicy.setHeightForWidth(true);
     line->setSizePolicy(linePolicy);
     column->addWidget(line);
-    note_ = new WrappedLabel(note, this);
-    note_->setFont(Brand::font(12));
-    Brand::setTextColor(note_, BrandColors::textSecondary());
+    note_ = new WrappedLabel(note, 12, QFont::Normal, BrandColors::textSecondary(), this);
     note_->setVisible(!note.isEmpty());
     column->addWidget(note_);
+    setColor(color);
 }
 
 void CheckoutAmount::setLabel(const QString& label) {

@@ -266,6 +266,9 @@ TEST_F(KitComponents, EveryNamedPictureIsInTheArtwork) {
     for (const char* scene : {"outpatient", "finance", "appointment", "membership", "pharmacy", "inpatient", "inventory", "commerce",
                               "system", "operations", "records"}) {
         names.append(QStringLiteral("scenes/%1-empty").arg(QLatin1String(scene)));
+        if (qstrcmp(scene, "records") != 0) {
+            names.append(QStringLiteral("scenes/%1-idle").arg(QLatin1String(scene))); // the module header's picture
+        }
     }
     for (const QString& name : names) {
         EXPECT_TRUE(BrandArt(name, 10, 10).isLoaded()) << name.toStdString();

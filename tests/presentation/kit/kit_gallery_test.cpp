@@ -156,12 +156,21 @@ TEST_F(KitGallery, EmptyStatesAndArt) {
     row->addWidget(new BrandArt(QStringLiteral("brand/duo-welcome"), 360, 230), 0, Qt::AlignTop);
     row->addWidget(new BrandArt(QStringLiteral("brand/duo-success"), 240, 160), 0, Qt::AlignTop);
     row->addStretch(1);
+    art.caption(QStringLiteral("Module pictures (-idle) at 150 x 100, 56 x 38 and 36 x 26"));
+    for (const QSize size : {QSize(150, 100), QSize(56, 38), QSize(36, 26)}) {
+        auto* idle = art.row();
+        for (const auto* scene : {"outpatient", "finance", "appointment", "membership", "pharmacy", "inpatient", "inventory", "commerce",
+                                  "system", "operations"}) {
+            idle->addWidget(new BrandArt(QStringLiteral("scenes/%1-idle").arg(QLatin1String(scene)), size.width(), size.height()));
+        }
+        idle->addStretch(1);
+    }
     art.caption(QStringLiteral("EmptyState with an action"));
     art.add(new Surface(new EmptyState(QStringLiteral("当前业务尚未开通"), QStringLiteral("门店尚未开通线上商城，请联系总部开通后再使用。"),
                                        QStringLiteral("commerce"),
                                        new ActionButton(QStringLiteral("查看门店设置"), [] {}, ActionStyle::neutral))));
     art.finish();
-    shoot(&art, QStringLiteral("kit-brand-art"), {1100, 760});
+    shoot(&art, QStringLiteral("kit-brand-art"), {1640, 1000});
 }
 
 namespace {
