@@ -688,9 +688,10 @@ Note::Note(const QString& text, bool warning, QWidget* parent) : QFrame(parent),
     row->setContentsMargins(14, 11, 14, 11);
     row->setSpacing(10);
     icon_ = new QLabel(this);
-    icon_->setFixedSize(20, 20);
+    icon_->setAlignment(Qt::AlignCenter);
     row->addWidget(icon_, 0, Qt::AlignTop);
     text_ = Brand::label(text, 13, QFont::Normal, BrandColors::textPrimary(), this);
+    icon_->setFixedSize(20, qMax(20, text_->fontMetrics().height())); // centred on the first line
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(text_, 1);

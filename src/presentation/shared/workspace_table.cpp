@@ -280,6 +280,7 @@ WorkspaceTable::WorkspaceTable(QList<WorkspaceColumn> columns, int rowCount, Wor
     view->onEnter = [this](int row) { tap(row); };
     view_->setObjectName(QStringLiteral("workspace-table-rows"));
     view_->setModel(model_);
+    view_->setFont(Brand::font(14));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setShowGrid(false);
     view_->setWordWrap(false);

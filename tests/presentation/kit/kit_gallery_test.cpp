@@ -8,6 +8,7 @@
 #include "presentation/shared/customer_profile.h"
 #include "presentation/shared/member_summary_row.h"
 #include "presentation/shared/sheet_host.h"
+#include "presentation/shared/text_scale.h"
 #include "presentation/shared/workspace_table.h"
 
 #include <QCoroTask>
@@ -360,4 +361,29 @@ TEST_F(KitGallery, SheetsOverTheWindow) {
             shoot(page.get(), QStringLiteral("kit-sheet-confirm") + suffix);
         }
     }
+}
+
+TEST_F(KitGallery, LargeTextScale) {
+    ScopedTextScale large(1.6);
+    Brand::apply(*qApp);
+    Board board;
+    board.caption(QStringLiteral("Text scale 1.6"));
+    board.add(new PageHeading(QStringLiteral("客户与宠物"), QStringLiteral("会员档案、宠物与到店记录"),
+                              new ActionButton(ActionButtonSpec{.label = QStringLiteral("新建会员"), .onPressed = [] {}, .icon = KitIcons::kAdd})));
+    {
+        auto* row = board.row();
+        row->addWidget(button(QStringLiteral("登录工作台"), ActionStyle::primary, KitIcons::kArrowForward));
+        row->addWidget(button(QStringLiteral("进入体验门店"), ActionStyle::neutral, KitIcons::kPets));
+        row->addWidget(new SelectionChip(QStringLiteral("待付款"), true, [](bool) {}));
+        row->addWidget(new QuantityStepper(12, [] {}, [] {}, QStringLiteral("减少"), QStringLiteral("增加")));
+        row->addStretch(1);
+    }
+    board.add(new Note(QStringLiteral("组织账号或工号密码不正确，请核对后重试。"), true));
+    board.add(new Surface(new MemberSummaryRow(QStringLiteral("林小满"), QStringLiteral("13588887731"), QStringLiteral("金卡会员"), [] {}, [] {}), 8));
+    board.add(new CheckoutAmount(QStringLiteral("应收金额"), QStringLiteral("¥254.60"), QStringLiteral("已享金卡会员 95 折")));
+    auto* table = sampleTable(30);
+    table->setMinimumHeight(260);
+    board.add(table);
+    board.finish();
+    shoot(&board, QStringLiteral("kit-large-text"), {900, 900});
 }
