@@ -1,0 +1,441 @@
+#include "app/movik_app.h"
+
+#include "core/desktop/desktop_frame.h"
+#include "core/desktop/desktop_window_native.h"
+#include "data/repositories/experience_shop_repository.h"
+#include "data/repositories/native_organization_store.h"
+#include "data/repositories/tarnel_auth_repository.h"
+#include "data/repositories/tarnel_client.h"
+#include "data/repositories/tarnel_shop_repository.h"
+#include "presentation/auth/viewmodels/auth_view_model.h"
+#include "presentation/auth/views/login_page.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/sheet_host.h"
+#include "presentation/shell/viewmodels/store_view_model.h"
+#include "presentation/shell/views/module_placeholder_page.h"
+#include "presentation/shell/views/store_chooser.h"
+#include "presentation/shell/views/store_shell.h"
+#include "presentation/shell/views/warehouse_workbench.h"
+#include "vellum/display_plugin.h"
+#include "vellum/engine.h"
+#include "vellum/window_manager_plugin.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// A detached start of a view model's operation: each handles its own failures, and whatever
+// still escapes ends here rather than in the event loop.
+QCoro::Task<void> runDetached(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+}
+
+// The catalogue API of the same host: scheme, host and port of the base URL, path "/app-api".
+QString catalogBaseUrl(const QString& apiBaseUrl) {
+    return QUrl(apiBaseUrl).resolved(QUrl(QStringLiteral("/app-api"))).toString();
+}
+
+} // namespace
+
+FeatureFlags featureFlagsFor(const Session& session) {
+    FeatureFlags flags;
+    flags.warehouse = session.has(Permission::warehouseQuery);
+    flags.paymentsCanVerify = session.has(Permission::payOrderQuery);
+    flags.onlineQuery = session.has(Permission::onlineQuery);
+    flags.printersCanConfigure = session.has(Permission::onlineConfig);
+    flags.onlineCanPrint = session.has(Permission::onlinePrint);
+    flags.onlineCanReport = session.has(Permission::onlineReport);
+    flags.receiptPrint = flags.onlineQuery && flags.onlineCanPrint;
+    flags.pickupCanQuery = session.has(Permission::tradeOrderQuery);
+    flags.collectionCanQuery = session.has(Permission::cashierQuery);
+    flags.retailCanSell = session.canSell();
+    flags.retailCanQueryPurchases = session.has(Permission::tradeOrderQuery);
+    return flags;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The composition root
+
+_MovikAppState::_MovikAppState(AppConfig config, MovikAppServices services, QObject* parent)
+    : QObject(parent), config_(std::move(config)), services_(std::move(services)) {
+    if (!services_.clock) {
+        services_.clock = Clock::system();
+    }
+    if (!services_.organizationStore) {
+        services_.organizationStore = [] { return createOrganizationStore(); };
+    }
+    // The tap reader of the run is made here, with the live cashier.
+}
+
+_MovikAppState::~_MovikAppState() {
+    dispose();
+}
+
+void _MovikAppState::start() {
+    if (started_ || disposed_) {
+        return;
+    }
+    started_ = true;
+    _client = TarnelClient::create(config_.apiBaseUrl);
+    _catalogClient = TarnelClient::create(catalogBaseUrl(config_.apiBaseUrl));
+    _authRepository = TarnelAuthRepository::create(_client, services_.clock);
+    _auth = new AuthViewModel(_authRepository, services_.organizationStore(), &ExperienceShopRepository::session,
+                              config_.apiBaseUrl, services_.clock, this);
+    QPointer<AuthViewModel> auth = _auth;
+    _client->setOnExpired([auth] {
+        if (auth) {
+            auth->expire();
+        }
+    });
+    connect(_auth, &AuthViewModel::changed, this, &_MovikAppState::_sync);
+    runDetached(_auth->initialize());
+}
+
+void _MovikAppState::_sync() {
+    if (disposed_ || !_auth) {
+        return;
+    }
+    const SessionPtr next = _auth->session();
+    if (next != _session) {
+        disposeAll();
+        _session = next;
+        flags_ = FeatureFlags{};
+        if (_session && _session->isExperience()) {
+            _experience = std::make_shared<ExperienceShopRepository>(services_.clock);
+        } else if (_session) {
+            flags_ = featureFlagsFor(*_session);
+            // The session's warehouse view model (with flags_.warehouse) and the payment
+            // verification (made and started at once) come with their features.
+        }
+        if (_session && _session->stores().size() == 1) {
+            _select(_session->stores().first(), false);
+        }
+    }
+    notifyRedraw();
+}
+
+void _MovikAppState::_select(StoreIdentity store, bool rebuild) {
+    if (disposed_ || !_session) {
+        return;
+    }
+    _appointments.clear();
+    _receiptPrint.clear();
+    _printers.clear();
+    _onlineOrders.clear();
+    _pickup.clear();
+    if (_store) {
+        _store->dispose();
+    }
+    _store = nullptr;
+    _collection.clear();
+    _retail.clear();
+    _prescriptions.clear();
+
+    std::shared_ptr<ShopRepository> shop;
+    std::shared_ptr<ExperienceCommands> commands;
+    if (_session->isExperience()) {
+        if (!_experience) {
+            _experience = std::make_shared<ExperienceShopRepository>(services_.clock);
+        }
+        shop = _experience;
+        commands = _experience;
+    } else {
+        // The live store's feature view models are made here in this order, each on the main
+        // client, with the flags of the session: appointments; with the online query the cloud
+        // printers, the platform orders and (with print) the receipt print; the mall pick-up;
+        // the collection (started at once); the counter sale; the prescriptions. They come with
+        // their features.
+        shop = TarnelShopRepository::create(_client);
+    }
+    _store = new StoreViewModel(commands, shop, _session, store, services_.clock, this);
+    runDetached(_store->initialize());
+    if (rebuild) {
+        notifyRedraw();
+    }
+}
+
+void _MovikAppState::switchStore() {
+    if (disposed_) {
+        return;
+    }
+    // The prescriptions and the mall pick-up stay until the next store is chosen; the session's
+    // payment verification and warehouse stay.
+    _appointments.clear();
+    _printers.clear();
+    _onlineOrders.clear();
+    _receiptPrint.clear();
+    _retail.clear();
+    _collection.clear();
+    if (_store) {
+        _store->dispose();
+    }
+    _store = nullptr;
+    notifyRedraw();
+}
+
+void _MovikAppState::logout() {
+    if (!disposed_ && _auth) {
+        runDetached(_auth->logout());
+    }
+}
+
+void _MovikAppState::disposeAll() {
+    if (_store) {
+        _store->dispose();
+    }
+    _store = nullptr;
+    _appointments.clear();
+    _payments.clear();
+    _collection.clear();
+    _retail.clear();
+    _pickup.clear();
+    _printers.clear();
+    _onlineOrders.clear();
+    _receiptPrint.clear();
+    _prescriptions.clear();
+    _warehouse.clear();
+    _experience.reset(); // dropped, not disposed
+}
+
+void _MovikAppState::dispose() {
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    if (_auth) {
+        disconnect(_auth, nullptr, this, nullptr);
+    }
+    if (_store) {
+        _store->dispose();
+    }
+    _store = nullptr;
+    if (_auth) {
+        _auth->dispose();
+    }
+    _appointments.clear();
+    _payments.clear();
+    _collection.clear();
+    _retail.clear();
+    _pickup.clear();
+    _printers.clear();
+    _onlineOrders.clear();
+    _receiptPrint.clear();
+    _prescriptions.clear();
+    _warehouse.clear();
+    if (_client) {
+        _client->setOnExpired({});
+    }
+    if (_authRepository) {
+        _authRepository->close(); // closes the main client
+    }
+    if (_catalogClient) {
+        _catalogClient->close();
+    }
+}
+
+void _MovikAppState::notifyRedraw() {
+    if (!disposed_) {
+        emit redraw();
+    }
+}
+
+AuthViewModel* _MovikAppState::auth() const {
+    return _auth.data();
+}
+
+StoreViewModel* _MovikAppState::store() const {
+    return _store.data();
+}
+
+QString _MovikAppState::operatorScope() const {
+    const QString tenant = _client ? _client->tenantId() : QString();
+    const QString operatorId = _session ? _session->operatorIdentity().id : QString();
+    return config_.apiBaseUrl + QLatin1Char('|') + tenant + QLatin1Char('|') + operatorId;
+}
+
+QString _MovikAppState::storeScope(const QString& storeId) const {
+    return operatorScope() + QLatin1Char('|') + storeId;
+}
+
+StoreShellInputs _MovikAppState::shellInputs() {
+    StoreShellInputs inputs;
+    inputs.viewModel = _store;
+    inputs.appointmentViewModel = _appointments.get();
+    QPointer<_MovikAppState> self(this);
+    inputs.onLogout = [self] {
+        if (self) {
+            self->logout();
+        }
+    };
+    if (_session && _session->stores().size() >= 2) {
+        inputs.onSwitchStore = [self] {
+            if (self) {
+                self->switchStore();
+            }
+        };
+    }
+    inputs.server = config_.apiBaseUrl;
+    inputs.paymentViewModel = _payments.get();
+    inputs.collectionViewModel = _collection.get();
+    inputs.retailViewModel = _retail.get();
+    inputs.prescriptionViewModel = _prescriptions.get();
+    inputs.warehouseViewModel = _warehouse.get();
+    inputs.mallPickupViewModel = _pickup.get();
+    inputs.cloudPrintersViewModel = _printers.get();
+    inputs.onlineOrdersViewModel = _onlineOrders.get();
+    inputs.receiptPrintViewModel = _receiptPrint.get();
+    return inputs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The application root
+
+MovikApp::MovikApp(AppConfig config, MovikAppServices services, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("movik-app"));
+    DesktopWindowNative* desktop = services.desktop;
+    state_ = new _MovikAppState(std::move(config), std::move(services), this);
+
+    // Every screen and every sheet is drawn inside the frame, below its title bar.
+    navigator_ = new QWidget;
+    navigator_->setObjectName(QStringLiteral("movik-navigator"));
+    navigatorLayout_ = new QVBoxLayout(navigator_);
+    navigatorLayout_->setContentsMargins(0, 0, 0, 0);
+    navigatorLayout_->setSpacing(0);
+    frame_ = new DesktopFrame(navigator_, false, desktop, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(frame_);
+    SheetHost::install(navigator_);
+
+    connect(state_, &_MovikAppState::redraw, this, &MovikApp::build);
+    state_->start();
+    build();
+}
+
+MovikApp::~MovikApp() {
+    if (auto* shell = qobject_cast<StoreShell*>(homeWidget_.data())) {
+        shell->detach();
+    }
+    state_->dispose();
+}
+
+void MovikApp::build() {
+    if (state_->isDisposed()) {
+        return;
+    }
+    const SessionPtr& session = state_->session();
+    StoreViewModel* store = state_->store();
+    Home next = Home::login;
+    const void* key = state_->auth();
+    if (!session) {
+        next = Home::login;
+    } else if (store) {
+        next = Home::storeShell; // keyed by the store view model: a new one gives a fresh shell
+        key = store;
+    } else if (!session->stores().isEmpty() || !state_->hasWarehouse()) {
+        next = Home::storeChooser;
+        key = session.get();
+    } else {
+        next = Home::warehouseWorkbench;
+        key = session.get();
+    }
+
+    if (homeWidget_.isNull() || next != home_ || key != homeKey_) {
+        QPointer<QWidget> previous = homeWidget_;
+        if (auto* shell = qobject_cast<StoreShell*>(previous.data())) {
+            shell->detach();
+        }
+        home_ = next;
+        homeKey_ = key;
+        QWidget* made = makeHome(next);
+        navigatorLayout_->addWidget(made);
+        homeWidget_ = made;
+        if (previous) {
+            // Deleted later: this may run inside one of its own callbacks.
+            navigatorLayout_->removeWidget(previous);
+            previous->hide();
+            previous->deleteLater();
+        }
+        made->show();
+    }
+    frame_->setSignedIn(session != nullptr);
+}
+
+QWidget* MovikApp::makeHome(Home home) {
+    QPointer<_MovikAppState> state(state_);
+    auto logout = [state] {
+        if (state) {
+            state->logout();
+        }
+    };
+    switch (home) {
+    case Home::login:
+        return new LoginPage(state_->auth());
+    case Home::storeChooser:
+        return new StoreChooser(
+            state_->session(),
+            [state](StoreIdentity store) {
+                if (state) {
+                    state->_select(std::move(store));
+                }
+            },
+            logout);
+    case Home::warehouseWorkbench:
+        // The warehouse workspace is the body; it comes with the warehouse feature.
+        return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout);
+    case Home::storeShell:
+        return new StoreShell(state_->shellInputs());
+    }
+    return new QWidget;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+MovikApp* startMovikApp(Engine* engine) {
+    // 1. The UI binding: the brand theme, the Chinese locale with the toolkit's own texts in
+    // Chinese, the program icon.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+    Brand::apply(*qApp);
+    QApplication::setWindowIcon(BrandIcons::appIcon());
+
+    // 2. The window, prepared while it is still hidden.
+    DesktopWindowNative* desktop = DesktopWindowNative::install(std::make_unique<DesktopWindowNative>(
+        engine->plugin<WindowManagerPlugin>(QString::fromLatin1(kWindowManagerPluginName)),
+        engine->plugin<DisplayPlugin>(QString::fromLatin1(kDisplayPluginName))));
+    desktop->prepareDesktopWindow();
+
+    // 3. The application root with the build's configuration, filling the engine's view.
+    MovikAppServices services;
+    services.desktop = desktop;
+    auto* app = new MovikApp(AppConfig::fromBuild(), std::move(services));
+    QWidget* view = engine->view();
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(app);
+
+    // 4. Shown and focused once the first frame is ready.
+    desktop->showAfterFirstFrame(app);
+    return app;
+}

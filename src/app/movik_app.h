@@ -1,0 +1,202 @@
+#pragma once
+
+#include "core/config/app_config.h"
+#include "core/foundation/clock.h"
+#include "domain/entities/session.h"
+#include "presentation/shell/views/store_shell_inputs.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class AuthViewModel;
+class DesktopFrame;
+class DesktopWindowNative;
+class Engine;
+class ExperienceShopRepository;
+class OrganizationStore;
+class QVBoxLayout;
+class StoreViewModel;
+class TarnelAuthRepository;
+class TarnelClient;
+
+// One feature view model the composition root may hold. The slot keeps how to dispose of what it
+// holds, given when it is filled (where the view model's class is known), so the root disposes
+// every slot in its fixed orders without knowing each class.
+template <typename T>
+class FeatureSlot {
+public:
+    T* get() const { return guard_ ? held_ : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+
+    template <typename U>
+    void set(U* viewModel) {
+        static_assert(std::is_base_of_v<T, U> && std::is_base_of_v<QObject, U>);
+        clear();
+        held_ = viewModel;
+        guard_ = viewModel;
+        dispose_ = [viewModel] { viewModel->dispose(); };
+    }
+    // Disposes what the slot holds (its late results are dropped) and empties the slot.
+    void clear() {
+        const std::function<void()> dispose = std::move(dispose_);
+        const bool alive = !guard_.isNull();
+        held_ = nullptr;
+        guard_ = nullptr;
+        dispose_ = nullptr;
+        if (alive && dispose) {
+            dispose();
+        }
+    }
+
+private:
+    T* held_ = nullptr;
+    QPointer<QObject> guard_;
+    std::function<void()> dispose_;
+};
+
+// The permission flags of the feature view models, computed once when they are made; a later
+// change of permissions needs a new session. Each is has(p): the set holds p or "*:*:*", except
+// that payment verification needs "pay:order:query" itself.
+struct FeatureFlags {
+    bool warehouse = false;                // the session's warehouse view model
+    bool paymentsCanVerify = false;        // "pay:order:query" itself
+    bool onlineQuery = false;              // cloud printers and platform orders exist at all
+    bool printersCanConfigure = false;     // "movik:online:config"
+    bool onlineCanPrint = false;           // "movik:online:print"
+    bool onlineCanReport = false;          // "movik:online:report"
+    bool receiptPrint = false;             // online query and print: the receipt-print view model
+    bool pickupCanQuery = false;           // "trade:order:query"
+    bool collectionCanQuery = false;       // "movik:cashier:query"
+    bool retailCanSell = false;            // the four selling permissions
+    bool retailCanQueryPurchases = false;  // "trade:order:query"
+    bool operator==(const FeatureFlags&) const = default;
+};
+FeatureFlags featureFlagsFor(const Session& session);
+
+// What the composition root takes from its surroundings; tests put their own in.
+struct MovikAppServices {
+    // The remembered-organisation store (default: the one in the application-data folder).
+    std::function<std::shared_ptr<OrganizationStore>()> organizationStore;
+    std::shared_ptr<Clock> clock;
+    // The window service the frame talks to (default: the process's one).
+    DesktopWindowNative* desktop = nullptr;
+};
+
+// The composition root: makes the back-end clients, the sign-in repository and the
+// authentication view model once; whenever the signed-in session changes it disposes every
+// feature view model and makes those that live for the session; when a store is chosen it makes
+// those that live for the store; and it says which screen is home.
+class _MovikAppState : public QObject {
+    Q_OBJECT
+public:
+    _MovikAppState(AppConfig config, MovikAppServices services, QObject* parent = nullptr);
+    ~_MovikAppState() override;
+
+    // Makes the clients, the repository and the authentication view model, and starts reading
+    // the remembered organisation.
+    void start();
+    // Disposes every view model and closes both clients; nothing happens from then on.
+    void dispose();
+    bool isDisposed() const { return disposed_; }
+
+    // Runs on every change of the authentication view model.
+    void _sync();
+    // Makes the store-scoped view models for `store`; redraws when `rebuild`.
+    void _select(StoreIdentity store, bool rebuild = true);
+    // The store shell's store switch: disposes the store-scoped view models; the chooser is home.
+    void switchStore();
+    // Sign-out, everywhere.
+    void logout();
+
+    const AppConfig& config() const { return config_; }
+    const std::shared_ptr<TarnelClient>& client() const { return _client; }
+    const std::shared_ptr<TarnelClient>& catalogClient() const { return _catalogClient; }
+    const std::shared_ptr<TarnelAuthRepository>& authRepository() const { return _authRepository; }
+    AuthViewModel* auth() const;
+    const SessionPtr& session() const { return _session; }
+    StoreViewModel* store() const;
+    const std::shared_ptr<ExperienceShopRepository>& experience() const { return _experience; }
+    // The flags of the session's feature view models (live sessions).
+    const FeatureFlags& flags() const { return flags_; }
+    // The scope texts of the persisted stores: base URL | tenant id | operator id (| store id).
+    QString operatorScope() const;
+    QString storeScope(const QString& storeId) const;
+
+    // What the store shell gets: the view models held and the two actions.
+    StoreShellInputs shellInputs();
+    bool hasWarehouse() const { return bool(_warehouse); }
+
+signals:
+    // The home screen may have to change.
+    void redraw();
+
+private:
+    void disposeAll();
+    void notifyRedraw();
+
+    AppConfig config_;
+    MovikAppServices services_;
+    bool started_ = false;
+    bool disposed_ = false;
+    FeatureFlags flags_;
+
+    // The slots, in their order. The tap reader of the run comes with the live cashier.
+    std::shared_ptr<TarnelClient> _client;
+    std::shared_ptr<TarnelClient> _catalogClient;
+    std::shared_ptr<TarnelAuthRepository> _authRepository;
+    QPointer<AuthViewModel> _auth;
+    QPointer<StoreViewModel> _store;
+    FeatureSlot<HospitalAppointmentViewModel> _appointments;
+    SessionPtr _session;
+    std::shared_ptr<ExperienceShopRepository> _experience;
+    FeatureSlot<PaymentViewModel> _payments;
+    FeatureSlot<CollectionViewModel> _collection;
+    FeatureSlot<RetailViewModel> _retail;
+    FeatureSlot<PrescriptionViewModel> _prescriptions;
+    FeatureSlot<WarehouseViewModel> _warehouse;
+    FeatureSlot<MallPickupViewModel> _pickup;
+    FeatureSlot<CloudPrintersViewModel> _printers;
+    FeatureSlot<OnlineOrdersViewModel> _onlineOrders;
+    FeatureSlot<ReceiptPrintViewModel> _receiptPrint;
+};
+
+// The application root that the entry point runs with the build's configuration: the whole
+// navigation inside one DesktopFrame (signed in exactly while a session exists), with the home
+// screen of the composition root: the login page, the store chooser, the warehouse-only workbench
+// or the store shell. Sheets open over it, inside the frame.
+class MovikApp : public QWidget {
+    Q_OBJECT
+public:
+    enum class Home { login, storeChooser, warehouseWorkbench, storeShell };
+
+    explicit MovikApp(AppConfig config, MovikAppServices services = {}, QWidget* parent = nullptr);
+    ~MovikApp() override;
+
+    _MovikAppState* state() const { return state_; }
+    Home home() const { return home_; }
+    QWidget* homeWidget() const { return homeWidget_.data(); }
+    DesktopFrame* frame() const { return frame_; }
+
+private:
+    void build();
+    QWidget* makeHome(Home home);
+
+    _MovikAppState* state_;
+    DesktopFrame* frame_ = nullptr;
+    QWidget* navigator_ = nullptr;
+    QVBoxLayout* navigatorLayout_ = nullptr;
+    Home home_ = Home::login;
+    const void* homeKey_ = nullptr;
+    QPointer<QWidget> homeWidget_;
+};
+
+// The application's start in the engine's view: the theme and locale, the prepared desktop
+// window, MovikApp with the build's configuration, and the window shown after its first frame.
+// Throws when the window cannot be prepared.
+MovikApp* startMovikApp(Engine* engine);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace WarehouseWorkbenchText {
+inline const QString kTitle = QStringLiteral("棠栖 · 仓库工作台");
+inline const QString kLogout = QStringLiteral("退出");
+} // namespace WarehouseWorkbenchText
+
+// The home of an account that may open no store but works in the warehouse: a top bar titled
+// "棠栖 · 仓库工作台" with a text button "退出", over the warehouse workspace as its body.
+class WarehouseWorkbench : public QWidget {
+    Q_OBJECT
+public:
+    // The workbench takes `body`.
+    WarehouseWorkbench(QWidget* body, std::function<void()> onLogout, QWidget* parent = nullptr);
+
+    QWidget* body() const { return body_; }
+    QAbstractButton* logoutButton() const { return logout_; }
+
+private:
+    QWidget* body_;
+    QAbstractButton* logout_;
+};
