@@ -133,7 +133,7 @@ void DesktopStoreNavigation::rebuild() {
 
     content_ = new QWidget(frame_);
     auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(expanded_ ? 12 : 10, 14, expanded_ ? 12 : 10, 12);
+    column->setContentsMargins(expanded_ ? 12 : 4, 14, expanded_ ? 12 : 4, 12);
     column->setSpacing(6);
 
     // Header: the logo, with the title when expanded.
@@ -167,7 +167,11 @@ void DesktopStoreNavigation::rebuild() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // A slim light scroll bar: the collapsed column has no room for the usual one beside its icons.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { width: 6px; margin: 0; background: transparent; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 0.28); border-radius: 3px; min-height: 24px; }"));
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);

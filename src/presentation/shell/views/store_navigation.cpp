@@ -259,7 +259,8 @@ StoreMobileNavigation::StoreMobileNavigation(ModuleKey selected, std::function<v
                                              std::function<void()> onMore, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("store-mobile-navigation"));
-    setFixedHeight(kHeight);
+    // The pill, then one line of label: taller with large text.
+    setFixedHeight(qMax(kHeight, 44 + QFontMetrics(Brand::font(12, QFont::Bold)).height() + 6));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(0);

@@ -209,6 +209,7 @@ StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QW
         }
     }, message_);
     close->setObjectName(QStringLiteral("shell-message-close"));
+    close->setFixedSize(30, 30); // inside the note: no taller than a line of it needs
     if (auto* noteRow = qobject_cast<QBoxLayout*>(message_->layout())) {
         noteRow->addWidget(close, 0, Qt::AlignVCenter);
     }
@@ -303,7 +304,8 @@ QString StoreShell::roleLabel() const {
 void StoreShell::buildTopBar() {
     topBar_ = new BarFrame(BrandColors::surface(), BrandColors::border(), this);
     topBar_->setObjectName(QStringLiteral("shell-top-bar"));
-    topBar_->setFixedHeight(kTopBarHeight);
+    topBar_->setMinimumHeight(kTopBarHeight); // grows with large text
+    topBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(topBar_);
     row->setContentsMargins(12, 10, 12, 11);
     row->setSpacing(6);

@@ -1,0 +1,179 @@
+// The store shell's decisions as tables: layout thresholds, page precedence by mode, the overlay,
+// the keep rule, the module header and the refresh; and the module search's matching.
+
+#include "presentation/shell/views/desktop_store_navigation.h"
+#include "presentation/shell/views/store_shell_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string names(const QList<ModuleKey>& modules) {
+    QStringList list;
+    for (ModuleKey module : modules) {
+        list << name(module);
+    }
+    return list.join(' ').toStdString();
+}
+
+} // namespace
+
+TEST(StoreShellRules, LayoutThresholdsAreInclusive) {
+    struct Case {
+        QSize size;
+        qreal scale;
+        bool desktop;
+        bool keyboardHelp;
+        bool date;
+    };
+    const std::vector<Case> cases{
+        {{700, 500}, 1.0, true, false, false},
+        {{700, 500}, 1.5, true, false, false},
+        {{699, 500}, 1.0, false, false, false},
+        {{700, 499}, 1.0, false, false, false},
+        {{1440, 900}, 1.6, false, false, true}, // large text alone makes it compact
+        {{1279, 900}, 1.0, true, false, true},
+        {{1280, 900}, 1.0, true, true, true},
+        {{999, 900}, 1.0, true, false, false},
+        {{1000, 900}, 1.0, true, false, true},
+        {{1000, 480}, 1.0, false, false, true}, // the date also in the compact layout
+        {{1300, 480}, 1.0, false, false, true}, // no keyboard help in the compact layout
+    };
+    for (const Case& c : cases) {
+        const StoreShellLayout layout = storeShellLayout(c.size, c.scale);
+        const std::string label = std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + "@" +
+                                  std::to_string(c.scale);
+        EXPECT_EQ(layout.desktop, c.desktop) << label;
+        EXPECT_EQ(layout.keyboardHelp, c.keyboardHelp) << label;
+        EXPECT_EQ(layout.date, c.date) << label;
+    }
+}
+
+TEST(StoreShellRules, PagePrecedenceByModeAndViewModels) {
+    ShellPageContext live;
+    live.live = true;
+    live.unavailable.insert(QStringLiteral("cashier"), QStringLiteral("x"));
+    live.unavailable.insert(QStringLiteral("catalog"), QStringLiteral("x"));
+    live.unavailable.insert(QStringLiteral("pharmacy"), QStringLiteral("x"));
+    live.unavailable.insert(QStringLiteral("appointments"), QStringLiteral("x"));
+    live.unavailable.insert(QStringLiteral("reception"), QStringLiteral("x"));
+    live.unavailable.insert(QStringLiteral("warehouse"), QStringLiteral("x"));
+
+    ShellPageContext allLive = live;
+    allLive.appointments = allLive.payments = allLive.collection = allLive.retail = allLive.prescriptions = true;
+    allLive.warehouse = true;
+
+    ShellPageContext experience;
+    experience.unavailable.insert(QStringLiteral("appointments"), QStringLiteral("x"));
+
+    ShellPageContext experienceWithWarehouse = experience;
+    experienceWithWarehouse.warehouse = true;
+
+    ShellPageContext collectionOnly = live;
+    collectionOnly.collection = true;
+    ShellPageContext paymentsOnly = live;
+    paymentsOnly.payments = true;
+
+    struct Case {
+        const char* label;
+        ModuleKey module;
+        const ShellPageContext* context;
+        ShellPage page;
+    };
+    const std::vector<Case> cases{
+        {"warehouse view model wins over an unavailable entry", ModuleKey::warehouse, &allLive, ShellPage::warehouseWorkspace},
+        {"warehouse view model in experience mode", ModuleKey::warehouse, &experienceWithWarehouse, ShellPage::warehouseWorkspace},
+        {"warehouse without its view model", ModuleKey::warehouse, &experience, ShellPage::warehouseEmpty},
+        {"live warehouse without its view model, marked unavailable", ModuleKey::warehouse, &live, ShellPage::unavailable},
+        {"live cashier with collection and counter sale", ModuleKey::cashier, &allLive, ShellPage::retailWorkspace},
+        {"live cashier with collection alone", ModuleKey::cashier, &collectionOnly, ShellPage::collectionPage},
+        {"live cashier with payment verification alone", ModuleKey::cashier, &paymentsOnly, ShellPage::paymentVerification},
+        {"live cashier without view models", ModuleKey::cashier, &live, ShellPage::unavailable},
+        {"live pharmacy with prescriptions", ModuleKey::pharmacy, &allLive, ShellPage::prescriptionWorkbench},
+        {"live pharmacy without", ModuleKey::pharmacy, &live, ShellPage::unavailable},
+        {"live appointments with its view model", ModuleKey::appointments, &allLive, ShellPage::appointmentWorkbench},
+        {"live appointments, failed section, no view model", ModuleKey::appointments, &live, ShellPage::receptionAppointments},
+        {"live reception is never unavailable", ModuleKey::reception, &live, ShellPage::reception},
+        {"live catalog", ModuleKey::catalog, &live, ShellPage::unavailable},
+        {"live reports", ModuleKey::reports, &live, ShellPage::storePage},
+        {"experience appointments entry", ModuleKey::appointments, &experience, ShellPage::unavailable},
+        {"experience cashier", ModuleKey::cashier, &experience, ShellPage::storePage},
+        {"experience pharmacy", ModuleKey::pharmacy, &experience, ShellPage::pharmacyDashboard},
+        {"experience reception", ModuleKey::reception, &experience, ShellPage::reception},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shellPageFor(c.module, *c.context), c.page) << c.label;
+    }
+}
+
+TEST(StoreShellRules, OverlayKeepHeaderAndRefresh) {
+    // Pages on view models of their own are never covered; the others while loading or failed.
+    EXPECT_EQ(shellOverlayFor(ShellPage::retailWorkspace, true, true), ShellOverlay::none);
+    EXPECT_EQ(shellOverlayFor(ShellPage::appointmentWorkbench, true, false), ShellOverlay::none);
+    EXPECT_EQ(shellOverlayFor(ShellPage::unavailable, true, true), ShellOverlay::loading);
+    EXPECT_EQ(shellOverlayFor(ShellPage::storePage, false, true), ShellOverlay::failure);
+    EXPECT_EQ(shellOverlayFor(ShellPage::warehouseEmpty, false, false), ShellOverlay::none);
+
+    EXPECT_TRUE(shellKeepsPage(ModuleKey::cashier, false));
+    EXPECT_FALSE(shellKeepsPage(ModuleKey::cashier, true));
+    EXPECT_FALSE(shellKeepsPage(ModuleKey::pharmacy, true));
+    EXPECT_FALSE(shellKeepsPage(ModuleKey::warehouse, false));
+    EXPECT_TRUE(shellKeepsPage(ModuleKey::orders, true));
+
+    EXPECT_FALSE(shellShowsModuleHeader(ModuleKey::pharmacy, false, false, false));
+    EXPECT_TRUE(shellShowsModuleHeader(ModuleKey::pharmacy, true, false, false));
+    EXPECT_TRUE(shellShowsModuleHeader(ModuleKey::pharmacy, false, true, false));
+    EXPECT_TRUE(shellShowsModuleHeader(ModuleKey::pharmacy, false, false, true));
+    EXPECT_TRUE(shellShowsModuleHeader(ModuleKey::reports, false, false, false));
+
+    ShellPageContext live;
+    live.live = true;
+    ShellPageContext full = live;
+    full.appointments = full.collection = full.prescriptions = full.warehouse = full.payments = true;
+    ShellPageContext paymentsOnly = live;
+    paymentsOnly.payments = true;
+    struct Case {
+        ModuleKey module;
+        const ShellPageContext* context;
+        bool busy;
+        bool loading;
+        ShellRefresh refresh;
+    };
+    const std::vector<Case> cases{
+        {ModuleKey::appointments, &full, true, true, ShellRefresh::appointments}, // no other condition
+        {ModuleKey::appointments, &live, false, true, ShellRefresh::dropped},
+        {ModuleKey::cashier, &full, true, false, ShellRefresh::dropped},
+        {ModuleKey::cashier, &full, false, false, ShellRefresh::cashier},
+        {ModuleKey::cashier, &paymentsOnly, false, false, ShellRefresh::payments},
+        {ModuleKey::pharmacy, &full, false, false, ShellRefresh::prescriptions},
+        {ModuleKey::warehouse, &full, false, false, ShellRefresh::warehouse},
+        {ModuleKey::reports, &full, false, false, ShellRefresh::store},
+        {ModuleKey::cashier, &live, false, false, ShellRefresh::store},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shellRefreshFor(c.module, *c.context, c.busy, c.loading), c.refresh) << name(c.module).toStdString();
+    }
+}
+
+TEST(StoreModuleSearch, MatchesTrimmedQueryInCandidateOrder) {
+    struct Case {
+        QString query;
+        bool warehouse;
+        std::string matches;
+    };
+    const std::vector<Case> cases{
+        {QString(), false,
+         "cashier reception appointments customers pharmacy orders catalog boarding followups team shift reports settings"},
+        {QString(), true,
+         "cashier reception appointments customers pharmacy orders catalog warehouse boarding followups team shift reports "
+         "settings"},
+        {QStringLiteral(" 收银 "), false, "cashier shift"},
+        {QStringLiteral("会员"), false, "followups"}, // customers is "客户与宠物", though the bar calls it 会员
+        {QStringLiteral("仓库"), false, ""},
+        {QStringLiteral("仓库"), true, "warehouse"},
+        {QStringLiteral("收 银"), false, ""}, // inner blanks are part of the query
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names(storeModuleSearchMatches(c.query, c.warehouse)), c.matches) << c.query.toStdString();
+    }
+}
