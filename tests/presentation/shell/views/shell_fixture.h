@@ -112,9 +112,11 @@ public:
         settle();
     }
 
+    // Lets queued calls, layouts and deferred deletions run.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
