@@ -40,11 +40,13 @@ StoreChooser::StoreChooser(SessionPtr session, std::function<void(StoreIdentity)
     auto* greeting = Brand::label(kGreeting + operatorName, 24, QFont::Bold, BrandColors::textPrimary(), content);
     greeting->setObjectName(QStringLiteral("store-chooser-greeting"));
     greeting->setWordWrap(true);
+    greeting->setAlignment(Qt::AlignHCenter);
     column->addWidget(greeting);
     const bool hasStores = session && !session->stores().isEmpty();
     prompt_ = Brand::label(hasStores ? kChoose : kNoStore, 14, QFont::Normal, BrandColors::textSecondary(), content);
     prompt_->setObjectName(QStringLiteral("store-chooser-prompt"));
     prompt_->setWordWrap(true);
+    prompt_->setAlignment(Qt::AlignHCenter);
     column->addWidget(prompt_);
     column->addSpacing(4);
     if (session) {

@@ -192,7 +192,9 @@ StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QW
     headerTitle_ = Brand::label(QString(), 22, QFont::Bold, BrandColors::textPrimary(), header_);
     headerTitle_->setObjectName(QStringLiteral("shell-module-title"));
     headerRow->addWidget(headerTitle_, 1, Qt::AlignVCenter);
-    headerArt_ = new BrandArt(QString(), kHeaderArtWidth, kHeaderArtHeight, header_);
+    const StoreViewModel* first = viewModel();
+    headerArt_ = new BrandArt(sceneIdleArt(first ? first->module() : ModuleKey::cashier), kHeaderArtWidth,
+                              kHeaderArtHeight, header_);
     headerArt_->setObjectName(QStringLiteral("shell-module-art"));
     headerRow->addWidget(headerArt_, 0, Qt::AlignVCenter);
     column_->addWidget(header_);
