@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-httpserver-dev libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev libqrencode-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
-  fonts-noto-cjk fonts-material-design-icons-iconfont
+  fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
   g++-mingw-w64-x86-64 xvfb xauth
 )
 
