@@ -397,7 +397,7 @@ QWidget* MovikApp::makeHome(Home home) {
         // The warehouse workspace is the body; it comes with the warehouse feature.
         return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout);
     case Home::storeShell:
-        return new StoreShell(state_->shellInputs());
+        return new StoreShell(state_->shellInputs(), state_->clock());
     }
     return new QWidget;
 }

@@ -115,6 +115,7 @@ public:
     void logout();
 
     const AppConfig& config() const { return config_; }
+    const std::shared_ptr<Clock>& clock() const { return services_.clock; }
     const std::shared_ptr<TarnelClient>& client() const { return _client; }
     const std::shared_ptr<TarnelClient>& catalogClient() const { return _catalogClient; }
     const std::shared_ptr<TarnelAuthRepository>& authRepository() const { return _authRepository; }
