@@ -109,7 +109,7 @@ void _MovikAppState::_sync() {
     }
     const SessionPtr next = _auth->session();
     if (next != _session) {
-        disposeAll();
+        disposeAll(false);
         _session = next;
         flags_ = FeatureFlags{};
         if (_session && _session->isExperience()) {
@@ -191,11 +191,14 @@ void _MovikAppState::logout() {
     }
 }
 
-void _MovikAppState::disposeAll() {
+void _MovikAppState::disposeAll(bool withAuth) {
     if (_store) {
         _store->dispose();
     }
     _store = nullptr;
+    if (withAuth && _auth) {
+        _auth->dispose();
+    }
     _appointments.clear();
     _payments.clear();
     _collection.clear();
@@ -217,23 +220,7 @@ void _MovikAppState::dispose() {
     if (_auth) {
         disconnect(_auth, nullptr, this, nullptr);
     }
-    if (_store) {
-        _store->dispose();
-    }
-    _store = nullptr;
-    if (_auth) {
-        _auth->dispose();
-    }
-    _appointments.clear();
-    _payments.clear();
-    _collection.clear();
-    _retail.clear();
-    _pickup.clear();
-    _printers.clear();
-    _onlineOrders.clear();
-    _receiptPrint.clear();
-    _prescriptions.clear();
-    _warehouse.clear();
+    disposeAll(true);
     if (_client) {
         _client->setOnExpired({});
     }

@@ -138,7 +138,9 @@ signals:
     void redraw();
 
 private:
-    void disposeAll();
+    // Disposes every feature view model (and, when the application closes, the authentication
+    // view model after the store's) in the fixed order, and drops the experience shop.
+    void disposeAll(bool withAuth);
     void notifyRedraw();
 
     AppConfig config_;

@@ -163,18 +163,14 @@ void DesktopStoreNavigation::rebuild() {
     column->addSpacing(6);
 
     // The modules, group by group, in a scroll area.
-    auto* scroll = new QScrollArea(content_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A slim light scroll bar: the collapsed column has no room for the usual one beside its icons.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { width: 6px; margin: 0; background: transparent; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 0.28); border-radius: 3px; min-height: 24px; }"));
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* rows = nullptr;
+    QScrollArea* scroll = navigationList(
+        content_, &rows,
+        QStringLiteral("QScrollBar:vertical { width: 6px; margin: 0; background: transparent; }"
+                       "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 0.28); border-radius: 3px; "
+                       "min-height: 24px; }"));
+    QWidget* list = scroll->widget();
     rows->setSpacing(4);
     const QList<ModuleGroup> groups = offeredModuleGroups(showWarehouse_);
     for (int g = 0; g < groups.size(); ++g) {
@@ -206,7 +202,6 @@ void DesktopStoreNavigation::rebuild() {
         }
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
     column->addWidget(scroll, 1);
 
     // The toggle, last.

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 NavEntryButton::NavEntryButton(Spec spec, std::function<void()> onPressed, QWidget* parent)
     : QAbstractButton(parent), spec_(std::move(spec)), onPressed_(std::move(onPressed)) {
@@ -94,4 +96,26 @@ void NavEntryButton::paintEvent(QPaintEvent*) {
     const QRectF textRect(iconRect.right() + 12, 0, qMax<qreal>(0, right - iconRect.right() - 12), height());
     const QString shown = QFontMetrics(textFont).elidedText(spec_.title, Qt::ElideRight, int(textRect.width()));
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+QScrollArea* navigationList(QWidget* parent, QVBoxLayout** rows, const QString& scrollBarStyle) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
+                          scrollBarStyle);
+    auto* list = new QWidget;
+    *rows = new QVBoxLayout(list);
+    (*rows)->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+HairlineBar::HairlineBar(QColor fill, QColor line, QWidget* parent) : QWidget(parent), fill_(fill), line_(line) {}
+
+void HairlineBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), fill_);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), line_);
 }

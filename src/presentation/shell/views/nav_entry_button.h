@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QScrollArea;
+class QVBoxLayout;
+
 // The colours of one family of navigation entries (the dark rail, the light drawer and search).
 struct NavEntryColors {
     QColor text;
@@ -54,4 +57,23 @@ protected:
 private:
     Spec spec_;
     std::function<void()> onPressed_;
+};
+
+// A vertical list of entries in a scroll area that shows what lies behind it (the rail's dark
+// column, the drawer's white panel); `rows` receives the entries. `scrollBarStyle` is extra style
+// for the scroll bar (none: the application's).
+QScrollArea* navigationList(QWidget* parent, QVBoxLayout** rows, const QString& scrollBarStyle = QString());
+
+// A bar in `fill` with a hairline in `line` along its bottom edge (the shell's top bar, the
+// warehouse workbench's bar, the experience banner).
+class HairlineBar : public QWidget {
+public:
+    HairlineBar(QColor fill, QColor line, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    QColor line_;
 };

@@ -70,13 +70,9 @@ StoreMenuDrawer::StoreMenuDrawer(int width, bool showWarehouse, ModuleKey select
     column->addWidget(card);
 
     // The rows, group by group, scrolling.
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
+    QVBoxLayout* rows = nullptr;
+    QScrollArea* scroll = navigationList(this, &rows);
+    QWidget* list = scroll->widget();
     rows->setContentsMargins(0, 0, 4, 0);
     rows->setSpacing(2);
     const QList<ModuleGroup> groups = offeredModuleGroups(showWarehouse);
@@ -114,7 +110,6 @@ StoreMenuDrawer::StoreMenuDrawer(int width, bool showWarehouse, ModuleKey select
         }
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
     column->addWidget(scroll, 1);
 
     // Footer: who works here.

@@ -7,6 +7,7 @@
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
 #include "presentation/shell/views/module_placeholder_page.h"
+#include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 #include "presentation/shell/views/store_navigation.h"
 
@@ -43,23 +44,6 @@ QCoro::Task<void> finishQuietly(QCoro::Task<T> task) {
     } catch (...) {
     }
 }
-
-// A white bar with a hairline at its bottom.
-class BarFrame : public QWidget {
-public:
-    BarFrame(QColor fill, QColor line, QWidget* parent) : QWidget(parent), fill_(fill), line_(line) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), fill_);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), line_);
-    }
-
-private:
-    QColor fill_;
-    QColor line_;
-};
 
 // The store icon tile of the desktop top bar.
 class GlyphTile : public QWidget {
@@ -175,7 +159,7 @@ StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QW
     buildTopBar();
     column_->addWidget(topBar_);
 
-    banner_ = new BarFrame(KitColors::warningFill(), KitColors::warningBorder(), main);
+    banner_ = new HairlineBar(KitColors::warningFill(), KitColors::warningBorder(), main);
     banner_->setObjectName(QStringLiteral("shell-experience-banner"));
     auto* bannerRow = new QHBoxLayout(banner_);
     bannerRow->setContentsMargins(16, 6, 16, 7);
@@ -304,7 +288,7 @@ QString StoreShell::roleLabel() const {
 // Building
 
 void StoreShell::buildTopBar() {
-    topBar_ = new BarFrame(BrandColors::surface(), BrandColors::border(), this);
+    topBar_ = new HairlineBar(BrandColors::surface(), BrandColors::border(), this);
     topBar_->setObjectName(QStringLiteral("shell-top-bar"));
     topBar_->setMinimumHeight(kTopBarHeight); // grows with large text
     topBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -346,7 +330,7 @@ void StoreShell::buildTopBar() {
     helpButton_ = new IconButton(kKeyboardGlyph, kKeyboardHelp, [this] { showKeyboardHelp(); }, topBar_);
     helpButton_->setObjectName(QStringLiteral("shell-keyboard-help"));
     row->addWidget(helpButton_);
-    refreshButton_ = new IconButton(KitIcons::kRefresh, kRefresh, [this] { finishQuietly(_refresh()); }, topBar_);
+    refreshButton_ = new IconButton(KitIcons::kRefresh, kRefresh, [this] { startRefresh(); }, topBar_);
     refreshButton_->setObjectName(QStringLiteral("shell-refresh"));
     row->addWidget(refreshButton_);
     if (inputs_.onSwitchStore) {
@@ -357,26 +341,14 @@ void StoreShell::buildTopBar() {
 }
 
 void StoreShell::bindShortcuts() {
-    QPointer<StoreShell> self(this);
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_K), [self] {
-        if (self) {
-            self->_searchModules();
-        }
-    });
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_K), guarded(&StoreShell::_searchModules));
     static constexpr std::array<Qt::Key, 6> digits{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6};
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const ModuleKey module = kShortcutModules[i];
-        ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, digits[i]), [self, module] {
-            if (self) {
-                self->_navigate(module);
-            }
-        });
+        ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, digits[i]),
+                                 [go = navigator(), module] { go(module); });
     }
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::Key_F5), [self] {
-        if (self) {
-            finishQuietly(self->_refresh());
-        }
-    });
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::Key_F5), guarded(&StoreShell::startRefresh));
     // The shell's Ctrl+F takes the key and moves no focus; a page that searches binds its own,
     // nearer the focus, and that one acts.
     ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [] {});
@@ -474,7 +446,27 @@ void StoreShell::syncOverlay(const StoreViewModel& vm) {
     }
 }
 
+std::function<void(ModuleKey)> StoreShell::navigator() {
+    QPointer<StoreShell> self(this);
+    return [self](ModuleKey module) {
+        if (self) {
+            self->_navigate(module);
+        }
+    };
+}
+
+std::function<void()> StoreShell::guarded(void (StoreShell::*operation)()) {
+    QPointer<StoreShell> self(this);
+    return [self, operation] {
+        if (self) {
+            (self.data()->*operation)();
+        }
+    };
+}
+
 void StoreShell::applyMode(bool desktop) {
+    const StoreViewModel* vm = viewModel();
+    const ModuleKey module = vm ? vm->module() : ModuleKey::cashier;
     if (desktop) {
         closeMenu();
         if (bottomBar_) {
@@ -483,49 +475,22 @@ void StoreShell::applyMode(bool desktop) {
             bottomBar_ = nullptr;
         }
         if (!rail_) {
-            const StoreViewModel* vm = viewModel();
-            QPointer<StoreShell> self(this);
-            rail_ = new DesktopStoreNavigation(
-                vm ? vm->module() : ModuleKey::cashier,
-                [self](ModuleKey module) {
-                    if (self) {
-                        self->_navigate(module);
-                    }
-                },
-                [self] {
-                    if (self) {
-                        self->_searchModules();
-                    }
-                },
-                inputs_.warehouseViewModel != nullptr, this);
+            rail_ = new DesktopStoreNavigation(module, navigator(), guarded(&StoreShell::_searchModules),
+                                               inputs_.warehouseViewModel != nullptr, this);
             rail_->setObjectName(QStringLiteral("desktop-store-navigation"));
             root_->insertWidget(0, rail_);
         }
-    } else {
-        if (rail_) {
-            // A rail that leaves the screen starts collapsed when it comes back.
-            rail_->hide();
-            rail_->deleteLater();
-            rail_ = nullptr;
-        }
-        if (!bottomBar_) {
-            const StoreViewModel* vm = viewModel();
-            QPointer<StoreShell> self(this);
-            bottomBar_ = new StoreMobileNavigation(
-                vm ? vm->module() : ModuleKey::cashier,
-                [self](ModuleKey module) {
-                    if (self) {
-                        self->_navigate(module);
-                    }
-                },
-                [self] {
-                    if (self) {
-                        self->_openMenu();
-                    }
-                },
-                this);
-            column_->addWidget(bottomBar_);
-        }
+        return;
+    }
+    if (rail_) {
+        // A rail that leaves the screen starts collapsed when it comes back.
+        rail_->hide();
+        rail_->deleteLater();
+        rail_ = nullptr;
+    }
+    if (!bottomBar_) {
+        bottomBar_ = new StoreMobileNavigation(module, navigator(), guarded(&StoreShell::_openMenu), this);
+        column_->addWidget(bottomBar_);
     }
 }
 
@@ -622,14 +587,8 @@ QWidget* StoreShell::loadFailure(ModuleKey module, const QString& error) {
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addStretch(1);
-    QPointer<StoreShell> self(this);
     auto* reload = new ActionButton(ActionButtonSpec{.label = kReload,
-                                                     .onPressed =
-                                                         [self] {
-                                                             if (self && self->viewModel()) {
-                                                                 finishQuietly(self->viewModel()->initialize());
-                                                             }
-                                                         },
+                                                     .onPressed = guarded(&StoreShell::reloadStore),
                                                      .icon = KitIcons::kRefresh,
                                                      .style = ActionStyle::primary},
                                     nullptr);
@@ -638,12 +597,7 @@ QWidget* StoreShell::loadFailure(ModuleKey module, const QString& error) {
     // A store whose data keeps failing still lets the user sign out: the settings page, where
     // sign-out normally lives, is under this overlay.
     auto* logout = new ActionButton(ActionButtonSpec{.label = kLogout,
-                                                     .onPressed =
-                                                         [self] {
-                                                             if (self) {
-                                                                 finishQuietly(self->confirmLogout());
-                                                             }
-                                                         },
+                                                     .onPressed = guarded(&StoreShell::askLogout),
                                                      .style = ActionStyle::neutral},
                                     box);
     logout->setObjectName(QStringLiteral("shell-logout"));
@@ -676,12 +630,7 @@ void StoreShell::_searchModules() {
         return;
     }
     QPointer<StoreShell> self(this);
-    finishQuietly(showStoreModuleSearch(this, inputs_.warehouseViewModel != nullptr, vm->module(),
-                                        [self](ModuleKey module) {
-                                            if (self) {
-                                                self->_navigate(module);
-                                            }
-                                        }));
+    finishQuietly(showStoreModuleSearch(this, inputs_.warehouseViewModel != nullptr, vm->module(), navigator()));
 }
 
 void StoreShell::_openMenu() {
@@ -693,11 +642,7 @@ void StoreShell::_openMenu() {
         focused->clearFocus();
     }
     QPointer<StoreShell> self(this);
-    auto* overlay = new DrawerOverlay(this, [self] {
-        if (self) {
-            self->closeMenu();
-        }
-    });
+    auto* overlay = new DrawerOverlay(this, guarded(&StoreShell::closeMenu));
     overlay->setGeometry(rect());
     const int width = qBound(kDrawerMinWidth, int(kDrawerShare * this->width()), kDrawerMaxWidth);
     const SessionPtr& session = vm->session();
@@ -710,12 +655,7 @@ void StoreShell::_openMenu() {
                 self->_navigate(module);
             }
         },
-        [self] {
-            if (self) {
-                self->closeMenu();
-            }
-        },
-        overlay);
+        guarded(&StoreShell::closeMenu), overlay);
     drawer_->setGeometry(-width, 0, width, height());
     drawerOverlay_ = overlay;
     overlay->show();
@@ -736,6 +676,20 @@ void StoreShell::closeMenu() {
     }
     drawerOverlay_ = nullptr;
     drawer_ = nullptr;
+}
+
+void StoreShell::startRefresh() {
+    finishQuietly(_refresh());
+}
+
+void StoreShell::reloadStore() {
+    if (StoreViewModel* vm = viewModel()) {
+        finishQuietly(vm->initialize());
+    }
+}
+
+void StoreShell::askLogout() {
+    finishQuietly(confirmLogout());
 }
 
 QCoro::Task<void> StoreShell::_refresh() {

@@ -131,6 +131,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Callbacks for the parts: they do nothing once the shell is gone.
+    std::function<void(ModuleKey)> navigator();
+    std::function<void()> guarded(void (StoreShell::*operation)());
     void buildTopBar();
     void bindShortcuts();
     void sync();
@@ -141,6 +144,9 @@ private:
     _WorkspacePages::PageIdentity identityOf(ModuleKey module) const;
     QWidget* unavailablePage(ModuleKey module, const QString& reason);
     QWidget* loadFailure(ModuleKey module, const QString& error);
+    void startRefresh();  // _refresh, not awaited
+    void reloadStore();   // the failure state's "重新加载"
+    void askLogout();     // the failure state's "退出账号", after the confirmation
     QCoro::Task<void> confirmSwitchStore();
     QCoro::Task<void> confirmLogout();
     QCoro::Task<void> refreshFeature(ShellRefresh refresh);

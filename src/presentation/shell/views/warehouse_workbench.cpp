@@ -1,28 +1,12 @@
 #include "presentation/shell/views/warehouse_workbench.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shell/views/nav_entry_button.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace WarehouseWorkbenchText;
-
-namespace {
-
-class WorkbenchBar : public QWidget {
-public:
-    explicit WorkbenchBar(QWidget* parent) : QWidget(parent) { setFixedHeight(56); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), BrandColors::surface());
-        painter.fillRect(QRect(0, height() - 1, width(), 1), BrandColors::border());
-    }
-};
-
-} // namespace
 
 WarehouseWorkbench::WarehouseWorkbench(QWidget* body, std::function<void()> onLogout, QWidget* parent)
     : QWidget(parent), body_(body) {
@@ -30,7 +14,8 @@ WarehouseWorkbench::WarehouseWorkbench(QWidget* body, std::function<void()> onLo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new WorkbenchBar(this);
+    auto* bar = new HairlineBar(BrandColors::surface(), BrandColors::border(), this);
+    bar->setFixedHeight(56);
     bar->setObjectName(QStringLiteral("warehouse-workbench-bar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 6, 12, 7);
