@@ -8,6 +8,7 @@
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
+#include "presentation/shell/views/shortcut_dispatcher.h"
 
 using namespace app_testing;
 using testing_support::runTask;
@@ -201,4 +202,22 @@ TEST(FeatureFlags, EachSlotTakesItsPermission) {
 
     const FeatureFlags experience = featureFlagsFor(*ExperienceShopRepository::session());
     EXPECT_EQ(experience, FeatureFlags{}) << "no live permission holds in the experience store";
+}
+
+TEST_F(MovikAppTest, ASignOutFromInsideAShortcutReplacesTheShellSafely) {
+    start();
+    home<LoginPage>()->experienceButton()->click();
+    settle();
+    auto* shell = home<StoreShell>();
+    ASSERT_NE(shell, nullptr);
+    app->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    _MovikAppState* root = &state();
+    ShortcutDispatcher::bind(shell->workspace()->currentPage(), QKeyCombination(Qt::Key_F9), [root] { root->logout(); });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shell, Qt::Key_F9);
+    settle();
+    EXPECT_EQ(app->home(), MovikApp::Home::login);
+    QTest::keyClick(app->homeWidget(), Qt::Key_2, Qt::ControlModifier); // the old shell's keys are gone
+    settle();
+    EXPECT_EQ(app->home(), MovikApp::Home::login);
 }

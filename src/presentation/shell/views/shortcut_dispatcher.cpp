@@ -79,6 +79,11 @@ bool ShortcutDispatcher::isBound(const QWidget* owner, QKeyCombination key) {
     return bindingOf(owner, key) != nullptr;
 }
 
+void ShortcutDispatcher::stop() {
+    shell_ = nullptr;
+    qApp->removeEventFilter(this);
+}
+
 bool ShortcutDispatcher::isTopMost() const {
     if (!shell_ || !shell_->isVisible()) {
         return false;

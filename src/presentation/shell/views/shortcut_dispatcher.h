@@ -32,6 +32,9 @@ public:
     static void unbind(QWidget* owner, QKeyCombination key);
     static bool isBound(const QWidget* owner, QKeyCombination key);
 
+    // Stops acting for good (the shell is going away); safe from inside an action.
+    void stop();
+
     // Whether the shell is the top-most screen of its window.
     bool isTopMost() const;
     // Runs the binding that `key`, pressed with the focus on `receiver`, reaches; whether one did.

@@ -234,8 +234,12 @@ void StoreShell::detach() {
         disconnect(vm, nullptr, this, nullptr);
     }
     closeMenu();
-    delete dispatcher_;
-    dispatcher_ = nullptr;
+    if (dispatcher_) {
+        // This may run inside one of the dispatcher's own actions.
+        dispatcher_->stop();
+        dispatcher_->deleteLater();
+        dispatcher_ = nullptr;
+    }
     inputs_ = StoreShellInputs{};
 }
 
