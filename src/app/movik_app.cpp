@@ -368,9 +368,11 @@ QWidget* MovikApp::makeHome(Home home) {
             state->logout();
         }
     };
+    // Each home is made inside the navigator: a finished page moved under a new parent would
+    // have its whole tree styled again.
     switch (home) {
     case Home::login:
-        return new LoginPage(state_->auth());
+        return new LoginPage(state_->auth(), navigator_);
     case Home::storeChooser:
         return new StoreChooser(
             state_->session(),
@@ -379,14 +381,14 @@ QWidget* MovikApp::makeHome(Home home) {
                     state->_select(std::move(store));
                 }
             },
-            logout);
+            logout, navigator_);
     case Home::warehouseWorkbench:
         // The warehouse workspace is the body; it comes with the warehouse feature.
-        return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout);
+        return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout, navigator_);
     case Home::storeShell:
-        return new StoreShell(state_->shellInputs(), state_->clock());
+        return new StoreShell(state_->shellInputs(), state_->clock(), navigator_);
     }
-    return new QWidget;
+    return new QWidget(navigator_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,11 +414,12 @@ MovikApp* startMovikApp(Engine* engine) {
         engine->plugin<DisplayPlugin>(QString::fromLatin1(kDisplayPluginName))));
     desktop->prepareDesktopWindow();
 
-    // 3. The application root with the build's configuration, filling the engine's view.
+    // 3. The application root with the build's configuration, filling the engine's view. It is
+    // made inside the view, so that its widgets are styled once, where they will stay.
     MovikAppServices services;
     services.desktop = desktop;
-    auto* app = new MovikApp(AppConfig::fromBuild(), std::move(services));
     QWidget* view = engine->view();
+    auto* app = new MovikApp(AppConfig::fromBuild(), std::move(services), view);
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

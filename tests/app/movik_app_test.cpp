@@ -10,6 +10,8 @@
 #include "presentation/shell/views/desktop_store_navigation.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
+#include <QLineEdit>
+
 using namespace app_testing;
 using testing_support::runTask;
 using testing_support::spinUntil;
@@ -31,6 +33,10 @@ TEST_F(MovikAppTest, StartsOnTheLoginPageWithTheClientsOfTheConfiguredBackEnd) {
     EXPECT_EQ(app->home(), MovikApp::Home::login);
     ASSERT_NE(home<LoginPage>(), nullptr);
     EXPECT_FALSE(app->frame()->signedIn());
+    // The page made inside the application's tree hides the password with "•".
+    QLineEdit* password = home<LoginPage>()->passwordField();
+    password->setText(QStringLiteral("pw1"));
+    EXPECT_EQ(password->displayText(), QStringLiteral("•••"));
     EXPECT_EQ(state().client()->baseUrl(), backend.baseUrl());
     EXPECT_EQ(state().client()->tenantId(), QStringLiteral("1"));
     const QUrl base(backend.baseUrl());

@@ -94,6 +94,7 @@ QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
   background: %1; color: %2; border: 1px solid %3; border-radius: 10px;
   padding: %6px 12px; selection-background-color: %8; selection-color: %2; }
 QLineEdit, QAbstractSpinBox, QComboBox { min-height: %7px; }
+QLineEdit { lineedit-password-character: 8226; }
 QLineEdit:hover, QPlainTextEdit:hover, QTextEdit:hover, QAbstractSpinBox:hover, QComboBox:hover { border-color: %4; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: %5; }
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled {

@@ -36,8 +36,10 @@ constexpr int kFieldHeight = 44;
 constexpr int kPaneInset = 12;
 constexpr int kPaneInsetRight = 6;
 
-// A scroll area that shows whatever lies behind it and only scrolls vertically.
-QScrollArea* transparentScroll(QWidget* content, QWidget* parent) {
+// A scroll area that shows whatever lies behind it and only scrolls vertically. Its content is
+// made inside its viewport (scrollContent) and handed over once built (setScrollContent), so
+// that no finished tree is moved under a new parent and styled again.
+QScrollArea* transparentScroll(QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -45,10 +47,15 @@ QScrollArea* transparentScroll(QWidget* content, QWidget* parent) {
     scroll->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* scrollContent(QScrollArea* scroll) { return new QWidget(scroll->viewport()); }
+
+void setScrollContent(QScrollArea* scroll, QWidget* content) {
     scroll->setWidget(content);
     // setWidget turns the content's background filling on.
     content->setAutoFillBackground(false);
-    return scroll;
 }
 
 QLineEdit* makeField(const QString& name, const QString& hint, char16_t glyph, QWidget* parent) {
@@ -83,13 +90,14 @@ LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent
     // Holds the focus while the form's controls are disabled.
     setFocusPolicy(Qt::ClickFocus);
 
+    // Every widget is made inside its final parent.
     card_ = new LoginCard(this);
     auto* row = new QHBoxLayout(card_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    welcome_ = buildWelcomePane();
+    welcome_ = buildWelcomePane(card_);
     row->addWidget(welcome_, 10);
-    row->addWidget(buildFormPane(), 12);
+    row->addWidget(buildFormPane(card_), 12);
 
     QWidget::setTabOrder(organization_, passwordTab_);
     QWidget::setTabOrder(passwordTab_, qrTab_);
@@ -112,13 +120,14 @@ LoginPage::~LoginPage() = default;
 // ---------------------------------------------------------------------------------------------
 // Building
 
-QWidget* LoginPage::buildWelcomePane() {
-    auto* backdrop = new WelcomeBackdrop;
+QWidget* LoginPage::buildWelcomePane(QWidget* parent) {
+    auto* backdrop = new WelcomeBackdrop(parent);
     backdrop->setObjectName(QStringLiteral("login-welcome"));
     auto* outer = new QVBoxLayout(backdrop);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* content = new QWidget;
+    QScrollArea* scroll = transparentScroll(backdrop);
+    auto* content = scrollContent(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kWelcomePadding, kWelcomePadding, kWelcomePadding, kWelcomePadding);
     column->setSpacing(0);
@@ -150,16 +159,23 @@ QWidget* LoginPage::buildWelcomePane() {
     wrap->addWidget(new FeatureChip(KitIcons::kMedication, LoginPageText::kFeaturePharmacy, chips));
     column->addWidget(chips);
 
-    outer->addWidget(transparentScroll(content, backdrop));
+    setScrollContent(scroll, content);
+    outer->addWidget(scroll);
     return backdrop;
 }
 
-QLabel* LoginPage::fieldLabel(const QString& text) {
-    return Brand::label(text, 13, QFont::DemiBold, BrandColors::textPrimary());
+QLabel* LoginPage::fieldLabel(const QString& text, QWidget* parent) {
+    return Brand::label(text, 13, QFont::DemiBold, BrandColors::textPrimary(), parent);
 }
 
-QWidget* LoginPage::buildFormPane() {
-    formContent_ = new QWidget;
+QWidget* LoginPage::buildFormPane(QWidget* parent) {
+    // The scroll bar keeps clear of the card's rounded corners.
+    auto* pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("login-form-pane"));
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, kPaneInset, kPaneInsetRight, kPaneInset);
+    formScroll_ = transparentScroll(pane);
+    formContent_ = scrollContent(formScroll_);
     formMargins_ = new QHBoxLayout(formContent_);
     formMargins_->setSpacing(0);
 
@@ -189,7 +205,7 @@ QWidget* LoginPage::buildFormPane() {
     form->addSpacing(20);
 
     // The organisation.
-    form->addWidget(fieldLabel(LoginPageText::kOrganizationLabel));
+    form->addWidget(fieldLabel(LoginPageText::kOrganizationLabel, column));
     form->addSpacing(6);
     organization_ = makeField(LoginPageText::kOrganizationName, LoginPageText::kOrganizationHint,
                               KitIcons::kApartment, column);
@@ -216,9 +232,9 @@ QWidget* LoginPage::buildFormPane() {
     form->addWidget(new LoginModeSwitch(passwordTab_, qrTab_, column));
     form->addSpacing(16);
 
-    passwordForm_ = buildPasswordForm();
+    passwordForm_ = buildPasswordForm(column);
     form->addWidget(passwordForm_);
-    qrPanel_ = buildQrPanel();
+    qrPanel_ = buildQrPanel(column);
     form->addWidget(qrPanel_);
 
     // Messages; their space goes with them when there are none.
@@ -265,38 +281,33 @@ QWidget* LoginPage::buildFormPane() {
     });
     connect(qrTab_, &QAbstractButton::clicked, this, [this] { requestQr(); });
 
-    // The scroll bar keeps clear of the card's rounded corners.
-    auto* pane = new QWidget;
-    pane->setObjectName(QStringLiteral("login-form-pane"));
-    auto* paneLayout = new QVBoxLayout(pane);
-    paneLayout->setContentsMargins(0, kPaneInset, kPaneInsetRight, kPaneInset);
-    formScroll_ = transparentScroll(formContent_, pane);
+    setScrollContent(formScroll_, formContent_);
     paneLayout->addWidget(formScroll_);
     return pane;
 }
 
-QWidget* LoginPage::buildPasswordForm() {
-    auto* panel = new QWidget;
+QWidget* LoginPage::buildPasswordForm(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("login-password-form"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(fieldLabel(LoginPageText::kUsernameLabel));
+    layout->addWidget(fieldLabel(LoginPageText::kUsernameLabel, panel));
     layout->addSpacing(6);
     username_ = makeField(LoginPageText::kUsernameName, LoginPageText::kUsernameHint, KitIcons::kPerson, panel);
     username_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLatin);
     layout->addWidget(username_);
     layout->addSpacing(14);
 
-    layout->addWidget(fieldLabel(LoginPageText::kPasswordLabel));
+    layout->addWidget(fieldLabel(LoginPageText::kPasswordLabel, panel));
     layout->addSpacing(6);
     password_ = makeField(LoginPageText::kPasswordName, LoginPageText::kPasswordHint, KitIcons::kLock, panel);
     password_->setEchoMode(QLineEdit::Password);
     password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase |
                                    Qt::ImhNoPredictiveText);
-    // Hidden characters are drawn as "•".
-    password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    // Hidden characters are drawn as "•" (the application's style sheet says so for every field:
+    // a line edit reads it when it is made).
     visibility_ = password_->addAction(QIcon(), QLineEdit::TrailingPosition);
     visibility_->setObjectName(LoginPageText::kVisibilityName);
     layout->addWidget(password_);
@@ -319,8 +330,8 @@ QWidget* LoginPage::buildPasswordForm() {
     return panel;
 }
 
-QWidget* LoginPage::buildQrPanel() {
-    auto* panel = new QWidget;
+QWidget* LoginPage::buildQrPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("login-qr-panel"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -102,11 +102,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* buildWelcomePane();
-    QWidget* buildFormPane();
-    QWidget* buildPasswordForm();
-    QWidget* buildQrPanel();
-    QLabel* fieldLabel(const QString& text);
+    QWidget* buildWelcomePane(QWidget* parent);
+    QWidget* buildFormPane(QWidget* parent);
+    QWidget* buildPasswordForm(QWidget* parent);
+    QWidget* buildQrPanel(QWidget* parent);
+    QLabel* fieldLabel(const QString& text, QWidget* parent);
 
     void sync();
     void arrange();
