@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 const QString Brand::kFontFamily = QStringLiteral("Noto Sans CJK SC");
 const QString SearchField::kClearTooltip = QStringLiteral("清空搜索");
@@ -176,9 +178,11 @@ QColor Brand::tint(const QColor& color, qreal alpha) {
     return tinted;
 }
 
-void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int spread, int offsetY) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+namespace {
+
+// The shadow's layers, from the outermost in: rounded rectangles of a faint shadow colour, each a
+// little smaller and a little less far down. `scale` is the device pixels per unit of `rect`.
+void paintShadowLayers(QPainter& painter, const QRectF& rect, qreal radius, int spread, int offsetY, qreal scale) {
     painter.setPen(Qt::NoPen);
     const qreal total = 0.16;
     for (int i = spread; i >= 1; --i) {
@@ -186,9 +190,123 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
         QColor color = KitColors::shadow();
         color.setAlphaF(total / spread * (1.2 - t));
         painter.setBrush(color);
-        const QRectF layer = rect.adjusted(-i, -i, i, i).translated(0, offsetY * (1.0 - t * 0.5));
-        painter.drawRoundedRect(layer, radius + i, radius + i);
+        const qreal grow = i * scale;
+        const QRectF layer = rect.adjusted(-grow, -grow, grow, grow).translated(0, offsetY * (1.0 - t * 0.5) * scale);
+        painter.drawRoundedRect(layer, (radius + i) * scale, (radius + i) * scale);
     }
+}
+
+// A card's shadow drawn layer by layer over a window-sized card blends millions of pixels at
+// every paint (the login page's first frame spent most of its time there). It is drawn instead
+// from a small picture of its corners with one pixel of each band between them, made once per
+// shape and scale and kept, whose middle row and column are stretched over the card's length.
+// Between the rounded corners every layer's edge is straight, so the stretched bands are the
+// pixels the layers would give (within the rounding of blending the layers one by one).
+struct ShadowPatch {
+    QImage image;
+    int left = 0;   // device pixels of the picture's left part
+    int top = 0;    // and of its top part
+};
+
+const ShadowPatch& shadowPatch(const QRectF& deviceRect, qreal radius, int spread, int offsetY, qreal scale, int left,
+                               int top, QPoint origin, QSize size) {
+    using Key = std::tuple<qreal, qreal, qreal, qreal, qreal, int, int, qreal, int, int, int, int>;
+    static std::map<Key, ShadowPatch> cache;
+    const QRectF local = deviceRect.translated(-origin);
+    const Key key{local.x(), local.y(), local.width(), local.height(), radius, spread, offsetY, scale, left, top,
+                  size.width(), size.height()};
+    if (const auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    if (cache.size() >= 64) {
+        cache.clear(); // a handful of shapes in practice; never grows without bound
+    }
+    ShadowPatch patch;
+    patch.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    patch.image.fill(Qt::transparent);
+    patch.left = left;
+    patch.top = top;
+    QPainter painter(&patch.image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintShadowLayers(painter, local, radius, spread, offsetY, scale);
+    painter.end();
+    return cache.emplace(key, std::move(patch)).first->second;
+}
+
+} // namespace
+
+void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int spread, int offsetY) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool plainScale = !painter.viewTransformEnabled() && device.type() <= QTransform::TxScale && scale > 0 &&
+                            qFuzzyCompare(scale, device.m22());
+    if (!plainScale || spread <= 0) {
+        paintShadowLayers(painter, rect, radius, spread, offsetY, 1.0);
+        painter.restore();
+        return;
+    }
+    // Everything from here on in device pixels.
+    const QRectF card = device.mapRect(rect);
+    QRectF bounds;
+    qreal lowest = offsetY * scale;
+    qreal highest = 0;
+    for (int i = spread; i >= 1; --i) {
+        const qreal down = offsetY * (1.0 - qreal(i) / spread * 0.5) * scale;
+        lowest = qMin(lowest, down);
+        highest = qMax(highest, down);
+        bounds |= card.adjusted(-i * scale, -i * scale, i * scale, i * scale).translated(0, down);
+    }
+    const QRect outer = bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // The columns and rows where every layer's edge is straight, a pixel clear of the corners.
+    const int bandLeft = int(std::ceil(card.left() + radius * scale)) + 1;
+    const int bandRight = int(std::floor(card.right() - radius * scale)) - 1;
+    const int bandTop = int(std::ceil(card.top() + radius * scale + highest)) + 1;
+    const int bandBottom = int(std::floor(card.bottom() - radius * scale + lowest)) - 1;
+    if (bandRight - bandLeft < 2 || bandBottom - bandTop < 2) {
+        // Too small to be worth a picture: the layers themselves.
+        paintShadowLayers(painter, rect, radius, spread, offsetY, 1.0);
+        painter.restore();
+        return;
+    }
+    const int dropX = bandRight - bandLeft - 1;
+    const int dropY = bandBottom - bandTop - 1;
+    const QSize size(outer.width() - dropX, outer.height() - dropY);
+    const ShadowPatch& patch = shadowPatch(card.adjusted(0, 0, -dropX, -dropY), radius, spread, offsetY, scale,
+                                           bandLeft - outer.left(), bandTop - outer.top(), outer.topLeft(), size);
+
+    painter.setWorldTransform(device.inverted() * painter.worldTransform());
+    // The corners as they are; the bands, one colour along their length, from the picture's
+    // middle row and column; the middle as one fill. The top and bottom bands are filled line by
+    // line: Qt hands a fill of many lines to worker threads, which costs far more than it saves
+    // on a band one pixel wide.
+    const QImage& image = patch.image;
+    const int xs[] = {outer.left(), bandLeft, bandRight, outer.left() + outer.width()};
+    const int ys[] = {outer.top(), bandTop, bandBottom, outer.top() + outer.height()};
+    const int sxs[] = {0, patch.left, patch.left + 1, size.width()};
+    const int sys[] = {0, patch.top, patch.top + 1, size.height()};
+    const auto fill = [&painter, &image](const QRect& target, int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        if (qAlpha(pixel) != 0) {
+            painter.fillRect(target, QColor::fromRgba(qUnpremultiply(pixel)));
+        }
+    };
+    for (const int row : {0, 2}) {
+        for (const int column : {0, 2}) {
+            painter.drawImage(QPoint(xs[column], ys[row]), image,
+                              QRect(QPoint(sxs[column], sys[row]), QPoint(sxs[column + 1] - 1, sys[row + 1] - 1)));
+        }
+        for (int y = sys[row]; y < sys[row + 1]; ++y) {
+            fill(QRect(bandLeft, ys[row] + y - sys[row], bandRight - bandLeft, 1), patch.left, y);
+        }
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const int column : {0, 2}) {
+        painter.drawImage(QRect(QPoint(xs[column], bandTop), QPoint(xs[column + 1] - 1, bandBottom - 1)), image,
+                          QRect(QPoint(sxs[column], patch.top), QPoint(sxs[column + 1] - 1, patch.top)));
+    }
+    fill(QRect(bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop), patch.left, patch.top);
     painter.restore();
 }
 

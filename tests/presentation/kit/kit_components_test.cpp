@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,7 +21,79 @@ namespace {
 
 class KitComponents : public kit_testing::ThemedTest {};
 
+// The card shadow as its layers give it, painted one by one.
+void paintLayeredShadow(QPainter& painter, const QRectF& rect, qreal radius, int spread, int offsetY) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    for (int i = spread; i >= 1; --i) {
+        const qreal t = qreal(i) / spread;
+        QColor color = KitColors::shadow();
+        color.setAlphaF(0.16 / spread * (1.2 - t));
+        painter.setBrush(color);
+        painter.drawRoundedRect(rect.adjusted(-i, -i, i, i).translated(0, offsetY * (1.0 - t * 0.5)), radius + i, radius + i);
+    }
+    painter.restore();
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
 } // namespace
+
+// The shadow is drawn from a kept picture of its corners: on any card, scale or position it gives
+// the pixels of its layers (within the rounding of blending them one by one).
+TEST(KitShadow, GivesThePixelsOfItsLayers) {
+    struct Case {
+        const char* name;
+        QRectF rect;
+        qreal radius;
+        int spread;
+        int offsetY;
+        qreal ratio;
+        QPointF shift;
+    };
+    const Case cases[] = {
+        {"login card", {40, 40, 600, 380}, 24, 18, 6, 1.0, {}},
+        {"selected tab", {30.5, 30.5, 171, 41}, 10, 4, 1, 1.0, {}},
+        {"raised surface at twice the pixels", {36.5, 30.5, 280, 160}, 20, 14, 6, 2.0, {}},
+        {"sheet at one and a half", {40, 40, 300, 200}, 20, 18, 8, 1.5, {}},
+        {"moved painter", {20, 20, 250, 150}, 20, 14, 6, 1.0, {13, 7}},
+        {"too small for a picture", {30, 30, 40, 30}, 12, 6, 2, 1.0, {}},
+    };
+    for (const Case& c : cases) {
+        const QSize logical(720, 480);
+        QImage kept(logical * c.ratio, QImage::Format_RGB32);
+        kept.setDevicePixelRatio(c.ratio);
+        kept.fill(Qt::white);
+        QImage layered = kept.copy();
+        for (int pass = 0; pass < 2; ++pass) { // the second paint takes the kept picture
+            QPainter painter(&kept);
+            painter.translate(c.shift);
+            Brand::paintShadow(painter, c.rect, c.radius, c.spread, c.offsetY);
+        }
+        {
+            QPainter painter(&layered);
+            painter.translate(c.shift);
+            paintLayeredShadow(painter, c.rect, c.radius, c.spread, c.offsetY);
+            paintLayeredShadow(painter, c.rect, c.radius, c.spread, c.offsetY);
+        }
+        EXPECT_LE(largestDifference(kept, layered), 3) << c.name;
+        const QPointF below = (QPointF(c.rect.center().x(), c.rect.bottom() + 2) + c.shift) * c.ratio;
+        EXPECT_NE(kept.pixel(below.toPoint()), qRgb(255, 255, 255))
+            << c.name << ": the shadow shows below the card";
+    }
+}
 
 TEST(KitMobileTail, MasksAllButTheLastFourCharacters) {
     const QList<std::pair<QString, QString>> cases = {
