@@ -213,6 +213,42 @@ TEST_F(LoginPageTest, EyeToggleChangesOnlyThePage) {
     EXPECT_EQ(changes.count(), 0);
 }
 
+// The named controls Tab visits, in order, from the organisation field on (the scroll areas
+// follow them).
+QStringList tabChain(LoginPage& page) {
+    QStringList names;
+    QWidget* widget = page.organizationField();
+    do {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+            page.isAncestorOf(widget) && !widget->objectName().isEmpty()) {
+            names << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != page.organizationField());
+    return names;
+}
+
+TEST_F(LoginPageTest, TabGoesThroughTheFormInOrderAndThroughTheQrPanelOnceItIsThere) {
+    open();
+    EXPECT_EQ(page->qrPanel(), nullptr) << "made only when the page first shows the QR mode";
+    EXPECT_EQ(tabChain(*page),
+              QStringList({LoginPageText::kOrganizationName, QStringLiteral("login-tab-password"),
+                           QStringLiteral("login-tab-qr"), LoginPageText::kUsernameName, LoginPageText::kPasswordName,
+                           QStringLiteral("login-submit"), QStringLiteral("login-experience")}));
+
+    type(page->organizationField(), QStringLiteral("棠栖宠物"));
+    click(page->qrTab());
+    ASSERT_TRUE(spinUntil([&] { return vm->qr().has_value(); }));
+    EXPECT_EQ(tabChain(*page),
+              QStringList({LoginPageText::kOrganizationName, QStringLiteral("login-tab-password"),
+                           QStringLiteral("login-tab-qr"), QStringLiteral("login-qr-refresh"),
+                           QStringLiteral("login-experience")}));
+    click(page->passwordTab());
+    EXPECT_EQ(tabChain(*page).size(), 7);
+    EXPECT_EQ(tabChain(*page).at(5), QStringLiteral("login-submit"));
+    EXPECT_EQ(tabChain(*page).at(6), QStringLiteral("login-experience"));
+}
+
 TEST_F(LoginPageTest, ExperienceButtonEntersTheExperienceStore) {
     open();
     click(page->experienceButton());

@@ -103,8 +103,7 @@ LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent
     QWidget::setTabOrder(qrTab_, username_);
     QWidget::setTabOrder(username_, password_);
     QWidget::setTabOrder(password_, signIn_);
-    QWidget::setTabOrder(signIn_, refreshQr_);
-    QWidget::setTabOrder(refreshQr_, experience_);
+    QWidget::setTabOrder(signIn_, experience_); // the QR panel's button comes between them once made
 
     if (viewModel_) {
         organization_->setText(viewModel_->organizationAccount());
@@ -233,11 +232,12 @@ QWidget* LoginPage::buildFormPane(QWidget* parent) {
 
     passwordForm_ = buildPasswordForm(column);
     form->addWidget(passwordForm_);
-    qrPanel_ = buildQrPanel(column);
-    form->addWidget(qrPanel_);
+    // The QR panel follows the password form; it is made when the page first shows it.
 
-    // Messages; their space goes with them when there are none.
+    // Messages; their space goes with them when there are none. Hidden until sync() has one to
+    // show, so that nothing is measured for them meanwhile.
     messages_ = new QWidget(column);
+    messages_->hide();
     auto* messages = new QVBoxLayout(messages_);
     messages->setContentsMargins(0, 12, 0, 0);
     messages->setSpacing(8);
@@ -329,6 +329,18 @@ QWidget* LoginPage::buildPasswordForm(QWidget* parent) {
     return panel;
 }
 
+void LoginPage::ensureQrPanel() {
+    if (qrPanel_ != nullptr) {
+        return;
+    }
+    QWidget* column = passwordForm_->parentWidget();
+    auto* form = static_cast<QBoxLayout*>(column->layout());
+    qrPanel_ = buildQrPanel(column);
+    form->insertWidget(form->indexOf(passwordForm_) + 1, qrPanel_);
+    QWidget::setTabOrder(signIn_, refreshQr_);
+    QWidget::setTabOrder(refreshQr_, experience_);
+}
+
 QWidget* LoginPage::buildQrPanel(QWidget* parent) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("login-qr-panel"));
@@ -418,17 +430,22 @@ void LoginPage::sync() {
     qrTab_->setEnabled(!busy && !initializing);
 
     passwordForm_->setVisible(!vm.qrMode());
-    qrPanel_->setVisible(vm.qrMode());
-
     signIn_->setLoading(busy);
     signIn_->setOnPressed(initializing ? std::function<void()>() : [this] { signIn(); });
 
-    const bool hasTicket = vm.qr().has_value();
-    qrView_->setContent(hasTicket ? vm.qr()->qrContent : QString());
-    qrFrame_->setVisible(hasTicket);
-    qrPlaceholder_->setVisible(!hasTicket);
-    refreshQr_->setLoading(busy);
-    refreshQr_->setOnPressed([this] { requestQr(); });
+    // The QR panel, once there is one.
+    if (vm.qrMode()) {
+        ensureQrPanel();
+    }
+    if (qrPanel_ != nullptr) {
+        qrPanel_->setVisible(vm.qrMode());
+        const bool hasTicket = vm.qr().has_value();
+        qrView_->setContent(hasTicket ? vm.qr()->qrContent : QString());
+        qrFrame_->setVisible(hasTicket);
+        qrPlaceholder_->setVisible(!hasTicket);
+        refreshQr_->setLoading(busy);
+        refreshQr_->setOnPressed([this] { requestQr(); });
+    }
 
     const QString errorText = vm.error().value_or(QString());
     error_->setText(errorText);

@@ -77,7 +77,8 @@ public:
     bool isWide() const noexcept { return wide_; }
     bool obscuresPassword() const noexcept { return obscurePassword_; }
 
-    // Parts the tests press and read.
+    // Parts the tests press and read. The QR panel and its parts exist once the page has shown
+    // the QR mode (null before).
     QLineEdit* organizationField() const { return organization_; }
     QLineEdit* usernameField() const { return username_; }
     QLineEdit* passwordField() const { return password_; }
@@ -106,6 +107,7 @@ private:
     QWidget* buildFormPane(QWidget* parent);
     QWidget* buildPasswordForm(QWidget* parent);
     QWidget* buildQrPanel(QWidget* parent);
+    void ensureQrPanel();
     QLabel* fieldLabel(const QString& text, QWidget* parent);
 
     void sync();
