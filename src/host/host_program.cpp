@@ -30,7 +30,11 @@ int RunHostProgram(std::vector<std::string> launch_arguments) {
     static int qt_argc = 1;
     static char program_name[] = MOVIK_INTERNAL_NAME;
     static char* qt_argv[] = {program_name, nullptr};
+    // The font configuration is read meanwhile: the toolkit's start spends most of its time
+    // waiting for the display.
+    StartPreparingFonts();
     QApplication application(qt_argc, qt_argv);
+    FinishPreparingFonts();
     // The names of the version block: they place the application's data folder
     // (<application data>/com.movik/movik_pos).
     QApplication::setOrganizationName(QStringLiteral(MOVIK_COMPANY_NAME));
