@@ -11,17 +11,20 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <functional>
+#include <optional>
 
 const QString Brand::kFontFamily = QStringLiteral("Noto Sans CJK SC");
 const QString SearchField::kClearTooltip = QStringLiteral("清空搜索");
@@ -196,41 +199,120 @@ void paintShadowLayers(QPainter& painter, const QRectF& rect, qreal radius, int 
     }
 }
 
-// A card's shadow drawn layer by layer over a window-sized card blends millions of pixels at
-// every paint (the login page's first frame spent most of its time there). It is drawn instead
-// from a small picture of its corners with one pixel of each band between them, made once per
-// shape and scale and kept, whose middle row and column are stretched over the card's length.
-// Between the rounded corners every layer's edge is straight, so the stretched bands are the
-// pixels the layers would give (within the rounding of blending the layers one by one).
-struct ShadowPatch {
-    QImage image;
-    int left = 0;   // device pixels of the picture's left part
-    int top = 0;    // and of its top part
+// Pictures drawn once and kept: the corners of card shadows, artwork and backgrounds at a size.
+// A picture asked for ahead of its first paint (Brand::prepareShadow, Brand::preparePicture) is
+// drawn on a worker thread meanwhile; a paint that finds it still being drawn waits for it, and
+// one that finds nothing draws it there and then. Drawing functions take values only: they may
+// run on any thread.
+class KeptPictures {
+public:
+    QImage get(const QString& key, qint64 bytes, const std::function<QImage()>& draw) {
+        QFuture<QImage> kept;
+        {
+            const QMutexLocker lock(&mutex_);
+            kept = pictures_.value(key);
+        }
+        if (kept.isValid()) {
+            return kept.result();
+        }
+        const QImage drawn = draw();
+        const QMutexLocker lock(&mutex_);
+        keepLocked(key, bytes, QtFuture::makeReadyFuture(drawn));
+        return drawn;
+    }
+
+    void prepare(const QString& key, qint64 bytes, std::function<QImage()> draw) {
+        const QMutexLocker lock(&mutex_);
+        if (!pictures_.contains(key)) {
+            keepLocked(key, bytes, QtConcurrent::run(std::move(draw)));
+        }
+    }
+
+private:
+    void keepLocked(const QString& key, qint64 bytes, QFuture<QImage> picture) {
+        // A window resized through many sizes leaves many pictures behind: past the budget the
+        // kept ones go (a picture still being drawn finishes for whoever waits for it).
+        if (bytes_ + bytes > kMostBytes) {
+            pictures_.clear();
+            bytes_ = 0;
+        }
+        pictures_.insert(key, std::move(picture));
+        bytes_ += bytes;
+    }
+
+    static constexpr qint64 kMostBytes = 32 * 1024 * 1024;
+    QMutex mutex_;
+    QHash<QString, QFuture<QImage>> pictures_;
+    qint64 bytes_ = 0;
 };
 
-const ShadowPatch& shadowPatch(const QRectF& deviceRect, qreal radius, int spread, int offsetY, qreal scale, int left,
-                               int top, QPoint origin, QSize size) {
-    using Key = std::tuple<qreal, qreal, qreal, qreal, qreal, int, int, qreal, int, int, int, int>;
-    static std::map<Key, ShadowPatch> cache;
-    const QRectF local = deviceRect.translated(-origin);
-    const Key key{local.x(), local.y(), local.width(), local.height(), radius, spread, offsetY, scale, left, top,
-                  size.width(), size.height()};
-    if (const auto found = cache.find(key); found != cache.end()) {
-        return found->second;
+qint64 bytesOf(QSize size) {
+    return qint64(size.width()) * size.height() * 4;
+}
+
+KeptPictures& keptPictures() {
+    static KeptPictures pictures;
+    return pictures;
+}
+
+// A card's shadow drawn layer by layer over a window-sized card blends millions of pixels at
+// every paint (the login page's first frame spent most of its time there). It is drawn instead
+// from a small picture of its corners with one pixel of each band between them, kept per shape
+// and scale, whose middle row and column are stretched over the card's length. Between the
+// rounded corners every layer's edge is straight, so the stretched bands are the pixels the
+// layers would give (within the rounding of blending the layers one by one).
+struct ShadowShape {
+    QRect outer;       // every pixel the shadow touches, in device pixels
+    int bandLeft = 0;  // the columns [bandLeft, bandRight) and rows [bandTop, bandBottom)
+    int bandRight = 0; // where every layer's edge is straight, a pixel clear of the corners
+    int bandTop = 0;
+    int bandBottom = 0;
+    QSize pictureSize;  // the picture: the shadow with its straight bands cut to one pixel
+    QRectF pictureCard; // the card in the picture
+    QString key;
+    bool usable = false; // false: too small to be worth a picture
+};
+
+ShadowShape shadowShape(const QRectF& card, qreal radius, int spread, int offsetY, qreal scale) {
+    ShadowShape shape;
+    QRectF bounds;
+    qreal lowest = offsetY * scale;
+    qreal highest = 0;
+    for (int i = spread; i >= 1; --i) {
+        const qreal down = offsetY * (1.0 - qreal(i) / spread * 0.5) * scale;
+        lowest = qMin(lowest, down);
+        highest = qMax(highest, down);
+        bounds |= card.adjusted(-i * scale, -i * scale, i * scale, i * scale).translated(0, down);
     }
-    if (cache.size() >= 64) {
-        cache.clear(); // a handful of shapes in practice; never grows without bound
+    shape.outer = bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+    shape.bandLeft = int(std::ceil(card.left() + radius * scale)) + 1;
+    shape.bandRight = int(std::floor(card.right() - radius * scale)) - 1;
+    shape.bandTop = int(std::ceil(card.top() + radius * scale + highest)) + 1;
+    shape.bandBottom = int(std::floor(card.bottom() - radius * scale + lowest)) - 1;
+    shape.usable = spread > 0 && shape.bandRight - shape.bandLeft >= 2 && shape.bandBottom - shape.bandTop >= 2;
+    const int dropX = shape.bandRight - shape.bandLeft - 1;
+    const int dropY = shape.bandBottom - shape.bandTop - 1;
+    shape.pictureSize = QSize(shape.outer.width() - dropX, shape.outer.height() - dropY);
+    shape.pictureCard = card.adjusted(0, 0, -dropX, -dropY).translated(-shape.outer.topLeft());
+    QStringList key{QStringLiteral("shadow")};
+    for (const qreal value : {shape.pictureCard.x(), shape.pictureCard.y(), shape.pictureCard.width(),
+                              shape.pictureCard.height(), radius, qreal(spread), qreal(offsetY), scale,
+                              qreal(shape.bandLeft - shape.outer.left()), qreal(shape.bandTop - shape.outer.top())}) {
+        key << QString::number(value, 'g', 17);
     }
-    ShadowPatch patch;
-    patch.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    patch.image.fill(Qt::transparent);
-    patch.left = left;
-    patch.top = top;
-    QPainter painter(&patch.image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    paintShadowLayers(painter, local, radius, spread, offsetY, scale);
-    painter.end();
-    return cache.emplace(key, std::move(patch)).first->second;
+    shape.key = key.join(QLatin1Char('|'));
+    return shape;
+}
+
+std::function<QImage()> shadowPicture(QSize size, QRectF card, qreal radius, int spread, int offsetY, qreal scale) {
+    return [size, card, radius, spread, offsetY, scale] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        paintShadowLayers(painter, card, radius, spread, offsetY, scale);
+        return image;
+    };
 }
 
 } // namespace
@@ -242,50 +324,27 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
     const qreal scale = device.m11();
     const bool plainScale = !painter.viewTransformEnabled() && device.type() <= QTransform::TxScale && scale > 0 &&
                             qFuzzyCompare(scale, device.m22());
-    if (!plainScale || spread <= 0) {
+    const ShadowShape shape = plainScale ? shadowShape(device.mapRect(rect), radius, spread, offsetY, scale) : ShadowShape();
+    if (!shape.usable) {
         paintShadowLayers(painter, rect, radius, spread, offsetY, 1.0);
         painter.restore();
         return;
     }
-    // Everything from here on in device pixels.
-    const QRectF card = device.mapRect(rect);
-    QRectF bounds;
-    qreal lowest = offsetY * scale;
-    qreal highest = 0;
-    for (int i = spread; i >= 1; --i) {
-        const qreal down = offsetY * (1.0 - qreal(i) / spread * 0.5) * scale;
-        lowest = qMin(lowest, down);
-        highest = qMax(highest, down);
-        bounds |= card.adjusted(-i * scale, -i * scale, i * scale, i * scale).translated(0, down);
-    }
-    const QRect outer = bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
-    // The columns and rows where every layer's edge is straight, a pixel clear of the corners.
-    const int bandLeft = int(std::ceil(card.left() + radius * scale)) + 1;
-    const int bandRight = int(std::floor(card.right() - radius * scale)) - 1;
-    const int bandTop = int(std::ceil(card.top() + radius * scale + highest)) + 1;
-    const int bandBottom = int(std::floor(card.bottom() - radius * scale + lowest)) - 1;
-    if (bandRight - bandLeft < 2 || bandBottom - bandTop < 2) {
-        // Too small to be worth a picture: the layers themselves.
-        paintShadowLayers(painter, rect, radius, spread, offsetY, 1.0);
-        painter.restore();
-        return;
-    }
-    const int dropX = bandRight - bandLeft - 1;
-    const int dropY = bandBottom - bandTop - 1;
-    const QSize size(outer.width() - dropX, outer.height() - dropY);
-    const ShadowPatch& patch = shadowPatch(card.adjusted(0, 0, -dropX, -dropY), radius, spread, offsetY, scale,
-                                           bandLeft - outer.left(), bandTop - outer.top(), outer.topLeft(), size);
+    const QImage image = keptPictures().get(shape.key, bytesOf(shape.pictureSize),
+                                            shadowPicture(shape.pictureSize, shape.pictureCard, radius, spread, offsetY, scale));
+    const int patchLeft = shape.bandLeft - shape.outer.left();
+    const int patchTop = shape.bandTop - shape.outer.top();
 
+    // Everything from here on in device pixels.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
     // The corners as they are; the bands, one colour along their length, from the picture's
     // middle row and column; the middle as one fill. The top and bottom bands are filled line by
     // line: Qt hands a fill of many lines to worker threads, which costs far more than it saves
     // on a band one pixel wide.
-    const QImage& image = patch.image;
-    const int xs[] = {outer.left(), bandLeft, bandRight, outer.left() + outer.width()};
-    const int ys[] = {outer.top(), bandTop, bandBottom, outer.top() + outer.height()};
-    const int sxs[] = {0, patch.left, patch.left + 1, size.width()};
-    const int sys[] = {0, patch.top, patch.top + 1, size.height()};
+    const int xs[] = {shape.outer.left(), shape.bandLeft, shape.bandRight, shape.outer.left() + shape.outer.width()};
+    const int ys[] = {shape.outer.top(), shape.bandTop, shape.bandBottom, shape.outer.top() + shape.outer.height()};
+    const int sxs[] = {0, patchLeft, patchLeft + 1, shape.pictureSize.width()};
+    const int sys[] = {0, patchTop, patchTop + 1, shape.pictureSize.height()};
     const auto fill = [&painter, &image](const QRect& target, int x, int y) {
         const QRgb pixel = image.pixel(x, y);
         if (qAlpha(pixel) != 0) {
@@ -298,16 +357,83 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
                               QRect(QPoint(sxs[column], sys[row]), QPoint(sxs[column + 1] - 1, sys[row + 1] - 1)));
         }
         for (int y = sys[row]; y < sys[row + 1]; ++y) {
-            fill(QRect(bandLeft, ys[row] + y - sys[row], bandRight - bandLeft, 1), patch.left, y);
+            fill(QRect(shape.bandLeft, ys[row] + y - sys[row], shape.bandRight - shape.bandLeft, 1), patchLeft, y);
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const int column : {0, 2}) {
-        painter.drawImage(QRect(QPoint(xs[column], bandTop), QPoint(xs[column + 1] - 1, bandBottom - 1)), image,
-                          QRect(QPoint(sxs[column], patch.top), QPoint(sxs[column + 1] - 1, patch.top)));
+        painter.drawImage(QRect(QPoint(xs[column], shape.bandTop), QPoint(xs[column + 1] - 1, shape.bandBottom - 1)),
+                          image, QRect(QPoint(sxs[column], patchTop), QPoint(sxs[column + 1] - 1, patchTop)));
     }
-    fill(QRect(bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop), patch.left, patch.top);
+    fill(QRect(shape.bandLeft, shape.bandTop, shape.bandRight - shape.bandLeft, shape.bandBottom - shape.bandTop),
+         patchLeft, patchTop);
     painter.restore();
+}
+
+void Brand::prepareShadow(qreal radius, int spread, int offsetY, qreal scale) {
+    // Any card with whole-pixel edges and room for straight bands has the same picture: one at
+    // the origin, comfortably large, stands for all of them.
+    const qreal side = std::ceil(2 * (radius + spread + std::abs(offsetY)) * scale) + 64;
+    const ShadowShape shape = shadowShape(QRectF(0, 0, side, side), radius, spread, offsetY, scale);
+    if (shape.usable) {
+        keptPictures().prepare(shape.key, bytesOf(shape.pictureSize),
+                               shadowPicture(shape.pictureSize, shape.pictureCard, radius, spread, offsetY, scale));
+    }
+}
+
+namespace {
+
+// The device size of a picture of `size` at `ratio`, if it is a whole number of pixels.
+std::optional<QSize> deviceSizeOf(QSize size, qreal ratio) {
+    const QSizeF exact = QSizeF(size) * ratio;
+    const QSize whole = exact.toSize();
+    if (size.isEmpty() || ratio <= 0 || !qFuzzyCompare(exact.width(), qreal(whole.width())) ||
+        !qFuzzyCompare(exact.height(), qreal(whole.height()))) {
+        return std::nullopt;
+    }
+    return whole;
+}
+
+QString pictureKey(const QString& key, QSize size, qreal ratio) {
+    return QStringLiteral("%1|%2|%3|%4").arg(key).arg(size.width()).arg(size.height()).arg(QString::number(ratio, 'g', 17));
+}
+
+std::function<QImage()> pictureDrawing(QSize deviceSize, qreal ratio, Brand::PictureDrawing draw) {
+    return [deviceSize, ratio, draw] {
+        QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    };
+}
+
+} // namespace
+
+void Brand::preparePicture(const QString& key, QSize size, qreal ratio, PictureDrawing draw) {
+    if (const auto deviceSize = deviceSizeOf(size, ratio)) {
+        keptPictures().prepare(pictureKey(key, size, ratio), bytesOf(*deviceSize),
+                               pictureDrawing(*deviceSize, ratio, std::move(draw)));
+    }
+}
+
+bool Brand::paintPicture(QPainter& painter, const QString& key, QSize size, qreal ratio, const PictureDrawing& draw) {
+    // Only where the picture's pixels fall on whole device pixels: anything else would blur it.
+    const QTransform device = painter.deviceTransform();
+    const auto deviceSize = deviceSizeOf(size, ratio);
+    if (!deviceSize || painter.viewTransformEnabled() || device.type() > QTransform::TxScale ||
+        !qFuzzyCompare(device.m11(), ratio) || !qFuzzyCompare(device.m22(), ratio) ||
+        device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy())) {
+        return false;
+    }
+    const QImage image =
+        keptPictures().get(pictureKey(key, size, ratio), bytesOf(*deviceSize), pictureDrawing(*deviceSize, ratio, draw));
+    painter.save();
+    painter.setWorldTransform(device.inverted() * painter.worldTransform());
+    painter.drawImage(QRectF(QPointF(device.dx(), device.dy()), QSizeF(image.size())), image, QRectF(image.rect()));
+    painter.restore();
+    return true;
 }
 
 namespace {
@@ -997,6 +1123,9 @@ void BrandArt::setName(const QString& name) {
     name_ = name;
     renderer_ = artRenderer(name);
     setAccessibleName(name);
+    if (isVisible()) {
+        preparePicture();
+    }
     update();
 }
 
@@ -1009,8 +1138,46 @@ void BrandArt::paintEvent(QPaintEvent*) {
         return; // an empty box of the same size
     }
     QPainter painter(this);
+    if (Brand::paintPicture(painter, QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing())) {
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     renderer_->render(&painter, fitted(renderer_->viewBoxF().size(), QRectF(rect())));
+}
+
+void BrandArt::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    preparePicture();
+}
+
+void BrandArt::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) {
+        preparePicture();
+    }
+}
+
+void BrandArt::preparePicture() {
+    if (renderer_) {
+        Brand::preparePicture(QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing());
+    }
+}
+
+Brand::PictureDrawing BrandArt::drawing() const {
+    QSvgRenderer* shared = renderer_;
+    const QString path = resourcePath(name_);
+    const QRectF box(QPointF(0, 0), QSizeF(size()));
+    return [shared, path, box](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        // A renderer serves one thread: the kept one on its own thread, a fresh one elsewhere.
+        if (shared->thread() == QThread::currentThread()) {
+            shared->render(&painter, fitted(shared->viewBoxF().size(), box));
+            return;
+        }
+        QSvgRenderer renderer(path);
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        renderer.render(&painter, fitted(renderer.viewBoxF().size(), box));
+    };
 }
 
 PetAvatar::PetAvatar(const QString& species, int size, QWidget* parent) : QWidget(parent) {

@@ -119,6 +119,20 @@ public:
     static QColor tint(const QColor& color, qreal alpha);
     // A soft shadow under a rounded card at `rect` (drawn outside it, `spread` wide).
     static void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int spread = 14, int offsetY = 6);
+    // Starts drawing, on a worker thread, what paintShadow keeps for a card with whole-pixel
+    // edges at `scale` device pixels per pixel, so that the card's first paint finds it ready.
+    static void prepareShadow(qreal radius, int spread, int offsetY, qreal scale);
+    // Pictures drawn once and kept (artwork, backgrounds): `draw` paints the picture of `size`
+    // (logical pixels, on a transparent image at `ratio` device pixels per pixel); it must take
+    // values only, for it may run on a worker thread. `key` names what is drawn.
+    using PictureDrawing = std::function<void(QPainter&)>;
+    // Starts drawing the picture on a worker thread unless it is kept already, so that its
+    // first paint finds it ready.
+    static void preparePicture(const QString& key, QSize size, qreal ratio, PictureDrawing draw);
+    // Paints the kept picture (drawing it first if needed) at the painter's origin and returns
+    // true, where the painter puts its pixels on whole device pixels at `ratio`; returns false
+    // otherwise, and the caller paints directly.
+    static bool paintPicture(QPainter& painter, const QString& key, QSize size, qreal ratio, const PictureDrawing& draw);
     // A leading icon inside a line edit (a building for the organisation, a lock for a password).
     static void addLeadingIcon(QLineEdit* edit, char16_t glyph);
 };
@@ -370,8 +384,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The picture is drawn once per name, size and pixel ratio and kept; a shown BrandArt has
+    // it drawn on a worker thread ahead of its paint.
+    void preparePicture();
+    Brand::PictureDrawing drawing() const;
+
     QString name_;
     QSvgRenderer* renderer_ = nullptr; // shared, owned by the cache
 };

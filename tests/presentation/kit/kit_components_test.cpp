@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,7 +53,8 @@ int largestDifference(const QImage& a, const QImage& b) {
 } // namespace
 
 // The shadow is drawn from a kept picture of its corners: on any card, scale or position it gives
-// the pixels of its layers (within the rounding of blending them one by one).
+// the pixels of its layers (within the rounding of blending them one by one), also when the
+// picture was drawn ahead on a worker thread for cards with whole-pixel edges.
 TEST(KitShadow, GivesThePixelsOfItsLayers) {
     struct Case {
         const char* name;
@@ -62,14 +64,17 @@ TEST(KitShadow, GivesThePixelsOfItsLayers) {
         int offsetY;
         qreal ratio;
         QPointF shift;
+        bool prepared = false;
     };
     const Case cases[] = {
         {"login card", {40, 40, 600, 380}, 24, 18, 6, 1.0, {}},
+        {"login card prepared ahead", {52, 44, 560, 300}, 24, 18, 6, 1.0, {}, true},
+        {"sheet prepared ahead at one and a half", {40, 42, 280, 240}, 20, 18, 8, 1.5, {}, true},
         {"selected tab", {30.5, 30.5, 171, 41}, 10, 4, 1, 1.0, {}},
         {"raised surface at twice the pixels", {36.5, 30.5, 280, 160}, 20, 14, 6, 2.0, {}},
         {"sheet at one and a half", {40, 40, 300, 200}, 20, 18, 8, 1.5, {}},
         {"moved painter", {20, 20, 250, 150}, 20, 14, 6, 1.0, {13, 7}},
-        {"too small for a picture", {30, 30, 40, 30}, 12, 6, 2, 1.0, {}},
+        {"too small for a picture", {30, 30, 26, 26}, 12, 6, 2, 1.0, {}},
     };
     for (const Case& c : cases) {
         const QSize logical(720, 480);
@@ -77,6 +82,9 @@ TEST(KitShadow, GivesThePixelsOfItsLayers) {
         kept.setDevicePixelRatio(c.ratio);
         kept.fill(Qt::white);
         QImage layered = kept.copy();
+        if (c.prepared) {
+            Brand::prepareShadow(c.radius, c.spread, c.offsetY, c.ratio);
+        }
         for (int pass = 0; pass < 2; ++pass) { // the second paint takes the kept picture
             QPainter painter(&kept);
             painter.translate(c.shift);
@@ -92,6 +100,45 @@ TEST(KitShadow, GivesThePixelsOfItsLayers) {
         const QPointF below = (QPointF(c.rect.center().x(), c.rect.bottom() + 2) + c.shift) * c.ratio;
         EXPECT_NE(kept.pixel(below.toPoint()), qRgb(255, 255, 255))
             << c.name << ": the shadow shows below the card";
+    }
+}
+
+// A kept picture is drawn once (ahead on a worker thread when prepared) and painted where the
+// painter puts its pixels on whole device pixels; elsewhere the caller paints directly.
+TEST(KitPictures, KeptPicturesGiveWhatTheDrawingGivesAndStepAsideOffThePixelGrid) {
+    const auto drawing = [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(37, 99, 235, 140));
+        painter.drawEllipse(QRectF(3.5, 4.25, 50, 31));
+        painter.setBrush(QColor(249, 115, 22));
+        painter.drawRoundedRect(QRectF(20, 10, 36, 24), 7, 7);
+    };
+    const QSize size(64, 40);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QString key = QStringLiteral("test-picture-%1").arg(ratio);
+        Brand::preparePicture(key, size, ratio, drawing);
+        QImage kept(QSize(100, 70) * ratio, QImage::Format_RGB32);
+        kept.setDevicePixelRatio(ratio);
+        kept.fill(QColor(236, 241, 248));
+        QImage direct = kept.copy();
+        {
+            QPainter painter(&kept);
+            painter.translate(9, 13);
+            EXPECT_TRUE(Brand::paintPicture(painter, key, size, ratio, drawing));
+        }
+        {
+            QPainter painter(&direct);
+            painter.translate(9, 13);
+            drawing(painter);
+        }
+        EXPECT_LE(largestDifference(kept, direct), 2) << ratio;
+
+        QPainter halfway(&kept);
+        halfway.translate(0.25, 0);
+        EXPECT_FALSE(Brand::paintPicture(halfway, key, size, ratio, drawing)) << ratio;
+        halfway.resetTransform();
+        EXPECT_FALSE(Brand::paintPicture(halfway, key, size, ratio * 1.5, drawing)) << "another pixel ratio";
     }
 }
 
@@ -346,6 +393,22 @@ TEST_F(KitComponents, EveryNamedPictureIsInTheArtwork) {
     for (const QString& name : names) {
         EXPECT_TRUE(BrandArt(name, 10, 10).isLoaded()) << name.toStdString();
     }
+    // A shown picture is painted from its kept drawing: what the artwork itself gives.
+    BrandArt welcome(QStringLiteral("brand/duo-welcome"), 360, 230);
+    welcome.show();
+    QImage shown(360, 230, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    welcome.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage drawn(shown.size(), shown.format());
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QSvgRenderer renderer(BrandArt::resourcePath(QStringLiteral("brand/duo-welcome")));
+        renderer.render(&painter, QRectF(0, 0, 360, 230));
+    }
+    EXPECT_LE(largestDifference(shown, drawn), 3);
+
     BrandArt missing(QStringLiteral("scenes/nothing-empty"), 190, 148);
     EXPECT_FALSE(missing.isLoaded());
     EXPECT_EQ(missing.size(), QSize(190, 148)); // an empty box of the same size

@@ -35,6 +35,8 @@ constexpr int kFieldHeight = 44;
 // The form's scroll area stays this far inside the card, clear of its rounded corners.
 constexpr int kPaneInset = 12;
 constexpr int kPaneInsetRight = 6;
+constexpr int kCardShadowSpread = 18;
+constexpr int kCardShadowOffset = 6;
 
 // A scroll area that shows whatever lies behind it and only scrolls vertically. Its content is
 // made inside its viewport (scrollContent) and handed over once built (setScrollContent), so
@@ -88,6 +90,9 @@ LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Holds the focus while the form's controls are disabled.
     setFocusPolicy(Qt::ClickFocus);
+
+    // The card's shadow is drawn on a worker thread while the page is built.
+    Brand::prepareShadow(LoginCard::kRadius, kCardShadowSpread, kCardShadowOffset, devicePixelRatioF());
 
     // Every widget is made inside its final parent.
     card_ = new LoginCard(this);
@@ -538,5 +543,5 @@ void LoginPage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), pageBackground());
-    Brand::paintShadow(painter, QRectF(card_->geometry()), LoginCard::kRadius, 18, 6);
+    Brand::paintShadow(painter, QRectF(card_->geometry()), LoginCard::kRadius, kCardShadowSpread, kCardShadowOffset);
 }

@@ -44,11 +44,14 @@ void LoginCard::paintEvent(QPaintEvent*) {
 
 WelcomeBackdrop::WelcomeBackdrop(QWidget* parent) : QWidget(parent) {}
 
-void WelcomeBackdrop::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+namespace {
+
+const QString kBackdropPicture = QStringLiteral("login-welcome");
+
+void paintBackdrop(QPainter& painter, QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
     // The card's rounded left corners, and a square right edge where the form pane begins.
-    const QRectF area = QRectF(rect()).adjusted(1, 1, 0, -1);
+    const QRectF area = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, 0, -1);
     const qreal r = LoginCard::kRadius - 1;
     QPainterPath path;
     path.moveTo(area.right(), area.top());
@@ -70,6 +73,35 @@ void WelcomeBackdrop::paintEvent(QPaintEvent*) {
     glow.setColorAt(0.0, Brand::tint(BrandColors::primary(), 0.10));
     glow.setColorAt(1.0, Brand::tint(BrandColors::primary(), 0.0));
     painter.fillPath(path, glow);
+}
+
+} // namespace
+
+void WelcomeBackdrop::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QSize size = this->size();
+    if (!Brand::paintPicture(painter, kBackdropPicture, size, devicePixelRatioF(),
+                             [size](QPainter& picture) { paintBackdrop(picture, size); })) {
+        paintBackdrop(painter, size);
+    }
+}
+
+void WelcomeBackdrop::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    preparePicture();
+}
+
+void WelcomeBackdrop::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) {
+        preparePicture();
+    }
+}
+
+void WelcomeBackdrop::preparePicture() {
+    const QSize size = this->size();
+    Brand::preparePicture(kBackdropPicture, size, devicePixelRatioF(),
+                          [size](QPainter& picture) { paintBackdrop(picture, size); });
 }
 
 // ---------------------------------------------------------------------------------------------

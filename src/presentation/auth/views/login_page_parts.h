@@ -27,7 +27,14 @@ public:
     explicit WelcomeBackdrop(QWidget* parent = nullptr);
 
 protected:
+    // Drawn once per size and kept (the gradients cost a few milliseconds over the whole pane);
+    // shown, it is drawn on a worker thread ahead of its paint.
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void preparePicture();
 };
 
 // An icon and a short text on a translucent white pill.
