@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -1121,7 +1122,12 @@ QString BrandArt::resourcePath(const QString& name) {
 
 void BrandArt::setName(const QString& name) {
     name_ = name;
-    renderer_ = artRenderer(name);
+    // The artwork is read when first needed (on the UI thread only if it is painted directly):
+    // its picture is usually drawn on a worker thread.
+    ensureKitResources();
+    exists_ = QFile::exists(resourcePath(name));
+    rendererRead_ = false;
+    renderer_ = nullptr;
     setAccessibleName(name);
     if (isVisible()) {
         preparePicture();
@@ -1130,19 +1136,29 @@ void BrandArt::setName(const QString& name) {
 }
 
 bool BrandArt::isLoaded() const {
-    return renderer_ != nullptr;
+    return renderer() != nullptr;
+}
+
+QSvgRenderer* BrandArt::renderer() const {
+    if (!rendererRead_) {
+        renderer_ = exists_ ? artRenderer(name_) : nullptr;
+        rendererRead_ = true;
+    }
+    return renderer_;
 }
 
 void BrandArt::paintEvent(QPaintEvent*) {
-    if (!renderer_) {
+    if (!exists_) {
         return; // an empty box of the same size
     }
     QPainter painter(this);
     if (Brand::paintPicture(painter, QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing())) {
         return;
     }
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    renderer_->render(&painter, fitted(renderer_->viewBoxF().size(), QRectF(rect())));
+    if (QSvgRenderer* svg = renderer()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        svg->render(&painter, fitted(svg->viewBoxF().size(), QRectF(rect())));
+    }
 }
 
 void BrandArt::showEvent(QShowEvent* event) {
@@ -1158,25 +1174,29 @@ void BrandArt::resizeEvent(QResizeEvent* event) {
 }
 
 void BrandArt::preparePicture() {
-    if (renderer_) {
+    if (exists_) {
         Brand::preparePicture(QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing());
     }
 }
 
 Brand::PictureDrawing BrandArt::drawing() const {
-    QSvgRenderer* shared = renderer_;
-    const QString path = resourcePath(name_);
+    const QString name = name_;
     const QRectF box(QPointF(0, 0), QSizeF(size()));
-    return [shared, path, box](QPainter& painter) {
+    return [name, box](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        // A renderer serves one thread: the kept one on its own thread, a fresh one elsewhere.
-        if (shared->thread() == QThread::currentThread()) {
-            shared->render(&painter, fitted(shared->viewBoxF().size(), box));
+        // A renderer serves one thread: the kept one on the UI thread, a fresh one elsewhere
+        // (an unreadable picture draws nothing).
+        if (QThread::currentThread() == qApp->thread()) {
+            if (QSvgRenderer* shared = artRenderer(name)) {
+                shared->render(&painter, fitted(shared->viewBoxF().size(), box));
+            }
             return;
         }
-        QSvgRenderer renderer(path);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-        renderer.render(&painter, fitted(renderer.viewBoxF().size(), box));
+        QSvgRenderer renderer(resourcePath(name));
+        if (renderer.isValid()) {
+            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+            renderer.render(&painter, fitted(renderer.viewBoxF().size(), box));
+        }
     };
 }
 

@@ -392,9 +392,12 @@ private:
     // it drawn on a worker thread ahead of its paint.
     void preparePicture();
     Brand::PictureDrawing drawing() const;
+    QSvgRenderer* renderer() const; // read on first use; shared, owned by the cache
 
     QString name_;
-    QSvgRenderer* renderer_ = nullptr; // shared, owned by the cache
+    bool exists_ = false;
+    mutable bool rendererRead_ = false;
+    mutable QSvgRenderer* renderer_ = nullptr;
 };
 
 // A size x size tile with rounded corners: "brand/cat-avatar" for the species "CAT", else
