@@ -22,11 +22,13 @@
 #include "vellum/window_manager_plugin.h"
 
 #include <QApplication>
+#include <QFuture>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -396,7 +398,9 @@ QWidget* MovikApp::makeHome(Home home) {
 
 MovikApp* startMovikApp(Engine* engine) {
     // 1. The UI binding: the brand theme, the Chinese locale with the toolkit's own texts in
-    // Chinese, the program icon.
+    // Chinese, the program icon (drawn on a worker thread meanwhile; on the window before it is
+    // shown).
+    QFuture<QList<QImage>> iconImages = QtConcurrent::run(&BrandIcons::appImages);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -406,7 +410,6 @@ MovikApp* startMovikApp(Engine* engine) {
         delete translator;
     }
     Brand::apply(*qApp);
-    QApplication::setWindowIcon(BrandIcons::appIcon());
 
     // 2. The window, prepared while it is still hidden.
     DesktopWindowNative* desktop = DesktopWindowNative::install(std::make_unique<DesktopWindowNative>(
@@ -426,6 +429,7 @@ MovikApp* startMovikApp(Engine* engine) {
     layout->addWidget(app);
 
     // 4. Shown and focused once the first frame is ready.
+    QApplication::setWindowIcon(BrandIcons::iconOf(iconImages.result()));
     desktop->showAfterFirstFrame(app);
     return app;
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
+
 // Resources of a static library are not registered by themselves: the first use pulls them in.
 static void ensureBrandResources() {
     static const bool registered = [] {
@@ -57,24 +59,50 @@ QIcon BrandIcons::icon(char16_t codePoint, const QColor& color, int size) {
     return icon;
 }
 
-QPixmap BrandIcons::appPixmap(int size, qreal devicePixelRatio) {
-    ensureBrandResources();
-    // Drawn with the SVG renderer itself: a QIcon made from the SVG file would first look for
-    // an icon-engine plug-in, which costs more at start-up than drawing the artwork.
-    static QSvgRenderer renderer(QStringLiteral(":/brand/app-icon.svg"));
-    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+namespace {
+
+// Drawn with the SVG renderer itself: a QIcon made from the SVG file would first look for an
+// icon-engine plug-in, which costs more at start-up than drawing the artwork. A renderer of its
+// own for each caller: one renderer serves one thread.
+QImage appImage(QSvgRenderer& renderer, int size, qreal devicePixelRatio) {
+    QImage image(QSize(size, size) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     renderer.render(&painter, QRectF(0, 0, size, size));
-    return pixmap;
+    return image;
+}
+
+QSvgRenderer* newAppIconRenderer() {
+    ensureBrandResources();
+    return new QSvgRenderer(QStringLiteral(":/brand/app-icon.svg"));
+}
+
+} // namespace
+
+QPixmap BrandIcons::appPixmap(int size, qreal devicePixelRatio) {
+    const std::unique_ptr<QSvgRenderer> renderer(newAppIconRenderer());
+    return QPixmap::fromImage(appImage(*renderer, size, devicePixelRatio));
+}
+
+QList<QImage> BrandIcons::appImages() {
+    const std::unique_ptr<QSvgRenderer> renderer(newAppIconRenderer());
+    QList<QImage> images;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        images.append(appImage(*renderer, size, 1.0));
+    }
+    return images;
+}
+
+QIcon BrandIcons::iconOf(const QList<QImage>& images) {
+    QIcon icon;
+    for (const QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 QIcon BrandIcons::appIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        icon.addPixmap(appPixmap(size));
-    }
-    return icon;
+    return iconOf(appImages());
 }

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -30,6 +32,10 @@ public:
     // The program icon (our own artwork), for windows and the task bar: drawn from its SVG
     // at the usual icon sizes.
     static QIcon appIcon();
+    // Its pictures at those sizes: safe on any thread (start-up draws them on a worker thread
+    // while the window is built), made into the icon with iconOf on the UI thread.
+    static QList<QImage> appImages();
+    static QIcon iconOf(const QList<QImage>& images);
     // The program icon drawn at one size.
     static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
 };
