@@ -339,9 +339,9 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
     // Everything from here on in device pixels.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
     // The corners as they are; the bands, one colour along their length, from the picture's
-    // middle row and column; the middle as one fill. The top and bottom bands are filled line by
-    // line: Qt hands a fill of many lines to worker threads, which costs far more than it saves
-    // on a band one pixel wide.
+    // middle row and column. The top and bottom bands are filled line by line: Qt hands a fill
+    // of many lines to worker threads, which costs far more than it saves on a band one pixel
+    // wide.
     const int xs[] = {shape.outer.left(), shape.bandLeft, shape.bandRight, shape.outer.left() + shape.outer.width()};
     const int ys[] = {shape.outer.top(), shape.bandTop, shape.bandBottom, shape.outer.top() + shape.outer.height()};
     const int sxs[] = {0, patchLeft, patchLeft + 1, shape.pictureSize.width()};
@@ -366,8 +366,7 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
         painter.drawImage(QRect(QPoint(xs[column], shape.bandTop), QPoint(xs[column + 1] - 1, shape.bandBottom - 1)),
                           image, QRect(QPoint(sxs[column], patchTop), QPoint(sxs[column + 1] - 1, patchTop)));
     }
-    fill(QRect(shape.bandLeft, shape.bandTop, shape.bandRight - shape.bandLeft, shape.bandBottom - shape.bandTop),
-         patchLeft, patchTop);
+    // The middle lies a corner's radius inside the card, which covers it: nothing to draw there.
     painter.restore();
 }
 

@@ -117,7 +117,8 @@ public:
     static void setTextColor(QWidget* widget, const QColor& color);
     // `color` at `alpha` (0..1) opacity.
     static QColor tint(const QColor& color, qreal alpha);
-    // A soft shadow under a rounded card at `rect` (drawn outside it, `spread` wide).
+    // A soft shadow under a rounded card at `rect` (drawn outside it, `spread` wide; the card,
+    // painted over it, covers the rest).
     static void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int spread = 14, int offsetY = 6);
     // Starts drawing, on a worker thread, what paintShadow keeps for a card with whole-pixel
     // edges at `scale` device pixels per pixel, so that the card's first paint finds it ready.

@@ -22,6 +22,16 @@ namespace {
 
 class KitComponents : public kit_testing::ThemedTest {};
 
+// The card over its shadow, as every card is painted.
+void paintCard(QPainter& painter, const QRectF& rect, qreal radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(BrandColors::border(), 1));
+    painter.setBrush(BrandColors::surface());
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.restore();
+}
+
 // The card shadow as its layers give it, painted one by one.
 void paintLayeredShadow(QPainter& painter, const QRectF& rect, qreal radius, int spread, int offsetY) {
     painter.save();
@@ -52,9 +62,10 @@ int largestDifference(const QImage& a, const QImage& b) {
 
 } // namespace
 
-// The shadow is drawn from a kept picture of its corners: on any card, scale or position it gives
-// the pixels of its layers (within the rounding of blending them one by one), also when the
-// picture was drawn ahead on a worker thread for cards with whole-pixel edges.
+// The shadow is drawn from a kept picture of its corners: on any card, scale or position, with
+// the card painted over it, it gives the pixels of its layers (within the rounding of blending
+// them one by one), also when the picture was drawn ahead on a worker thread for cards with
+// whole-pixel edges.
 TEST(KitShadow, GivesThePixelsOfItsLayers) {
     struct Case {
         const char* name;
@@ -89,12 +100,15 @@ TEST(KitShadow, GivesThePixelsOfItsLayers) {
             QPainter painter(&kept);
             painter.translate(c.shift);
             Brand::paintShadow(painter, c.rect, c.radius, c.spread, c.offsetY);
+            paintCard(painter, c.rect, c.radius);
         }
         {
             QPainter painter(&layered);
             painter.translate(c.shift);
             paintLayeredShadow(painter, c.rect, c.radius, c.spread, c.offsetY);
+            paintCard(painter, c.rect, c.radius);
             paintLayeredShadow(painter, c.rect, c.radius, c.spread, c.offsetY);
+            paintCard(painter, c.rect, c.radius);
         }
         EXPECT_LE(largestDifference(kept, layered), 3) << c.name;
         const QPointF below = (QPointF(c.rect.center().x(), c.rect.bottom() + 2) + c.shift) * c.ratio;
