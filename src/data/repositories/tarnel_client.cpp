@@ -1,5 +1,6 @@
 #include "data/repositories/tarnel_client.h"
 
+#include "core/foundation/detached_task.h"
 #include "data/dto/contract_json.h"
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/tarnel_client_texts.h"
@@ -188,7 +189,7 @@ QCoro::Task<Json> TarnelClient::unauthorized(QString path, RequestOptions option
     if (!renewal) {
         renewal = std::make_shared<Renewal>(ClientText::kGenerationMoved);
         refreshing_ = renewal;
-        runRenewal(self, renewal);
+        runDetached("token renewal", runRenewal(self, renewal));
     }
     try {
         co_await renewal->wait();

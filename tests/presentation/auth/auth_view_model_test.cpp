@@ -109,6 +109,36 @@ TEST_F(AuthViewModelTest, FailedSignInShowsTheMessage) {
     EXPECT_TRUE(store->writes.empty());
 }
 
+// A listener that throws when the attempt starts ends the attempt with the generic text; the
+// view model is not left busy and the exception does not escape past the operation.
+TEST_F(AuthViewModelTest, AListenerThrowingAtTheStartEndsTheAttempt) {
+    struct Case {
+        const char* label;
+        std::function<QCoro::Task<void>()> start;
+    };
+    const std::vector<Case> cases = {
+        {"password", [this] { return vm->login(QStringLiteral("staff01"), QStringLiteral("pw-1234"),
+                                               QStringLiteral("棠栖宠物")); }},
+        {"QR code", [this] { return vm->showQr(QStringLiteral("棠栖宠物")); }},
+    };
+    for (const Case& c : cases) {
+        bool thrown = false;
+        const auto connection = QObject::connect(vm.data(), &AuthViewModel::changed, [&] {
+            if (vm->busy() && !thrown) {
+                thrown = true;
+                throw std::runtime_error("listener failed");
+            }
+        });
+        EXPECT_NO_THROW(runTask(c.start())) << c.label;
+        QObject::disconnect(connection);
+        EXPECT_TRUE(thrown) << c.label;
+        EXPECT_FALSE(vm->busy()) << c.label;
+        EXPECT_EQ(vm->error(), kGenericFailureText) << c.label;
+        vm->showPassword();
+    }
+    EXPECT_EQ(backend.countOf(kTenantByName), 0);
+}
+
 TEST_F(AuthViewModelTest, UnrememberedAccountStillSignsIn) {
     store->failWrite = true;
     signIn();

@@ -1,6 +1,7 @@
 #include "presentation/auth/viewmodels/auth_view_model.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/detached_task.h"
 #include "data/repositories/tarnel_auth_repository.h"
 #include "domain/repositories/organization_store.h"
 
@@ -32,7 +33,8 @@ AuthViewModel::AuthViewModel(std::shared_ptr<TarnelAuthRepository> repository,
       clock_(clock ? std::move(clock) : Clock::system()),
       pollTimer_(new QTimer(this)) {
     // One tick polls the ticket of the attempt that started the timer.
-    connect(pollTimer_, &QTimer::timeout, this, [this] { poll(pollTicket_); });
+    connect(pollTimer_, &QTimer::timeout, this,
+            [this] { runDetached("login ticket poll", poll(pollTicket_)); });
 }
 
 AuthViewModel::~AuthViewModel() = default;
@@ -98,12 +100,13 @@ QCoro::Task<void> AuthViewModel::login(QString username, QString password, QStri
     }
 
     const quint64 ticket = beginAttempt();
-    emit changed();
 
     QPointer<AuthViewModel> self(this);
     auto repository = repository_;
     std::exception_ptr failure;
     try {
+        // Inside the try: a listener that throws ends the attempt like any other failure.
+        emit changed();
         const QString tenantId = co_await repository->resolveOrganization(trimmedOrganization);
         if (!counts(self, ticket)) {
             co_return;
@@ -179,12 +182,12 @@ QCoro::Task<void> AuthViewModel::showQr(QString organization) {
     qrMode_ = true;
     qr_.reset();
     const quint64 ticket = beginAttempt();
-    emit changed();
 
     QPointer<AuthViewModel> self(this);
     auto repository = repository_;
     std::exception_ptr failure;
     try {
+        emit changed();
         const QString tenantId = co_await repository->resolveOrganization(trimmedOrganization);
         if (!counts(self, ticket)) {
             co_return;

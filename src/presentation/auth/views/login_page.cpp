@@ -1,5 +1,6 @@
 #include "presentation/auth/views/login_page.h"
 
+#include "core/foundation/detached_task.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page_parts.h"
 #include "presentation/shared/brand_colors.h"
@@ -390,12 +391,13 @@ void LoginPage::signIn() {
     if (!viewModel_ || viewModel_->initializing() || viewModel_->busy()) {
         return;
     }
-    viewModel_->login(username_->text(), password_->text(), organization_->text().trimmed());
+    runDetached("sign-in",
+                viewModel_->login(username_->text(), password_->text(), organization_->text().trimmed()));
 }
 
 void LoginPage::requestQr() {
     if (viewModel_) {
-        viewModel_->showQr(organization_->text().trimmed());
+        runDetached("login QR code", viewModel_->showQr(organization_->text().trimmed()));
     }
 }
 
