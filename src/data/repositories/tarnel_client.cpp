@@ -6,18 +6,50 @@
 #include "data/repositories/tarnel_client_texts.h"
 #include "data/repositories/tarnel_envelope.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
 
 namespace {
 
 // A reply body beyond this is not read any further: the contract reader refuses it anyway.
 constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+
+// A reply body up to this size is read on the calling thread; a larger one on a worker, so that
+// reading it (about 12 ms per MB) never holds up the UI thread.
+constexpr qint64 kDecodeOnThisThreadBytes = 64 * 1024;
+
+// A body read on a worker: the envelope's outcome, or the failure reading it ended with.
+struct DecodedReply {
+    EnvelopeOutcome outcome;
+    std::exception_ptr failure;
+};
+
+// Reads the envelope of `body` on a worker thread. The result is shared, not copied: a QFuture
+// hands out copies of its value, and a large JSON value is costly to copy.
+QFuture<std::shared_ptr<DecodedReply>> decodeOffThread(int status, QByteArray body, bool safe,
+                                                       bool authenticated) {
+    return QtConcurrent::run([status, body = std::move(body), safe, authenticated] {
+        auto decoded = std::make_shared<DecodedReply>();
+        try {
+            decoded->outcome =
+                readEnvelope(status, std::string_view(body.constData(), body.size()), safe, authenticated);
+        } catch (...) {
+            decoded->failure = std::current_exception();
+        }
+        return decoded;
+    });
+}
 
 bool isSafe(const RequestOptions& options) { return !options.post || options.readOnlyPost; }
 
@@ -168,8 +200,24 @@ QCoro::Task<Json> TarnelClient::send(QString path, RequestOptions options, bool 
         throw AppFailure(safe ? ClientText::kUnreadableSafe : ClientText::kUnreadableUnsafe);
     }
 
-    EnvelopeOutcome outcome = readEnvelope(raw.status, std::string_view(raw.body.constData(), raw.body.size()),
-                                           safe, options.authenticated);
+    EnvelopeOutcome outcome;
+    if (raw.body.size() <= kDecodeOnThisThreadBytes) {
+        outcome = readEnvelope(raw.status, std::string_view(raw.body.constData(), raw.body.size()), safe,
+                               options.authenticated);
+    } else {
+        // Made in its own statement: GCC 12 destroys a closure written inside a co_await twice.
+        QFuture<std::shared_ptr<DecodedReply>> decoding =
+            decodeOffThread(raw.status, std::move(raw.body), safe, options.authenticated);
+        const std::shared_ptr<DecodedReply> decoded = co_await decoding;
+        // The login may have moved on while the reply was read.
+        if (checkGeneration && tokenGeneration_ != generation) {
+            throw AppFailure(ClientText::kGenerationMoved);
+        }
+        if (decoded->failure) {
+            std::rethrow_exception(decoded->failure);
+        }
+        outcome = std::move(decoded->outcome);
+    }
     if (outcome.unauthorized) {
         co_return co_await unauthorized(std::move(path), std::move(options));
     }

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 using namespace std::chrono_literals;
 using namespace testing_support;
@@ -124,6 +129,48 @@ TEST_F(TarnelClientTest, TransportFailuresUseTheSafeOrUnsafeWording) {
     probe.close();
     auto nowhere = TarnelClient::create(QStringLiteral("http://127.0.0.1:%1/admin-api").arg(closedPort), 3s);
     EXPECT_EQ(failureOf(nowhere->request(kPath)).message(), ClientText::kTransportSafe);
+}
+
+// A large reply is read on a worker: the event loop keeps turning meanwhile, where reading it
+// here would hold it still for the whole parse.
+TEST_F(TarnelClientTest, ALargeReplyIsReadWithoutHoldingUpTheEventLoop) {
+    Json rows = Json::array();
+    for (int i = 0; i < 150000; ++i) {
+        rows.push_back(Json{
+            {"id", 9007199254740993LL + i}, {"name", "商品"}, {"price", i * 100}, {"tags", {1, 2.5, "x"}}});
+    }
+    const FakeReply large = FakeReply::data(Json{{"list", rows}});
+    // The first call pays for setting up the connection; the large replies come after it.
+    backend.script(kPath, {FakeReply::data(nullptr), large});
+    runTask(client->request(kPath));
+
+    // What reading it here costs.
+    QElapsedTimer watch;
+    watch.start();
+    {
+        const Json parsed = decodeContract(std::string_view(large.body.constData(), large.body.size()));
+        ASSERT_EQ(parsed["data"]["list"].size(), 150000u);
+    }
+    const qint64 readHere = watch.elapsed();
+
+    // The longest the event loop stood still while a large reply came and was read. On a busy
+    // machine the loop may miss a beat for other reasons: the best of three attempts counts.
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int attempt = 0; attempt < 3 && best >= readHere / 2; ++attempt) {
+        qint64 longestStill = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestStill = std::max(longestStill, sinceTick.restart()); });
+        ticker.start(1);
+        const Json data = runTask(client->request(kPath), 20s);
+        ticker.stop();
+        longestStill = std::max(longestStill, sinceTick.elapsed()); // up to the end of the call
+        ASSERT_EQ(idValue(data["list"][149999], "id"), QStringLiteral("9007199254890992"));
+        best = std::min(best, longestStill);
+    }
+    EXPECT_LT(best, readHere / 2) << "reading it here took " << readHere << " ms";
 }
 
 TEST_F(TarnelClientTest, StatusAndEnvelopeTable) {
