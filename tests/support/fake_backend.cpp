@@ -118,6 +118,12 @@ FakeReply FakeReply::after(std::chrono::milliseconds wait) const {
     return copy;
 }
 
+FakeReply FakeReply::drippedEvery(std::chrono::milliseconds interval) const {
+    FakeReply copy = *this;
+    copy.drip = interval;
+    return copy;
+}
+
 FakeBackend::FakeBackend() {
     port_ = listen(QHostAddress::LocalHost, 0);
     if (port_ == 0) {
@@ -184,7 +190,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     const FakeReply reply = replyFor(recorded);
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     QPointer<QTcpSocket> connection(socket);
-    auto answer = [responder, connection, reply] {
+    auto answer = [this, responder, connection, reply] {
         if (!connection || connection->state() != QAbstractSocket::ConnectedState) {
             return;
         }
@@ -199,6 +205,10 @@ bool FakeBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         for (const auto& [name, value] : reply.headers) {
             responder->writeHeader(name, value);
         }
+        if (reply.drip) {
+            drip(responder, connection, reply.body, *reply.drip);
+            return;
+        }
         responder->writeBody(reply.body);
         if (reply.declaredLength && *reply.declaredLength > reply.body.size()) {
             connection->disconnectFromHost();
@@ -210,6 +220,21 @@ bool FakeBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer();
     }
     return true;
+}
+
+void FakeBackend::drip(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> connection,
+                       QByteArray body, std::chrono::milliseconds interval) {
+    auto* timer = new QTimer(this);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, responder, connection, body, sent] {
+        if (!connection || connection->state() != QAbstractSocket::ConnectedState || *sent >= body.size()) {
+            timer->deleteLater();
+            return;
+        }
+        responder->writeBody(body.constData() + *sent, 1);
+        ++*sent;
+    });
+    timer->start(interval);
 }
 
 void FakeBackend::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) { socket->abort(); }

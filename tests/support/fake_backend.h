@@ -2,7 +2,8 @@
 
 // The fake back end every repository test talks to: a real HTTP server on 127.0.0.1 with an
 // ephemeral port. Per path it answers from a script (a queue of replies, the last one
-// repeating) or from a handler, and it records every request as it arrived.
+// repeating) or from a handler, and it records every request as it arrived. A reply may come
+// after a delay, be dropped, be cut short, or trickle in a byte at a time.
 //
 //     FakeBackend backend;
 //     backend.script("/movik/context", {FakeReply::data({{"stores", Json::array()}})});
@@ -21,14 +22,19 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QHttpServerResponder;
+class QTcpSocket;
 
 namespace testing_support {
 
@@ -59,6 +65,9 @@ struct FakeReply {
     bool drop = false; // close the connection without an answer (after the delay)
     // Announce this many body bytes but send only `body`, then close: a truncated reply.
     std::optional<qint64> declaredLength;
+    // Send the status line and headers, then the body one byte per interval: a reply that keeps
+    // moving but takes long to finish.
+    std::optional<std::chrono::milliseconds> drip;
 
     // {"code":0,"msg":"","data":data}
     static FakeReply data(const Json& data);
@@ -69,6 +78,8 @@ struct FakeReply {
     static FakeReply dropped();
 
     FakeReply after(std::chrono::milliseconds wait) const;
+    // The same reply, its body sent one byte every `interval` after the headers.
+    FakeReply drippedEvery(std::chrono::milliseconds interval) const;
 };
 
 class FakeBackend : public QAbstractHttpServer {
@@ -101,6 +112,8 @@ protected:
 
 private:
     FakeReply replyFor(const RecordedRequest& request);
+    void drip(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> connection,
+              QByteArray body, std::chrono::milliseconds interval);
 
     quint16 port_ = 0;
     std::vector<RecordedRequest> requests_;

@@ -131,6 +131,19 @@ TEST_F(TarnelClientTest, TransportFailuresUseTheSafeOrUnsafeWording) {
     EXPECT_EQ(failureOf(nowhere->request(kPath)).message(), ClientText::kTransportSafe);
 }
 
+// The deadline covers the whole reply: one still trickling in when it falls fails like one that
+// never came, though bytes keep arriving (an idle time-out would never fire here).
+TEST_F(TarnelClientTest, AReplyStillDrippingAtTheDeadlineTimesOut) {
+    const FakeReply dripping = FakeReply::raw(200, R"({"code":0,"data":1})").drippedEvery(100ms);
+    backend.script(kPath, {dripping});
+    // The same reply arrives whole when the deadline leaves it time (about two seconds).
+    EXPECT_EQ(runTask(client->request(kPath)), 1);
+
+    auto shortClient = TarnelClient::create(backend.baseUrl(), 600ms);
+    EXPECT_EQ(failureOf(shortClient->request(kPath)).message(), ClientText::kTimeoutSafe);
+    EXPECT_EQ(failureOf(shortClient->request(kPath, post())).message(), ClientText::kTimeoutUnsafe);
+}
+
 // A large reply is read on a worker: the event loop keeps turning meanwhile, where reading it
 // here would hold it still for the whole parse.
 TEST_F(TarnelClientTest, ALargeReplyIsReadWithoutHoldingUpTheEventLoop) {
