@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <atomic>
@@ -114,9 +115,9 @@ Outcome writeAccount(const QString& path, const QString& server, const QString& 
     });
 }
 
-// Starts a database operation on a worker thread.
-QFuture<Outcome> startOffThread(std::function<Outcome()> work, QString fallbackFailure) {
-    return QtConcurrent::run([work = std::move(work), fallbackFailure]() -> Outcome {
+// Starts a database operation on the store's worker.
+QFuture<Outcome> startOffThread(QThreadPool* worker, std::function<Outcome()> work, QString fallbackFailure) {
+    return QtConcurrent::run(worker, [work = std::move(work), fallbackFailure]() -> Outcome {
         try {
             return work();
         } catch (...) {
@@ -127,7 +128,12 @@ QFuture<Outcome> startOffThread(std::function<Outcome()> work, QString fallbackF
 
 } // namespace
 
-SqliteOrganizationStore::SqliteOrganizationStore(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
+SqliteOrganizationStore::SqliteOrganizationStore(QString dataFolder)
+    : dataFolder_(std::move(dataFolder)), worker_(std::make_unique<QThreadPool>()) {
+    worker_->setMaxThreadCount(1);
+}
+
+SqliteOrganizationStore::~SqliteOrganizationStore() { worker_->waitForDone(); }
 
 QString SqliteOrganizationStore::databasePath() const {
     if (dataFolder_.isEmpty()) {
@@ -141,8 +147,9 @@ QCoro::Task<std::optional<QString>> SqliteOrganizationStore::read(QString server
     const QString path = databasePath();
     // Started apart from the co_await: GCC 12 destroys a closure temporary of a co_await
     // expression twice.
-    QFuture<Outcome> pending =
-        startOffThread([path, server] { return readAccount(path, server); }, OrganizationStoreText::kReadFailed);
+    QFuture<Outcome> pending = startOffThread(
+        worker_.get(), [path, server] { return readAccount(path, server); },
+        OrganizationStoreText::kReadFailed);
     const Outcome outcome = co_await pending;
     if (!outcome.failure.isEmpty()) {
         throw AppFailure(outcome.failure);
@@ -153,9 +160,10 @@ QCoro::Task<std::optional<QString>> SqliteOrganizationStore::read(QString server
 QCoro::Task<void> SqliteOrganizationStore::write(QString server, QString organizationAccount) {
     auto self = shared_from_this();
     const QString path = databasePath();
-    QFuture<Outcome> pending =
-        startOffThread([path, server, organizationAccount] { return writeAccount(path, server, organizationAccount); },
-                       OrganizationStoreText::kWriteFailed);
+    QFuture<Outcome> pending = startOffThread(
+        worker_.get(),
+        [path, server, organizationAccount] { return writeAccount(path, server, organizationAccount); },
+        OrganizationStoreText::kWriteFailed);
     const Outcome outcome = co_await pending;
     if (!outcome.failure.isEmpty()) {
         throw AppFailure(outcome.failure);

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QThreadPool;
+
 // Failure texts of the remembered organisation store.
 namespace OrganizationStoreText {
 inline const QString kNoDataFolder = QStringLiteral("找不到本机应用数据目录，组织账号无法读写。");
@@ -16,15 +18,19 @@ inline const QString kWriteFailed = QStringLiteral("无法写入本机组织账�
 } // namespace OrganizationStoreText
 
 // The organisation store on SQLite: "movik/login_preferences.sqlite" in the application-data
-// folder, one table `organization_preferences` (server, organization_account). Every operation
-// opens its own connection on a worker thread, runs its one statement with bound parameters and
-// closes the database before the result comes back; nothing stays open between calls.
+// folder, one table `organization_preferences` (server, organization_account). The store's file
+// work runs on one worker thread of its own, one operation at a time in the order issued (of two
+// writes in flight the later one wins). Every operation opens its own connection there, runs its
+// one statement with bound parameters and closes the database before the result comes back;
+// nothing stays open between calls.
 class SqliteOrganizationStore final : public OrganizationStore,
                                       public std::enable_shared_from_this<SqliteOrganizationStore> {
 public:
     // `dataFolder`: the application-data folder (a temporary folder in tests); the database lies
     // in its sub-folder "movik", made when missing. An empty folder fails every operation.
     explicit SqliteOrganizationStore(QString dataFolder);
+    // Waits for the file work still queued.
+    ~SqliteOrganizationStore() override;
 
     // The full path of the database file; empty when there is no data folder.
     QString databasePath() const;
@@ -34,6 +40,8 @@ public:
 
 private:
     QString dataFolder_;
+    // Runs the file work: at most one thread, taking the operations in the order they came.
+    std::unique_ptr<QThreadPool> worker_;
 };
 
 // The store of this platform: the SQLite store in the running program's application-data folder

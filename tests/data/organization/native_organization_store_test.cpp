@@ -114,6 +114,24 @@ TEST_F(OrganizationStoreTest, WorkRunsOffTheUiThread) {
     }
 }
 
+// Operations reach the file in the order they were issued: of two writes in flight the later
+// one wins, and a read issued after a write sees it.
+TEST_F(OrganizationStoreTest, OperationsInFlightTakeEffectInTheOrderIssued) {
+    auto text = [](const std::optional<QString>& account) {
+        return account.value_or(QStringLiteral("(none)")).toStdString();
+    };
+    for (int round = 0; round < 20; ++round) {
+        const std::string expected = "later-" + std::to_string(round);
+        auto earlier = store->write(kServer, QStringLiteral("earlier-%1").arg(round));
+        auto later = store->write(kServer, QString::fromStdString(expected));
+        auto seen = store->read(kServer);
+        runTask(std::move(earlier));
+        runTask(std::move(later));
+        EXPECT_EQ(text(runTask(std::move(seen))), expected);
+        EXPECT_EQ(text(read(store, kServer)), expected);
+    }
+}
+
 TEST_F(OrganizationStoreTest, UnusableFolderOrFileIsReportedNotFatal) {
     // A folder whose parent is a regular file cannot be made (even as root).
     QFile blocker(folder.filePath(QStringLiteral("blocker")));
