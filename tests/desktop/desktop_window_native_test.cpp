@@ -60,6 +60,30 @@ TEST(DesktopWindowNative, PreparesTheHiddenWindowAndShowsItOnlyWhenReady) {
     ASSERT_TRUE(spinUntil([&] { return window.isVisible(); }));
 }
 
+// The show waits for the event loop; an instance replaced meanwhile takes its show along and
+// nothing runs on the destroyed instance.
+TEST(DesktopWindowNative, AShowPendingWhenTheInstanceIsReplacedIsDropped) {
+    FixtureWindow window;
+    FixtureDisplay display({QSize(1920, 1080), QSize(1920, 1040)});
+    DesktopWindowNative* first =
+        DesktopWindowNative::install(std::make_unique<DesktopWindowNative>(window.windowManager, &display));
+    first->prepareDesktopWindow();
+    first->showAfterFirstFrame(window.view);
+
+    DesktopWindowNative::install(std::make_unique<DesktopWindowNative>(window.windowManager, &display));
+    // An instance made now may take the memory of the first: the first one's show must not reach it.
+    auto unrelated = std::make_unique<DesktopWindowNative>(window.windowManager, &display);
+    unrelated->prepareDesktopWindow();
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(window.isVisible());
+
+    // The instance now installed shows the window as asked.
+    DesktopWindowNative::current()->prepareDesktopWindow();
+    DesktopWindowNative::current()->showAfterFirstFrame(window.view);
+    EXPECT_TRUE(spinUntil([&] { return window.isVisible(); }));
+    DesktopWindowNative::install(nullptr);
+}
+
 TEST(DesktopWindowNative, SizingUnmaximisesThenSizesAndCentres) {
     FixtureWindow window;
     FixtureDisplay display({QSize(1366, 768), QSize(1366, 728)});

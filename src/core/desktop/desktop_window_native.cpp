@@ -76,7 +76,7 @@ void DesktopWindowNative::showDesktopWindow() {
 
 void DesktopWindowNative::showAfterFirstFrame(QWidget* root) {
     QPointer<QWidget> guarded(root);
-    QTimer::singleShot(0, root, [this, guarded]() {
+    QTimer::singleShot(0, &lifetime_, [this, guarded]() {
         if (guarded.isNull()) {
             return;
         }

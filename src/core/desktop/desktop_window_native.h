@@ -2,6 +2,7 @@
 
 #include "vellum/display_plugin.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -63,4 +64,7 @@ private:
     QPointer<WindowManagerPlugin> windowManager_;
     QPointer<DisplayPlugin> display_;
     bool ready_ = false;
+    // The context of the work this instance leaves to the event loop: it ends with the instance
+    // (install() may replace it meanwhile), so none of that work runs on a destroyed one.
+    QObject lifetime_;
 };
