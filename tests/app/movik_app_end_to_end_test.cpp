@@ -8,11 +8,10 @@
 #include "core/desktop/desktop_frame.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
 #include "presentation/shell/views/nav_entry_button.h"
+#include "support/temporary_home.h"
 #include "vellum/display_plugin.h"
 #include "vellum/engine.h"
 #include "vellum/window_manager_plugin.h"
-
-#include <QTemporaryDir>
 
 using namespace app_testing;
 using testing_support::spinUntil;
@@ -52,21 +51,14 @@ void entryPoint(Engine* engine) {
 
 class MovikAppEndToEnd : public kit_testing::ThemedTest {
 protected:
-    void SetUp() override {
-        ThemedTest::SetUp();
-        // The remembered-organisation database goes to a folder of this test.
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dataHome_.path().toUtf8());
-    }
     void TearDown() override {
         DesktopWindowNative::install(nullptr);
-        qputenv("XDG_DATA_HOME", previousDataHome_);
         ThemedTest::TearDown();
     }
 
 private:
-    QTemporaryDir dataHome_;
-    QByteArray previousDataHome_;
+    // The remembered-organisation database goes to a home of this test.
+    testing_support::TemporaryHome home_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The real program, started as a process on the offscreen platform.
 
 #include "support/run_task.h"
+#include "support/temporary_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,9 @@
 using namespace testing_support;
 
 namespace {
-QProcessEnvironment offscreenEnvironment() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+// Offscreen, in a home of the test's own: the program never writes into the user's profile.
+QProcessEnvironment offscreenEnvironment(const TemporaryHome& home) {
+    QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("VELLUM_TRACE_STARTUP"), QStringLiteral("1"));
     return environment;
@@ -23,8 +25,13 @@ QProcessEnvironment offscreenEnvironment() {
 } // namespace
 
 TEST(MovikPosProgram, ShowsItsFramelessWindowAfterTheFirstFrame) {
+    const TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
+    // Where the program keeps the remembered organisation account: it reads it at start.
+    const QString database =
+        QDir(home.dataHome()).filePath(QStringLiteral("com.movik/movik_pos/movik/login_preferences.sqlite"));
     QProcess program;
-    program.setProcessEnvironment(offscreenEnvironment());
+    program.setProcessEnvironment(offscreenEnvironment(home));
     program.start(QStringLiteral(MOVIK_POS_PROGRAM), {QStringLiteral("--ignored"), QStringLiteral("a b")});
     ASSERT_TRUE(program.waitForStarted(10000));
 
@@ -35,9 +42,11 @@ TEST(MovikPosProgram, ShowsItsFramelessWindowAfterTheFirstFrame) {
             return output.contains("vellum-first-frame") && output.endsWith('\n');
         },
         std::chrono::seconds(20));
+    const bool keptInItsHome = spinUntil([&] { return QFile::exists(database); }, std::chrono::seconds(5));
     program.kill();
     program.waitForFinished(5000);
     ASSERT_TRUE(appeared) << output.constData() << program.readAllStandardError().constData();
+    EXPECT_TRUE(keptInItsHome) << "the program's data goes to the home it was given";
 
     const QRegularExpression line(QStringLiteral("vellum-first-frame ms=\\d+ visible=(\\d) frameless=(\\d) size=(\\d+)x(\\d+)"));
     const auto match = line.match(QString::fromUtf8(output));
@@ -52,13 +61,14 @@ TEST(MovikPosProgram, ShowsItsFramelessWindowAfterTheFirstFrame) {
 }
 
 TEST(MovikPosProgram, ExitsWithOneWithoutItsApplicationModule) {
+    const TemporaryHome home;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString copy = folder.filePath(QStringLiteral("movik_pos"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MOVIK_POS_PROGRAM), copy));
 
     QProcess program;
-    program.setProcessEnvironment(offscreenEnvironment());
+    program.setProcessEnvironment(offscreenEnvironment(home));
     program.start(copy, {});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,8 @@
-// The one main of every test executable: offscreen when there is no display, one QApplication,
-// the CJK font loaded so that Chinese text measures and renders as it does for users.
+// The one main of every test executable: offscreen when there is no display, a home folder of its
+// own (no test reaches the user's profile), one QApplication, the CJK font loaded so that Chinese
+// text measures and renders as it does for users.
+#include "support/temporary_home.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +15,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    const testing_support::TemporaryHome home;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
