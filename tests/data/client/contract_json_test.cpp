@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 
 namespace {
@@ -111,8 +113,28 @@ TEST(ContractHelpers, IdTextObjectIntList) {
     EXPECT_NO_THROW(listValue(value, "list"));
 }
 
-// Random and mutated input never escapes as anything but ContractFormatError, and valid JSON
-// round-trips: the reader is total.
+namespace {
+// True when no integer in `value` lies beyond 2^53 - 1 in magnitude.
+bool integersAreSafe(const Json& value) {
+    constexpr qint64 kSafe = 9007199254740991;
+    if (value.is_number_unsigned()) {
+        return value.get<quint64>() <= quint64(kSafe);
+    }
+    if (value.is_number_integer()) {
+        const qint64 n = value.get<qint64>();
+        return n <= kSafe && n >= -kSafe;
+    }
+    if (value.is_structured()) {
+        return std::all_of(value.begin(), value.end(), [](const Json& item) { return integersAreSafe(item); });
+    }
+    return true;
+}
+} // namespace
+
+// Random and mutated input never escapes as anything but ContractFormatError. What the reader
+// accepts is exactly what nlohmann reads from the rewritten text, with no unsafe integer left;
+// and what nlohmann accepts (these inputs stay far inside the limits), the reader accepts too,
+// unless it holds a NUL byte, where nlohmann stops reading.
 TEST(DecodeContract, RandomInputIsRefusedCleanlyOrReadExactly) {
     std::mt19937 random(20261216);
     const std::string seeds[] = {
@@ -120,6 +142,7 @@ TEST(DecodeContract, RandomInputIsRefusedCleanlyOrReadExactly) {
         R"([{"a":{"b":[[[]]]}},"中文",-0,1E+2])",
     };
     const char alphabet[] = "{}[]\",:\\-+.eE0123456789 abtrunfls\x00\xC3\xA9\xFF";
+    int accepted = 0;
     for (int round = 0; round < 20000; ++round) {
         std::string text = seeds[round % 2];
         const int edits = 1 + int(random() % 6);
@@ -137,10 +160,19 @@ TEST(DecodeContract, RandomInputIsRefusedCleanlyOrReadExactly) {
                 text.erase(at, 1);
             }
         }
+        std::optional<Json> read;
         try {
-            const Json value = decodeContract(text);
-            (void)value.dump();
+            read = decodeContract(text);
         } catch (const ContractFormatError&) {
         }
+        if (read) {
+            ++accepted;
+            EXPECT_EQ(*read, Json::parse(quoteLargeIntegers(text))) << text;
+            EXPECT_TRUE(integersAreSafe(*read)) << text;
+        } else if (text.find('\0') == std::string::npos) {
+            EXPECT_FALSE(Json::accept(text)) << "refused what nlohmann reads: " << text;
+        }
     }
+    // The mutations leave enough valid JSON for the first oracle to be tried.
+    EXPECT_GT(accepted, 1000);
 }
