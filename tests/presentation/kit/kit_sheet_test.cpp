@@ -3,7 +3,7 @@
 #include "kit_fixture.h"
 
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/customer_profile.h"
+#include "presentation/shared/kit/customer_profile.h"
 #include "presentation/shared/sheet_host.h"
 
 #include "support/run_task.h"

@@ -5,7 +5,7 @@
 #include "presentation/shared/brand_colors.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/qr_code_view.h"
+#include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "presentation/shared/customer_profile.h"
+#include "presentation/shared/kit/customer_profile.h"
 
 #include "core/foundation/money.h"
 #include "presentation/shared/brand_ui.h"

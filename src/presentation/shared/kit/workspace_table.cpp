@@ -1,4 +1,4 @@
-#include "presentation/shared/workspace_table.h"
+#include "presentation/shared/kit/workspace_table.h"
 
 #include "presentation/shared/brand_ui.h"
 

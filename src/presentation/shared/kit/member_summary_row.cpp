@@ -1,4 +1,4 @@
-#include "presentation/shared/member_summary_row.h"
+#include "presentation/shared/kit/member_summary_row.h"
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
