@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
+#include <QPixmap>
+#include <QTileRules>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -167,37 +169,30 @@ void Brand::paintShadow(QPainter& painter, const QRectF& rect, qreal radius, int
     const int patchLeft = shape.bandLeft - shape.outer.left();
     const int patchTop = shape.bandTop - shape.outer.top();
 
-    // Everything from here on in device pixels.
+    // Everything from here on in device pixels. The picture is drawn as nine slices: the corners
+    // as they are, the bands stretched from its middle row and column (the edges are whole
+    // pixels, so no smoothing and no antialiasing). The middle slice lies a corner's radius inside
+    // the card, which covers it: the slices are drawn through the four bands around it, so that
+    // no pixel under the card is blended (a window-sized card would blend a million of them).
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
-    // The corners as they are; the bands, one colour along their length, from the picture's
-    // middle row and column. The top and bottom bands are filled line by line: Qt hands a fill
-    // of many lines to worker threads, which costs far more than it saves on a band one pixel
-    // wide.
-    const int xs[] = {shape.outer.left(), shape.bandLeft, shape.bandRight, shape.outer.left() + shape.outer.width()};
-    const int ys[] = {shape.outer.top(), shape.bandTop, shape.bandBottom, shape.outer.top() + shape.outer.height()};
-    const int sxs[] = {0, patchLeft, patchLeft + 1, shape.pictureSize.width()};
-    const int sys[] = {0, patchTop, patchTop + 1, shape.pictureSize.height()};
-    const auto fill = [&painter, &image](const QRect& target, int x, int y) {
-        const QRgb pixel = image.pixel(x, y);
-        if (qAlpha(pixel) != 0) {
-            painter.fillRect(target, QColor::fromRgba(qUnpremultiply(pixel)));
-        }
-    };
-    for (const int row : {0, 2}) {
-        for (const int column : {0, 2}) {
-            painter.drawImage(QPoint(xs[column], ys[row]), image,
-                              QRect(QPoint(sxs[column], sys[row]), QPoint(sxs[column + 1] - 1, sys[row + 1] - 1)));
-        }
-        for (int y = sys[row]; y < sys[row + 1]; ++y) {
-            fill(QRect(shape.bandLeft, ys[row] + y - sys[row], shape.bandRight - shape.bandLeft, 1), patchLeft, y);
-        }
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const int column : {0, 2}) {
-        painter.drawImage(QRect(QPoint(xs[column], shape.bandTop), QPoint(xs[column + 1] - 1, shape.bandBottom - 1)),
-                          image, QRect(QPoint(sxs[column], patchTop), QPoint(sxs[column + 1] - 1, patchTop)));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    const QMargins corners(patchLeft, patchTop, shape.pictureSize.width() - patchLeft - 1,
+                           shape.pictureSize.height() - patchTop - 1);
+    const QRect& outer = shape.outer;
+    const QRect bands[] = {
+        QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), shape.bandTop - 1)),
+        QRect(QPoint(outer.left(), shape.bandBottom), QPoint(outer.right(), outer.bottom())),
+        QRect(QPoint(outer.left(), shape.bandTop), QPoint(shape.bandLeft - 1, shape.bandBottom - 1)),
+        QRect(QPoint(shape.bandRight, shape.bandTop), QPoint(outer.right(), shape.bandBottom - 1)),
+    };
+    for (const QRect& band : bands) {
+        painter.save();
+        painter.setClipRect(band, Qt::IntersectClip);
+        qDrawBorderPixmap(&painter, outer, corners, pixmap, pixmap.rect(), corners, QTileRules());
+        painter.restore();
     }
-    // The middle lies a corner's radius inside the card, which covers it: nothing to draw there.
     painter.restore();
 }
 

@@ -7,8 +7,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPainter>
 #include <QStyleFactory>
+
+#include <map>
+#include <utility>
 
 const QString Brand::kFontFamily = QStringLiteral("Noto Sans CJK SC");
 
@@ -124,11 +128,21 @@ void Brand::apply(QApplication& app) {
 }
 
 QFont Brand::font(qreal pixelSize, QFont::Weight weight) {
-    QFont font(kFontFamily);
-    font.setPixelSize(TextScale::pixels(pixelSize));
-    font.setWeight(weight);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
+    // Kept for the whole run and never destroyed: a font must not outlive the application's font
+    // database, which goes before static objects do. A handful of sizes are in use.
+    static QMutex mutex;
+    static auto* built = new std::map<std::pair<int, int>, QFont>;
+    const int pixels = TextScale::pixels(pixelSize);
+    const QMutexLocker lock(&mutex);
+    auto found = built->find({pixels, int(weight)});
+    if (found == built->end()) {
+        QFont font(kFontFamily);
+        font.setPixelSize(pixels);
+        font.setWeight(weight);
+        font.setStyleStrategy(QFont::PreferAntialias);
+        found = built->emplace(std::make_pair(pixels, int(weight)), font).first;
+    }
+    return found->second;
 }
 
 QLabel* Brand::label(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {

@@ -8,6 +8,7 @@
 // it is given. Pages update them in place.
 
 #include "presentation/shared/brand_colors.h"
+#include "presentation/shared/brand_icons.h"
 
 #include <QColor>
 #include <QFont>
@@ -47,41 +48,6 @@ struct KitColors {
     static QColor shadow() { return QColor(15, 23, 42); }
 };
 
-// Glyphs of the Material Icons font (drawn with BrandIcons) that the kit and the pages use.
-struct KitIcons {
-    static constexpr char16_t kSearch = 0xE8B6;
-    static constexpr char16_t kClear = 0xE14C;
-    static constexpr char16_t kClose = 0xE5CD;
-    static constexpr char16_t kInfoOutline = 0xE88F;
-    static constexpr char16_t kLink = 0xE157;
-    static constexpr char16_t kSwapHoriz = 0xE8D4;
-    static constexpr char16_t kAdd = 0xE145;
-    static constexpr char16_t kRemove = 0xE15B;
-    static constexpr char16_t kPets = 0xE91D;
-    static constexpr char16_t kArrowForward = 0xE5C8;
-    static constexpr char16_t kChevronRight = 0xE5CC;
-    static constexpr char16_t kPerson = 0xE7FD;
-    static constexpr char16_t kPersonSearch = 0xF106;
-    static constexpr char16_t kManageAccounts = 0xF02E;
-    static constexpr char16_t kLock = 0xE897;
-    static constexpr char16_t kVisibility = 0xE8F4;
-    static constexpr char16_t kVisibilityOff = 0xE8F5;
-    static constexpr char16_t kQrCode = 0xEF6B;
-    static constexpr char16_t kQrCode2 = 0xE00A;
-    static constexpr char16_t kBadge = 0xEA67;
-    static constexpr char16_t kApartment = 0xEA40;
-    static constexpr char16_t kBusiness = 0xE0AF;
-    static constexpr char16_t kCheck = 0xE5CA;
-    static constexpr char16_t kCheckCircle = 0xE86C;
-    static constexpr char16_t kShoppingBag = 0xF1CC;
-    static constexpr char16_t kCalendarMonth = 0xEBCC;
-    static constexpr char16_t kMedication = 0xF033;
-    static constexpr char16_t kRefresh = 0xE5D5;
-    static constexpr char16_t kStorefront = 0xEA12;
-    static constexpr char16_t kWarningAmber = 0xF083;
-    static constexpr char16_t kErrorOutline = 0xE001;
-};
-
 // The application theme: palette, style sheet and font, all built from the brand's colours.
 struct BrandTheme {
     QPalette palette;
@@ -101,7 +67,8 @@ public:
     // Installs the theme (Fusion style, palette, font, style sheet) and the kit's artwork.
     static void apply(QApplication& app);
 
-    // The brand font at `pixelSize` (scaled by the text scale) and `weight`.
+    // The brand font at `pixelSize` (scaled by the text scale) and `weight`; each is built once
+    // and kept.
     static QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
     // A label in the brand font and colour; word wrap is left to the caller.
     static QLabel* label(const QString& text, qreal pixelSize, QFont::Weight weight = QFont::Normal,
@@ -136,6 +103,19 @@ public:
     // Registers the kit's resources (artwork, the field chevrons) once: the resources of a
     // static library are not registered by themselves.
     static void ensureResources();
+};
+
+// The kit's type, declared once: each kind of text the components draw, in the brand font at the
+// text scale. A component takes its fonts when it is made, never while it paints or measures.
+struct KitFonts {
+    static QFont body() { return Brand::font(14); }                       // fields, tables, chips, sheet text
+    static QFont strong() { return Brand::font(14, QFont::Bold); }        // buttons, bold rows
+    static QFont note() { return Brand::font(13); }                       // notes, subtitles
+    static QFont caption() { return Brand::font(12); }                    // the divider's text
+    static QFont pill() { return Brand::font(12, QFont::Bold); }          // status pills, table headers
+    static QFont lightPill() { return Brand::font(13, QFont::DemiBold); } // pills over pictures
+    static QFont title() { return Brand::font(17, QFont::Bold); }         // sheet and empty-state titles
+    static QFont pageTitle() { return Brand::font(22, QFont::Bold); }
 };
 
 // The kit's components.

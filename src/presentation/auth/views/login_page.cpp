@@ -156,10 +156,12 @@ QWidget* LoginPage::buildWelcomePane(QWidget* parent) {
     column->addStretch(1);
 
     auto* chips = new QWidget(content);
-    auto* wrap = new WrapLayout(chips, 8);
-    wrap->addWidget(new FeatureChip(KitIcons::kShoppingBag, LoginPageText::kFeatureRetail, chips));
-    wrap->addWidget(new FeatureChip(KitIcons::kCalendarMonth, LoginPageText::kFeatureReception, chips));
-    wrap->addWidget(new FeatureChip(KitIcons::kMedication, LoginPageText::kFeaturePharmacy, chips));
+    auto* flow = new FlowLayout(chips, 8, 8);
+    for (const auto& [glyph, text] : {std::pair{KitIcons::kShoppingBag, LoginPageText::kFeatureRetail},
+                                      std::pair{KitIcons::kCalendarMonth, LoginPageText::kFeatureReception},
+                                      std::pair{KitIcons::kMedication, LoginPageText::kFeaturePharmacy}}) {
+        flow->addWidget(new StatusPill(glyph, text, BrandColors::primary(), StatusPill::Look::light, chips));
+    }
     column->addWidget(chips);
 
     setScrollContent(scroll, content);

@@ -19,7 +19,7 @@ ActionButton::ActionButton(ActionButtonSpec spec, QWidget* parent) : QAbstractBu
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setFont(Brand::font(14, QFont::Bold));
+    setFont(KitFonts::strong());
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (spec_.loading || !spec_.onPressed) {
             return;

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 Divider::Divider(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
-    setFont(Brand::font(12));
+    setFont(KitFonts::caption());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -7,7 +7,7 @@
 
 SelectionChip::SelectionChip(const QString& label, bool selected, std::function<void(bool)> onChanged,
                              const QColor& selectedColor, QWidget* parent)
-    : QAbstractButton(parent), selected_(selected), selectedColor_(selectedColor) {
+    : QAbstractButton(parent), selected_(selected), selectedColor_(selectedColor), textFont_(KitFonts::body()) {
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -43,6 +43,9 @@ void SelectionChip::setSelectedColor(const QColor& color) {
 
 void SelectionChip::setTextStyle(std::optional<TextStyle> style) {
     textStyle_ = std::move(style);
+    const qreal size = textStyle_ && textStyle_->pixelSize ? *textStyle_->pixelSize : 14;
+    const QFont::Weight weight = textStyle_ && textStyle_->weight ? *textStyle_->weight : QFont::Normal;
+    textFont_ = Brand::font(size, weight);
     updateGeometry();
     update();
 }
@@ -58,14 +61,8 @@ void SelectionChip::setGlyph(char16_t glyph) {
     update();
 }
 
-QFont SelectionChip::textFont() const {
-    const qreal size = textStyle_ && textStyle_->pixelSize ? *textStyle_->pixelSize : 14;
-    const QFont::Weight weight = textStyle_ && textStyle_->weight ? *textStyle_->weight : QFont::Normal;
-    return Brand::font(size, weight);
-}
-
 QSize SelectionChip::sizeHint() const {
-    const QFontMetrics metrics(textFont());
+    const QFontMetrics metrics(textFont_);
     const int icon = glyph_ ? 18 + 6 : 0;
     return {metrics.horizontalAdvance(text()) + icon + 32, qMax(kMinHeight, metrics.height() + 18)};
 }
@@ -96,8 +93,7 @@ void SelectionChip::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.drawRoundedRect(box, 10, 10);
 
-    const QFont font = textFont();
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(textFont_);
     const int textWidth = metrics.horizontalAdvance(text());
     const int icon = glyph_ ? 18 + 6 : 0;
     qreal x = (width() - textWidth - icon) / 2.0;
@@ -106,7 +102,7 @@ void SelectionChip::paintEvent(QPaintEvent*) {
         x += icon;
     }
     painter.setPen(textColor);
-    painter.setFont(font);
+    painter.setFont(textFont_);
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (Brand::showsFocusRing(this)) {
         painter.setOpacity(1.0);

@@ -47,11 +47,11 @@ protected:
     void nextCheckState() override {} // the page decides through onChanged
 
 private:
-    QFont textFont() const;
     bool selected_;
     std::function<void(bool)> onChanged_;
     QColor selectedColor_;
     std::optional<TextStyle> textStyle_;
+    QFont textFont_; // the text style's size and weight, else the body's
     std::optional<BorderSide> side_;
     char16_t glyph_ = 0;
 };

@@ -30,7 +30,7 @@ QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, Q
     content->setTextFormat(Qt::RichText);
     content->setText(QStringLiteral("<div style=\"line-height:160%\">") +
                      message.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")) + QStringLiteral("</div>"));
-    content->setFont(Brand::font(14));
+    content->setFont(KitFonts::body());
     content->setWordWrap(true);
     Brand::setTextColor(content, BrandColors::textSecondary());
 

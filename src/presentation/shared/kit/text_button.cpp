@@ -10,7 +10,7 @@ TextButton::TextButton(const QString& label, std::function<void()> onPressed, QW
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setText(label);
-    setFont(Brand::font(14, QFont::Bold));
+    setFont(KitFonts::strong());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onPressed_) {

@@ -17,9 +17,6 @@ using namespace StoreNavigationText;
 
 namespace {
 
-constexpr char16_t kDoubleArrowLeft = 0xEAC3;
-constexpr char16_t kDoubleArrowRight = 0xEAC9;
-
 // The rail's dark colours.
 QColor railBackground() { return QColor(0x0F, 0x17, 0x2A); }
 QColor railText() { return QColor(0xCB, 0xD5, 0xE1); }
@@ -205,7 +202,7 @@ void DesktopStoreNavigation::rebuild() {
     column->addWidget(scroll, 1);
 
     // The toggle, last.
-    NavEntryButton* toggleButton = railEntry(expanded_ ? kDoubleArrowLeft : kDoubleArrowRight,
+    NavEntryButton* toggleButton = railEntry(expanded_ ? KitIcons::kDoubleArrowLeft : KitIcons::kDoubleArrowRight,
                                              expanded_ ? kCollapse : kExpand, true, [this] { toggle(); }, content_);
     toggleButton->setObjectName(QStringLiteral("store-navigation-toggle"));
     toggleButton->setToolTip(expanded_ ? kCollapse : kExpand);

@@ -170,7 +170,8 @@ void StoreMenuDrawer::paintEvent(QPaintEvent*) {
 
 _MobileDestination::_MobileDestination(const QString& label, char16_t icon, bool selected, std::function<void()> onTap,
                                        QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), onTap_(std::move(onTap)), tint_(selected ? 1.0 : 0.0) {
+    : QAbstractButton(parent), icon_(icon), onTap_(std::move(onTap)), tint_(selected ? 1.0 : 0.0),
+      selectedFont_(Brand::font(12, QFont::Bold)), restFont_(Brand::font(12)) {
     setCheckable(true);
     setChecked(selected);
     setText(label);
@@ -237,7 +238,7 @@ void _MobileDestination::paintEvent(QPaintEvent*) {
     }
     BrandIcons::paint(painter, pill, icon_, selected ? accent : BrandColors::icon(), 22);
 
-    QFont font = Brand::font(12, selected ? QFont::Bold : QFont::Normal);
+    const QFont& font = selected ? selectedFont_ : restFont_;
     painter.setFont(font);
     painter.setPen(selected ? accent : rest);
     const QRectF textRect(2, pill.bottom() + 2, width() - 4, height() - pill.bottom() - 4);

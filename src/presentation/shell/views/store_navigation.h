@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -81,6 +82,8 @@ private:
     std::function<void()> onTap_;
     qreal tint_ = 0;
     QVariantAnimation* animation_;
+    QFont selectedFont_;
+    QFont restFont_;
 };
 
 // The compact layout's quick bar: cashier "收银", reception "接待", appointments "预约",

@@ -16,16 +16,14 @@
 #include <optional>
 
 class DesktopStoreNavigation;
-class ElidedLabel;
-class IconButton;
 class Note;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class ShortcutDispatcher;
-class StatusPill;
 class StoreMenuDrawer;
 class StoreMobileNavigation;
+class StoreTopBar;
 class StoreViewModel;
 class BrandArt;
 
@@ -165,17 +163,7 @@ private:
     QPointer<QWidget> drawerOverlay_;
     QPointer<StoreMenuDrawer> drawer_;
 
-    QWidget* topBar_ = nullptr;
-    IconButton* menuButton_ = nullptr;
-    QWidget* storeTile_ = nullptr;
-    ElidedLabel* storeName_ = nullptr;
-    QLabel* subtitle_ = nullptr;
-    QLabel* date_ = nullptr;
-    StatusPill* rolePill_ = nullptr;
-    IconButton* searchButton_ = nullptr;
-    IconButton* helpButton_ = nullptr;
-    IconButton* refreshButton_ = nullptr;
-    IconButton* switchButton_ = nullptr;
+    StoreTopBar* topBar_ = nullptr;
 
     QWidget* banner_ = nullptr;
     QWidget* header_ = nullptr;
