@@ -277,7 +277,7 @@ void DesktopFrame::setSignedIn(bool signedIn) {
         return;
     }
     DesktopWindowNative* desktop = desktop_;
-    DesktopWindowNative::runWindowAction("size for sign-in state", [desktop, signedIn]() { desktop->_sizeAndCenter(signedIn); });
+    DesktopWindowNative::runWindowAction("size for sign-in state", [desktop, signedIn]() { desktop->sizeAndCenter(signedIn); });
 }
 
 int DesktopFrame::resizeBorderWidth() const { return hasChrome() && !maximized_ ? kResizeBorder : 0; }

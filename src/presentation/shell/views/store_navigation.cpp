@@ -168,8 +168,8 @@ void StoreMenuDrawer::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Bottom bar
 
-_MobileDestination::_MobileDestination(const QString& label, char16_t icon, bool selected, std::function<void()> onTap,
-                                       QWidget* parent)
+detail::MobileDestination::MobileDestination(const QString& label, char16_t icon, bool selected,
+                                             std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent), icon_(icon), onTap_(std::move(onTap)), tint_(selected ? 1.0 : 0.0),
       selectedFont_(Brand::font(12, QFont::Bold)), restFont_(Brand::font(12)) {
     setCheckable(true);
@@ -191,7 +191,7 @@ _MobileDestination::_MobileDestination(const QString& label, char16_t icon, bool
     });
 }
 
-void _MobileDestination::setSelected(bool selected) {
+void detail::MobileDestination::setSelected(bool selected) {
     if (selected == isChecked()) {
         return;
     }
@@ -206,20 +206,20 @@ void _MobileDestination::setSelected(bool selected) {
     }
 }
 
-void _MobileDestination::setTint(qreal tint) {
+void detail::MobileDestination::setTint(qreal tint) {
     tint_ = tint;
     update();
 }
 
-QSize _MobileDestination::sizeHint() const {
+QSize detail::MobileDestination::sizeHint() const {
     return {64, StoreMobileNavigation::kHeight};
 }
 
-QSize _MobileDestination::minimumSizeHint() const {
+QSize detail::MobileDestination::minimumSizeHint() const {
     return {44, 52};
 }
 
-void _MobileDestination::paintEvent(QPaintEvent*) {
+void detail::MobileDestination::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const bool selected = isChecked();
@@ -275,7 +275,7 @@ StoreMobileNavigation::StoreMobileNavigation(ModuleKey selected, std::function<v
         } else {
             onTap = onMore;
         }
-        auto* entry = new _MobileDestination(destination.label, destination.icon.codePoint, i == selectedIndex,
+        auto* entry = new detail::MobileDestination(destination.label, destination.icon.codePoint, i == selectedIndex,
                                              std::move(onTap), this);
         entry->setObjectName(destination.module ? QStringLiteral("mobile-nav-") + name(*destination.module)
                                                 : QStringLiteral("mobile-nav-more"));
@@ -291,7 +291,7 @@ void StoreMobileNavigation::setSelected(ModuleKey selected) {
     }
 }
 
-QList<_MobileDestination*> StoreMobileNavigation::destinations() const {
+QList<detail::MobileDestination*> StoreMobileNavigation::destinations() const {
     return destinations_;
 }
 

@@ -104,8 +104,8 @@ StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QW
     column_->addWidget(messageBox_);
 
     QPointer<StoreShell> self(this);
-    pages_ = new _WorkspacePages(
-        [this](ModuleKey module) { return identityOf(module); }, [this](ModuleKey module) { return _body(module); },
+    pages_ = new detail::WorkspacePages(
+        [this](ModuleKey module) { return identityOf(module); }, [this](ModuleKey module) { return body(module); },
         [this](ModuleKey module) {
             const StoreViewModel* vm = viewModel();
             return vm && shellKeepsPage(module, vm->session() && vm->session()->isLive());
@@ -194,8 +194,8 @@ QString StoreShell::roleLabel() const {
 
 void StoreShell::buildTopBar() {
     StoreTopBar::Actions actions;
-    actions.openMenu = [this] { _openMenu(); };
-    actions.searchModules = [this] { _searchModules(); };
+    actions.openMenu = [this] { openMenu(); };
+    actions.searchModules = [this] { searchModules(); };
     actions.keyboardHelp = [this] { showKeyboardHelp(); };
     actions.refresh = [this] { startRefresh(); };
     if (inputs_.onSwitchStore) {
@@ -205,7 +205,7 @@ void StoreShell::buildTopBar() {
 }
 
 void StoreShell::bindShortcuts() {
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_K), guarded(&StoreShell::_searchModules));
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_K), guarded(&StoreShell::searchModules));
     static constexpr std::array<Qt::Key, 6> digits{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6};
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const ModuleKey module = kShortcutModules[i];
@@ -286,7 +286,7 @@ std::function<void(ModuleKey)> StoreShell::navigator() {
     QPointer<StoreShell> self(this);
     return [self](ModuleKey module) {
         if (self) {
-            self->_navigate(module);
+            self->navigate(module);
         }
     };
 }
@@ -311,7 +311,7 @@ void StoreShell::applyMode(bool desktop) {
             bottomBar_ = nullptr;
         }
         if (!rail_) {
-            rail_ = new DesktopStoreNavigation(module, navigator(), guarded(&StoreShell::_searchModules),
+            rail_ = new DesktopStoreNavigation(module, navigator(), guarded(&StoreShell::searchModules),
                                                inputs_.warehouseViewModel != nullptr, this);
             rail_->setObjectName(QStringLiteral("desktop-store-navigation"));
             root_->insertWidget(0, rail_);
@@ -325,7 +325,7 @@ void StoreShell::applyMode(bool desktop) {
         rail_ = nullptr;
     }
     if (!bottomBar_) {
-        bottomBar_ = new StoreMobileNavigation(module, navigator(), guarded(&StoreShell::_openMenu), this);
+        bottomBar_ = new StoreMobileNavigation(module, navigator(), guarded(&StoreShell::openMenu), this);
         column_->addWidget(bottomBar_);
     }
 }
@@ -333,7 +333,7 @@ void StoreShell::applyMode(bool desktop) {
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-void StoreShell::_navigate(ModuleKey module) {
+void StoreShell::navigate(ModuleKey module) {
     StoreViewModel* vm = viewModel();
     if (detached_ || !vm) {
         return;
@@ -347,7 +347,7 @@ void StoreShell::_navigate(ModuleKey module) {
     // to the appointment workbench's view model, which comes with the clinic front desk.
 }
 
-void StoreShell::_searchModules() {
+void StoreShell::searchModules() {
     const StoreViewModel* vm = viewModel();
     if (detached_ || !vm) {
         return;
@@ -356,7 +356,7 @@ void StoreShell::_searchModules() {
     finishQuietly(showStoreModuleSearch(this, inputs_.warehouseViewModel != nullptr, vm->module(), navigator()));
 }
 
-void StoreShell::_openMenu() {
+void StoreShell::openMenu() {
     const StoreViewModel* vm = viewModel();
     if (detached_ || !vm || layout_.desktop || isMenuOpen()) {
         return;
@@ -375,7 +375,7 @@ void StoreShell::_openMenu() {
         [self](ModuleKey module) {
             if (self) {
                 self->closeMenu();
-                self->_navigate(module);
+                self->navigate(module);
             }
         },
         guarded(&StoreShell::closeMenu), overlay);
@@ -397,7 +397,7 @@ void StoreShell::closeMenu() {
 }
 
 void StoreShell::startRefresh() {
-    finishQuietly(_refresh());
+    finishQuietly(refresh());
 }
 
 void StoreShell::reloadStore() {
@@ -410,14 +410,14 @@ void StoreShell::askLogout() {
     finishQuietly(confirmLogout());
 }
 
-QCoro::Task<void> StoreShell::_refresh() {
+QCoro::Task<void> StoreShell::refresh() {
     QPointer<StoreShell> self(this);
     QPointer<StoreViewModel> vm(viewModel());
     if (detached_ || !vm) {
         co_return;
     }
-    const ShellRefresh refresh = shellRefreshFor(vm->module(), pageContext(), vm->busy(), vm->loading());
-    switch (refresh) {
+    const ShellRefresh kind = shellRefreshFor(vm->module(), pageContext(), vm->busy(), vm->loading());
+    switch (kind) {
     case ShellRefresh::dropped:
         co_return;
     case ShellRefresh::store: {
@@ -426,18 +426,18 @@ QCoro::Task<void> StoreShell::_refresh() {
         co_return;
     }
     default: {
-        QCoro::Task<void> feature = refreshFeature(refresh);
+        QCoro::Task<void> feature = refreshFeature(kind);
         co_await std::move(feature);
         co_return;
     }
     }
 }
 
-QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh refresh) {
+QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
     // The appointment workbench, the live cashier, the prescription workbench, the warehouse
     // workspace and the payment verification refresh through their own view models; those come
     // with their features, and a shell without them never reaches this.
-    Q_UNUSED(refresh);
+    Q_UNUSED(kind);
     co_return;
 }
 

@@ -50,10 +50,10 @@ private:
 
 } // namespace
 
-_WorkspacePages::PageIdentity StoreShell::identityOf(ModuleKey module) const {
+detail::WorkspacePages::PageIdentity StoreShell::identityOf(ModuleKey module) const {
     const ShellPageContext context = pageContext();
     const ShellPage page = shellPageFor(module, context);
-    _WorkspacePages::PageIdentity identity;
+    detail::WorkspacePages::PageIdentity identity;
     identity.kind = int(page);
     switch (page) {
     case ShellPage::warehouseWorkspace:
@@ -85,7 +85,7 @@ _WorkspacePages::PageIdentity StoreShell::identityOf(ModuleKey module) const {
     return identity;
 }
 
-QWidget* StoreShell::_body(ModuleKey module) {
+QWidget* StoreShell::body(ModuleKey module) {
     const ShellPageContext context = pageContext();
     switch (shellPageFor(module, context)) {
     case ShellPage::unavailable:
@@ -125,7 +125,7 @@ QWidget* StoreShell::unavailablePage(ModuleKey module, const QString& reason) {
     return page;
 }
 
-ShellOverlay StoreShell::_loadingOverlay() const {
+ShellOverlay StoreShell::loadingOverlay() const {
     const StoreViewModel* vm = viewModel();
     if (!vm) {
         return ShellOverlay::none;
@@ -163,7 +163,7 @@ QWidget* StoreShell::loadFailure(ModuleKey module, const QString& error) {
 void StoreShell::syncOverlay(const StoreViewModel& vm) {
     // Rebuilt only when it changes, so that the failure state keeps its focus across redraws.
     OverlayState next;
-    next.kind = _loadingOverlay();
+    next.kind = loadingOverlay();
     if (next.kind == ShellOverlay::failure) {
         next.module = vm.module();
         next.error = vm.loadError().value_or(QString());

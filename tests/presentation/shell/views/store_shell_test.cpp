@@ -53,7 +53,7 @@ private:
 class StoreShellTest : public ShellTest {
 protected:
     StoreShell* shell() const { return window->shell; }
-    _WorkspacePages* pages() const { return shell()->workspace(); }
+    detail::WorkspacePages* pages() const { return shell()->workspace(); }
 
     template <typename T = QAbstractButton>
     T* part(const QString& name) const {
@@ -129,21 +129,21 @@ TEST_F(StoreShellTest, LargeTextTakesTheCompactLayoutWithTheDateButNoKeyboardHel
 TEST_F(StoreShellTest, KeptPagesFollowTheMode) {
     StoreViewModel* experience = experienceStore();
     open(experience);
-    shell()->_navigate(ModuleKey::customers);
+    shell()->navigate(ModuleKey::customers);
     QPointer<QWidget> customers = pages()->currentPage();
-    shell()->_navigate(ModuleKey::orders);
+    shell()->navigate(ModuleKey::orders);
     EXPECT_FALSE(customers.isNull()) << "kept while the user is elsewhere";
-    shell()->_navigate(ModuleKey::customers);
+    shell()->navigate(ModuleKey::customers);
     EXPECT_EQ(pages()->currentPage(), customers.data());
     EXPECT_EQ(pages()->keptModules(), (QList<ModuleKey>{ModuleKey::cashier, ModuleKey::customers, ModuleKey::orders}));
 
     StoreViewModel* live = liveStore();
     open(live);
     QPointer<QWidget> cashier = pages()->currentPage();
-    shell()->_navigate(ModuleKey::orders);
+    shell()->navigate(ModuleKey::orders);
     ShellWindow::settle();
     EXPECT_TRUE(cashier.isNull()) << "a live cashier page is not kept";
-    shell()->_navigate(ModuleKey::cashier);
+    shell()->navigate(ModuleKey::cashier);
     EXPECT_NE(pages()->currentPage(), nullptr);
     EXPECT_EQ(pages()->builtModules(), (QList<ModuleKey>{ModuleKey::cashier, ModuleKey::orders}));
 }
@@ -163,11 +163,11 @@ TEST_F(StoreShellTest, UnavailableModulesShowTheirReasonAndLeadToTheSettings) {
     EXPECT_NE(pages()->currentPage()->objectName(), QStringLiteral("shell-unavailable"));
 
     // Live appointments show their page although their section failed.
-    shell()->_navigate(ModuleKey::appointments);
+    shell()->navigate(ModuleKey::appointments);
     EXPECT_TRUE(qobject_cast<ModulePlaceholderPage*>(pages()->currentPage()));
 
     // A store view model already on the warehouse module, without a warehouse view model.
-    shell()->_navigate(ModuleKey::warehouse);
+    shell()->navigate(ModuleKey::warehouse);
     EXPECT_EQ(pages()->currentPage()->objectName(), QStringLiteral("shell-warehouse-empty"));
 }
 
@@ -175,7 +175,7 @@ TEST_F(StoreShellTest, PagesFollowAReloadThatChangesTheirKind) {
     StoreViewModel* vm = liveStore();
     vm->navigate(ModuleKey::catalog);
     open(vm);
-    shell()->_navigate(ModuleKey::reports);
+    shell()->navigate(ModuleKey::reports);
     EXPECT_TRUE(qobject_cast<ModulePlaceholderPage*>(pages()->currentPage()));
     auto closed = std::make_shared<StoreSnapshot>(*liveSnapshot());
     closed->unavailable.insert(QStringLiteral("reports"), QStringLiteral("经营数据读取失败。"));
@@ -191,9 +191,9 @@ TEST_F(StoreShellTest, ModuleHeaderStepsAsideOnlyForThePharmacyDashboard) {
     open(vm);
     auto* header = part<QWidget>(QStringLiteral("shell-module-header"));
     EXPECT_TRUE(header->isVisible());
-    shell()->_navigate(ModuleKey::pharmacy);
+    shell()->navigate(ModuleKey::pharmacy);
     EXPECT_FALSE(header->isVisible());
-    shell()->_navigate(ModuleKey::reports);
+    shell()->navigate(ModuleKey::reports);
     EXPECT_TRUE(header->isVisible());
     EXPECT_EQ(part<QLabel>(QStringLiteral("shell-module-title"))->text(), title(ModuleKey::reports));
     EXPECT_EQ(part<BrandArt>(QStringLiteral("shell-module-art"))->name(), QStringLiteral("scenes/operations-idle"));
@@ -259,7 +259,7 @@ TEST_F(StoreShellTest, CtrlKOpensTheModuleSearchFromInsideATextField) {
 TEST_F(StoreShellTest, TheModuleSearchShowsNoMatchAndIgnoresEnterThen) {
     StoreViewModel* vm = experienceStore();
     open(vm);
-    shell()->_searchModules();
+    shell()->searchModules();
     ShellWindow::settle();
     Sheet* sheet = window->sheet();
     ASSERT_NE(sheet, nullptr);
@@ -294,7 +294,7 @@ TEST_F(StoreShellTest, APageBindingNearerTheFocusTakesTheKeyWhileThePageIsCurren
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(pageFinds, 2) << "the current page's keys act without the focus inside it";
 
-    shell()->_navigate(ModuleKey::orders);
+    shell()->navigate(ModuleKey::orders);
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(pageFinds, 2) << "a hidden page's binding does not act; the shell's Ctrl+F takes the key";
     press(Qt::Key_4, Qt::ControlModifier);
@@ -415,7 +415,7 @@ TEST_F(StoreShellTest, TheCompactBarAndDrawerNavigate) {
     StoreMobileNavigation* bar = shell()->bottomBar();
     ASSERT_NE(bar, nullptr);
     QStringList selected;
-    for (_MobileDestination* entry : bar->destinations()) {
+    for (detail::MobileDestination* entry : bar->destinations()) {
         if (entry->isSelected()) {
             selected << entry->objectName();
         }
@@ -435,7 +435,7 @@ TEST_F(StoreShellTest, TheCompactBarAndDrawerNavigate) {
 
     click(QStringLiteral("mobile-nav-reception"));
     EXPECT_EQ(vm->module(), ModuleKey::reception);
-    EXPECT_TRUE(part<_MobileDestination>(QStringLiteral("mobile-nav-reception"))->isSelected());
+    EXPECT_TRUE(part<detail::MobileDestination>(QStringLiteral("mobile-nav-reception"))->isSelected());
 
     click(QStringLiteral("shell-menu"));
     ASSERT_TRUE(shell()->isMenuOpen());
