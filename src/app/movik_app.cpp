@@ -3,7 +3,7 @@
 #include "core/desktop/desktop_frame.h"
 #include "core/desktop/desktop_window_native.h"
 #include "data/repositories/experience_shop_repository.h"
-#include "data/repositories/native_organization_store.h"
+#include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_shop_repository.h"
