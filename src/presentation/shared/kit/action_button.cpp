@@ -244,10 +244,20 @@ void ActionButton::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(x + (textWidth - lineWidth) / 2.0, y, lineWidth + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
-    if (Brand::showsFocusRing(this)) {
+    if (showsFocusRing()) {
         painter.setOpacity(1.0);
         Brand::paintFocusRing(painter, QRectF(rect()), kRadius);
+        if (spec_.style == ActionStyle::primary || spec_.style == ActionStyle::danger) {
+            // The blue ring hardly shows on a filled button: a white one inside it does.
+            painter.setPen(QPen(BrandColors::surface(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), kRadius - 4, kRadius - 4);
+        }
     }
+}
+
+bool ActionButton::showsFocusRing() const {
+    return Brand::showsFocusRing(this);
 }
 
 bool ActionButton::event(QEvent* event) {

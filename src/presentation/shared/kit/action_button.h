@@ -47,6 +47,12 @@ public:
     // The label as it is drawn at the current width (with an ellipsis when cut).
     QStringList shownLines() const;
     bool showsSpinner() const { return spec_.loading; }
+    // The default button of its sheet: Enter presses it (a destructive action is never the
+    // default). Drawn as any other button.
+    void setDefault(bool isDefault) { default_ = isDefault; }
+    bool isDefault() const { return default_; }
+    // Whether the focus ring shows: the button has the focus, and it came by keyboard.
+    bool showsFocusRing() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -73,4 +79,5 @@ private:
     QTimer* spinTimer_ = nullptr;
     int spinAngle_ = 0;
     int laidOutHeight_ = 0;
+    bool default_ = false;
 };

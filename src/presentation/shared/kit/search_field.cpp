@@ -5,7 +5,28 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+
+namespace {
+
+// The search field's line edit. With a submit handler, Enter submits the search and goes no
+// further: a sheet around the field does not take it for its own Enter (its default button).
+class SearchEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool submits = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (submits && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            event->accept();
+        }
+    }
+};
+
+} // namespace
 
 const QString SearchField::kClearTooltip = QStringLiteral("清空搜索");
 const QString SearchField::kFocusName = QStringLiteral("workspace-search");
@@ -16,7 +37,9 @@ SearchField::SearchField(const QString& hint, std::function<void(const QString&)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    edit_ = new QLineEdit(this);
+    auto* edit = new SearchEdit(this);
+    edit->submits = bool(onSubmitted_);
+    edit_ = edit;
     edit_->setObjectName(kFocusName);
     edit_->setPlaceholderText(hint);
     edit_->setAccessibleName(hint);
@@ -79,6 +102,7 @@ void SearchField::setOnChanged(std::function<void(const QString&)> onChanged) {
 
 void SearchField::setOnSubmitted(std::function<void(const QString&)> onSubmitted) {
     onSubmitted_ = std::move(onSubmitted);
+    static_cast<SearchEdit*>(edit_)->submits = bool(onSubmitted_);
 }
 
 void SearchField::focusField() {

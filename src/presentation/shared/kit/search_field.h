@@ -10,7 +10,8 @@
 class IconButton;
 class QLineEdit;
 
-// A one-line search field with a search icon and `hint`. Enter calls onSubmitted, every edit by
+// A one-line search field with a search icon and `hint`. Enter calls onSubmitted (and, with it,
+// goes no further: inside a sheet it does not press the sheet's default button), every edit by
 // the user calls onChanged. While it holds text, a clear button "清空搜索" empties it, calls
 // onChanged with an empty text and puts the focus back. `trailing` stands after it.
 // The field's own line edit (named "workspace-search") is the page's text holder and focus

@@ -48,6 +48,9 @@ QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, Q
                                                       .expand = true},
                                      footer);
     confirm->setObjectName(QStringLiteral("confirm-action"));
+    // Enter confirms, unless confirming destroys something: then Enter does nothing and Esc
+    // cancels.
+    confirm->setDefault(!danger);
     row->addWidget(cancel, 1);
     row->addWidget(confirm, 1);
 

@@ -15,7 +15,8 @@ QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content
 void closeSheet(QWidget* inside, const QVariant& value);
 
 // A sheet with the message and the footer "取消" / `action` (danger style when `danger`);
-// true only when the action button was pressed.
+// true only when the action button was pressed. The action is the sheet's default button (Enter
+// presses it) unless it is a danger.
 inline const QString kConfirmDefaultAction = QStringLiteral("确认");
 inline const QString kConfirmCancel = QStringLiteral("取消");
 QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, QString action = kConfirmDefaultAction,

@@ -393,6 +393,73 @@ TEST_F(StoreShellTest, TheStoreSwitchAsksFirst) {
     ASSERT_TRUE(spinUntil([&] { return switches == 1; }));
 }
 
+TEST_F(StoreShellTest, EnterConfirmsTheStoreSwitchTabGoesRoundItsButtonsAndTheFocusComesBack) {
+    StoreViewModel* vm = experienceStore();
+    int switches = 0;
+    StoreShellInputs inputs;
+    inputs.viewModel = vm;
+    inputs.onSwitchStore = [&switches] { ++switches; };
+    open(inputs);
+    auto* switchButton = part<QAbstractButton>(QStringLiteral("shell-switch-store"));
+    switchButton->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    Sheet* sheet = window->sheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* cancel = sheet->findChild<ActionButton*>(QStringLiteral("confirm-cancel"));
+    auto* confirm = sheet->findChild<ActionButton*>(QStringLiteral("confirm-action"));
+    EXPECT_TRUE(confirm->isDefault());
+
+    // Tab goes round the sheet's buttons, each with its focus ring, and never down to the page.
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(sheet->closeButton()->hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_TRUE(cancel->showsFocusRing());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(confirm->showsFocusRing());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(sheet->closeButton()->hasFocus());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(confirm->hasFocus());
+
+    // Esc cancels, and the focus is back on the switch.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return window->sheet() == nullptr; }));
+    EXPECT_EQ(switches, 0);
+    EXPECT_TRUE(spinUntil([&] { return switchButton->hasFocus(); }));
+
+    // Enter switches.
+    press(Qt::Key_Space);
+    ASSERT_NE(window->sheet(), nullptr);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return switches == 1; }));
+}
+
+TEST_F(StoreShellTest, EnterDoesNothingOnTheSignOutConfirmationAndEscCancelsIt) {
+    shop->failure = std::make_exception_ptr(AppFailure(QStringLiteral("主站暂时繁忙，请稍后重试。")));
+    StoreViewModel* vm = liveStore();
+    vm->navigate(ModuleKey::team);
+    open(vm);
+    auto* logout = part<QAbstractButton>(QStringLiteral("shell-logout"));
+    ASSERT_NE(logout, nullptr);
+    logout->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    Sheet* sheet = window->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), StoreShellText::kLogoutTitle);
+    EXPECT_FALSE(sheet->findChild<ActionButton*>(QStringLiteral("confirm-action"))->isDefault());
+
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(window->sheet(), sheet) << "signing out destroys the session: Enter does not confirm it";
+    EXPECT_EQ(logouts, 0);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return window->sheet() == nullptr; }));
+    EXPECT_EQ(logouts, 0);
+    EXPECT_TRUE(spinUntil([&] { return logout->hasFocus(); }));
+}
+
 TEST_F(StoreShellTest, TheMessageNoteClosesTheMessage) {
     StoreViewModel* vm = experienceStore();
     open(vm);
