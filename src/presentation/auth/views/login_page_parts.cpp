@@ -105,7 +105,8 @@ void WelcomeBackdrop::preparePicture() {
 // ---------------------------------------------------------------------------------------------
 
 LoginModeTab::LoginModeTab(char16_t glyph, const QString& text, QWidget* parent)
-    : QAbstractButton(parent), glyph_(glyph), selectedFont_(KitFonts::strong()), restFont_(Brand::font(14, QFont::Medium)) {
+    : QAbstractButton(parent), glyph_(glyph), selectedFont_(KitFonts::strong()),
+      restFont_(Brand::font(14, QFont::Medium)) {
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
