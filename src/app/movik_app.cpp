@@ -3,7 +3,7 @@
 #include "core/desktop/desktop_frame.h"
 #include "core/desktop/desktop_window_native.h"
 #include "data/repositories/experience_shop_repository.h"
-#include "data/repositories/native_organization_store.h"
+#include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_shop_repository.h"
@@ -70,7 +70,7 @@ FeatureFlags featureFlagsFor(const Session& session) {
 // ---------------------------------------------------------------------------------------------
 // The composition root
 
-_MovikAppState::_MovikAppState(AppConfig config, MovikAppServices services, QObject* parent)
+detail::MovikAppState::MovikAppState(AppConfig config, MovikAppServices services, QObject* parent)
     : QObject(parent), config_(std::move(config)), services_(std::move(services)) {
     if (!services_.clock) {
         services_.clock = Clock::system();
@@ -81,194 +81,194 @@ _MovikAppState::_MovikAppState(AppConfig config, MovikAppServices services, QObj
     // The tap reader of the run is made here, with the live cashier.
 }
 
-_MovikAppState::~_MovikAppState() {
+detail::MovikAppState::~MovikAppState() {
     dispose();
 }
 
-void _MovikAppState::start() {
+void detail::MovikAppState::start() {
     if (started_ || disposed_) {
         return;
     }
     started_ = true;
-    _client = TarnelClient::create(config_.apiBaseUrl);
-    _catalogClient = TarnelClient::create(catalogBaseUrl(config_.apiBaseUrl));
-    _authRepository = TarnelAuthRepository::create(_client, services_.clock);
-    _auth = new AuthViewModel(_authRepository, services_.organizationStore(), &ExperienceShopRepository::session,
+    client_ = TarnelClient::create(config_.apiBaseUrl);
+    catalogClient_ = TarnelClient::create(catalogBaseUrl(config_.apiBaseUrl));
+    authRepository_ = TarnelAuthRepository::create(client_, services_.clock);
+    auth_ = new AuthViewModel(authRepository_, services_.organizationStore(), &ExperienceShopRepository::session,
                               config_.apiBaseUrl, services_.clock, this);
-    QPointer<AuthViewModel> auth = _auth;
-    _client->setOnExpired([auth] {
+    QPointer<AuthViewModel> auth = auth_;
+    client_->setOnExpired([auth] {
         if (auth) {
             auth->expire();
         }
     });
-    connect(_auth, &AuthViewModel::changed, this, &_MovikAppState::_sync);
-    runDetached(_auth->initialize());
+    connect(auth_, &AuthViewModel::changed, this, &detail::MovikAppState::sync);
+    runDetached(auth_->initialize());
 }
 
-void _MovikAppState::_sync() {
-    if (disposed_ || !_auth) {
+void detail::MovikAppState::sync() {
+    if (disposed_ || !auth_) {
         return;
     }
-    const SessionPtr next = _auth->session();
-    if (next != _session) {
+    const SessionPtr next = auth_->session();
+    if (next != session_) {
         disposeAll(false);
-        _session = next;
+        session_ = next;
         flags_ = FeatureFlags{};
-        if (_session && _session->isExperience()) {
-            _experience = std::make_shared<ExperienceShopRepository>(services_.clock);
-        } else if (_session) {
-            flags_ = featureFlagsFor(*_session);
+        if (session_ && session_->isExperience()) {
+            experience_ = std::make_shared<ExperienceShopRepository>(services_.clock);
+        } else if (session_) {
+            flags_ = featureFlagsFor(*session_);
             // The session's warehouse view model (with flags_.warehouse) and the payment
             // verification (made and started at once) come with their features.
         }
-        if (_session && _session->stores().size() == 1) {
-            _select(_session->stores().first(), false);
+        if (session_ && session_->stores().size() == 1) {
+            select(session_->stores().first(), false);
         }
     }
     notifyRedraw();
 }
 
-void _MovikAppState::_select(StoreIdentity store, bool rebuild) {
-    if (disposed_ || !_session) {
+void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
+    if (disposed_ || !session_) {
         return;
     }
-    _appointments.clear();
-    _receiptPrint.clear();
-    _printers.clear();
-    _onlineOrders.clear();
-    _pickup.clear();
-    if (_store) {
-        _store->dispose();
+    appointments_.clear();
+    receiptPrint_.clear();
+    printers_.clear();
+    onlineOrders_.clear();
+    pickup_.clear();
+    if (store_) {
+        store_->dispose();
     }
-    _store = nullptr;
-    _collection.clear();
-    _retail.clear();
-    _prescriptions.clear();
+    store_ = nullptr;
+    collection_.clear();
+    retail_.clear();
+    prescriptions_.clear();
 
     std::shared_ptr<ShopRepository> shop;
     std::shared_ptr<ExperienceCommands> commands;
-    if (_session->isExperience()) {
-        if (!_experience) {
-            _experience = std::make_shared<ExperienceShopRepository>(services_.clock);
+    if (session_->isExperience()) {
+        if (!experience_) {
+            experience_ = std::make_shared<ExperienceShopRepository>(services_.clock);
         }
-        shop = _experience;
-        commands = _experience;
+        shop = experience_;
+        commands = experience_;
     } else {
         // The live store's feature view models are made here in this order, each on the main
         // client, with the flags of the session: appointments; with the online query the cloud
         // printers, the platform orders and (with print) the receipt print; the mall pick-up;
         // the collection (started at once); the counter sale; the prescriptions. They come with
         // their features.
-        shop = TarnelShopRepository::create(_client);
+        shop = TarnelShopRepository::create(client_);
     }
-    _store = new StoreViewModel(commands, shop, _session, store, services_.clock, this);
-    runDetached(_store->initialize());
+    store_ = new StoreViewModel(commands, shop, session_, store, services_.clock, this);
+    runDetached(store_->initialize());
     if (rebuild) {
         notifyRedraw();
     }
 }
 
-void _MovikAppState::switchStore() {
+void detail::MovikAppState::switchStore() {
     if (disposed_) {
         return;
     }
     // The prescriptions and the mall pick-up stay until the next store is chosen; the session's
     // payment verification and warehouse stay.
-    _appointments.clear();
-    _printers.clear();
-    _onlineOrders.clear();
-    _receiptPrint.clear();
-    _retail.clear();
-    _collection.clear();
-    if (_store) {
-        _store->dispose();
+    appointments_.clear();
+    printers_.clear();
+    onlineOrders_.clear();
+    receiptPrint_.clear();
+    retail_.clear();
+    collection_.clear();
+    if (store_) {
+        store_->dispose();
     }
-    _store = nullptr;
+    store_ = nullptr;
     notifyRedraw();
 }
 
-void _MovikAppState::logout() {
-    if (!disposed_ && _auth) {
-        runDetached(_auth->logout());
+void detail::MovikAppState::logout() {
+    if (!disposed_ && auth_) {
+        runDetached(auth_->logout());
     }
 }
 
-void _MovikAppState::disposeAll(bool withAuth) {
-    if (_store) {
-        _store->dispose();
+void detail::MovikAppState::disposeAll(bool withAuth) {
+    if (store_) {
+        store_->dispose();
     }
-    _store = nullptr;
-    if (withAuth && _auth) {
-        _auth->dispose();
+    store_ = nullptr;
+    if (withAuth && auth_) {
+        auth_->dispose();
     }
-    _appointments.clear();
-    _payments.clear();
-    _collection.clear();
-    _retail.clear();
-    _pickup.clear();
-    _printers.clear();
-    _onlineOrders.clear();
-    _receiptPrint.clear();
-    _prescriptions.clear();
-    _warehouse.clear();
-    _experience.reset(); // dropped, not disposed
+    appointments_.clear();
+    payments_.clear();
+    collection_.clear();
+    retail_.clear();
+    pickup_.clear();
+    printers_.clear();
+    onlineOrders_.clear();
+    receiptPrint_.clear();
+    prescriptions_.clear();
+    warehouse_.clear();
+    experience_.reset(); // dropped, not disposed
 }
 
-void _MovikAppState::dispose() {
+void detail::MovikAppState::dispose() {
     if (disposed_) {
         return;
     }
     disposed_ = true;
-    if (_auth) {
-        disconnect(_auth, nullptr, this, nullptr);
+    if (auth_) {
+        disconnect(auth_, nullptr, this, nullptr);
     }
     disposeAll(true);
-    if (_client) {
-        _client->setOnExpired({});
+    if (client_) {
+        client_->setOnExpired({});
     }
-    if (_authRepository) {
-        _authRepository->close(); // closes the main client
+    if (authRepository_) {
+        authRepository_->close(); // closes the main client
     }
-    if (_catalogClient) {
-        _catalogClient->close();
+    if (catalogClient_) {
+        catalogClient_->close();
     }
 }
 
-void _MovikAppState::notifyRedraw() {
+void detail::MovikAppState::notifyRedraw() {
     if (!disposed_) {
         emit redraw();
     }
 }
 
-AuthViewModel* _MovikAppState::auth() const {
-    return _auth.data();
+AuthViewModel* detail::MovikAppState::auth() const {
+    return auth_.data();
 }
 
-StoreViewModel* _MovikAppState::store() const {
-    return _store.data();
+StoreViewModel* detail::MovikAppState::store() const {
+    return store_.data();
 }
 
-QString _MovikAppState::operatorScope() const {
-    const QString tenant = _client ? _client->tenantId() : QString();
-    const QString operatorId = _session ? _session->operatorIdentity().id : QString();
+QString detail::MovikAppState::operatorScope() const {
+    const QString tenant = client_ ? client_->tenantId() : QString();
+    const QString operatorId = session_ ? session_->operatorIdentity().id : QString();
     return config_.apiBaseUrl + QLatin1Char('|') + tenant + QLatin1Char('|') + operatorId;
 }
 
-QString _MovikAppState::storeScope(const QString& storeId) const {
+QString detail::MovikAppState::storeScope(const QString& storeId) const {
     return operatorScope() + QLatin1Char('|') + storeId;
 }
 
-StoreShellInputs _MovikAppState::shellInputs() {
+StoreShellInputs detail::MovikAppState::shellInputs() {
     StoreShellInputs inputs;
-    inputs.viewModel = _store;
-    inputs.appointmentViewModel = _appointments.get();
-    QPointer<_MovikAppState> self(this);
+    inputs.viewModel = store_;
+    inputs.appointmentViewModel = appointments_.get();
+    QPointer<detail::MovikAppState> self(this);
     inputs.onLogout = [self] {
         if (self) {
             self->logout();
         }
     };
-    if (_session && _session->stores().size() >= 2) {
+    if (session_ && session_->stores().size() >= 2) {
         inputs.onSwitchStore = [self] {
             if (self) {
                 self->switchStore();
@@ -276,15 +276,15 @@ StoreShellInputs _MovikAppState::shellInputs() {
         };
     }
     inputs.server = config_.apiBaseUrl;
-    inputs.paymentViewModel = _payments.get();
-    inputs.collectionViewModel = _collection.get();
-    inputs.retailViewModel = _retail.get();
-    inputs.prescriptionViewModel = _prescriptions.get();
-    inputs.warehouseViewModel = _warehouse.get();
-    inputs.mallPickupViewModel = _pickup.get();
-    inputs.cloudPrintersViewModel = _printers.get();
-    inputs.onlineOrdersViewModel = _onlineOrders.get();
-    inputs.receiptPrintViewModel = _receiptPrint.get();
+    inputs.paymentViewModel = payments_.get();
+    inputs.collectionViewModel = collection_.get();
+    inputs.retailViewModel = retail_.get();
+    inputs.prescriptionViewModel = prescriptions_.get();
+    inputs.warehouseViewModel = warehouse_.get();
+    inputs.mallPickupViewModel = pickup_.get();
+    inputs.cloudPrintersViewModel = printers_.get();
+    inputs.onlineOrdersViewModel = onlineOrders_.get();
+    inputs.receiptPrintViewModel = receiptPrint_.get();
     return inputs;
 }
 
@@ -294,7 +294,7 @@ StoreShellInputs _MovikAppState::shellInputs() {
 MovikApp::MovikApp(AppConfig config, MovikAppServices services, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("movik-app"));
     DesktopWindowNative* desktop = services.desktop;
-    state_ = new _MovikAppState(std::move(config), std::move(services), this);
+    state_ = new detail::MovikAppState(std::move(config), std::move(services), this);
 
     // Every screen and every sheet is drawn inside the frame, below its title bar.
     navigator_ = new QWidget;
@@ -309,7 +309,7 @@ MovikApp::MovikApp(AppConfig config, MovikAppServices services, QWidget* parent)
     column->addWidget(frame_);
     SheetHost::install(navigator_);
 
-    connect(state_, &_MovikAppState::redraw, this, &MovikApp::build);
+    connect(state_, &detail::MovikAppState::redraw, this, &MovikApp::build);
     state_->start();
     build();
 }
@@ -364,7 +364,7 @@ void MovikApp::build() {
 }
 
 QWidget* MovikApp::makeHome(Home home) {
-    QPointer<_MovikAppState> state(state_);
+    QPointer<detail::MovikAppState> state(state_);
     auto logout = [state] {
         if (state) {
             state->logout();
@@ -380,7 +380,7 @@ QWidget* MovikApp::makeHome(Home home) {
             state_->session(),
             [state](StoreIdentity store) {
                 if (state) {
-                    state->_select(std::move(store));
+                    state->select(std::move(store));
                 }
             },
             logout, navigator_);

@@ -88,15 +88,17 @@ struct MovikAppServices {
     DesktopWindowNative* desktop = nullptr;
 };
 
+namespace detail {
+
 // The composition root: makes the back-end clients, the sign-in repository and the
 // authentication view model once; whenever the signed-in session changes it disposes every
 // feature view model and makes those that live for the session; when a store is chosen it makes
 // those that live for the store; and it says which screen is home.
-class _MovikAppState : public QObject {
+class MovikAppState : public QObject {
     Q_OBJECT
 public:
-    _MovikAppState(AppConfig config, MovikAppServices services, QObject* parent = nullptr);
-    ~_MovikAppState() override;
+    MovikAppState(AppConfig config, MovikAppServices services, QObject* parent = nullptr);
+    ~MovikAppState() override;
 
     // Makes the clients, the repository and the authentication view model, and starts reading
     // the remembered organisation.
@@ -105,10 +107,8 @@ public:
     void dispose();
     bool isDisposed() const { return disposed_; }
 
-    // Runs on every change of the authentication view model.
-    void _sync();
     // Makes the store-scoped view models for `store`; redraws when `rebuild`.
-    void _select(StoreIdentity store, bool rebuild = true);
+    void select(StoreIdentity store, bool rebuild = true);
     // The store shell's store switch: disposes the store-scoped view models; the chooser is home.
     void switchStore();
     // Sign-out, everywhere.
@@ -116,13 +116,13 @@ public:
 
     const AppConfig& config() const { return config_; }
     const std::shared_ptr<Clock>& clock() const { return services_.clock; }
-    const std::shared_ptr<TarnelClient>& client() const { return _client; }
-    const std::shared_ptr<TarnelClient>& catalogClient() const { return _catalogClient; }
-    const std::shared_ptr<TarnelAuthRepository>& authRepository() const { return _authRepository; }
+    const std::shared_ptr<TarnelClient>& client() const { return client_; }
+    const std::shared_ptr<TarnelClient>& catalogClient() const { return catalogClient_; }
+    const std::shared_ptr<TarnelAuthRepository>& authRepository() const { return authRepository_; }
     AuthViewModel* auth() const;
-    const SessionPtr& session() const { return _session; }
+    const SessionPtr& session() const { return session_; }
     StoreViewModel* store() const;
-    const std::shared_ptr<ExperienceShopRepository>& experience() const { return _experience; }
+    const std::shared_ptr<ExperienceShopRepository>& experience() const { return experience_; }
     // The flags of the session's feature view models (live sessions).
     const FeatureFlags& flags() const { return flags_; }
     // The scope texts of the persisted stores: base URL | tenant id | operator id (| store id).
@@ -131,13 +131,15 @@ public:
 
     // What the store shell gets: the view models held and the two actions.
     StoreShellInputs shellInputs();
-    bool hasWarehouse() const { return bool(_warehouse); }
+    bool hasWarehouse() const { return bool(warehouse_); }
 
 signals:
     // The home screen may have to change.
     void redraw();
 
 private:
+    // Runs on every change of the authentication view model.
+    void sync();
     // Disposes every feature view model (and, when the application closes, the authentication
     // view model after the store's) in the fixed order, and drops the experience shop.
     void disposeAll(bool withAuth);
@@ -150,24 +152,26 @@ private:
     FeatureFlags flags_;
 
     // The slots, in their order. The tap reader of the run comes with the live cashier.
-    std::shared_ptr<TarnelClient> _client;
-    std::shared_ptr<TarnelClient> _catalogClient;
-    std::shared_ptr<TarnelAuthRepository> _authRepository;
-    QPointer<AuthViewModel> _auth;
-    QPointer<StoreViewModel> _store;
-    FeatureSlot<HospitalAppointmentViewModel> _appointments;
-    SessionPtr _session;
-    std::shared_ptr<ExperienceShopRepository> _experience;
-    FeatureSlot<PaymentViewModel> _payments;
-    FeatureSlot<CollectionViewModel> _collection;
-    FeatureSlot<RetailViewModel> _retail;
-    FeatureSlot<PrescriptionViewModel> _prescriptions;
-    FeatureSlot<WarehouseViewModel> _warehouse;
-    FeatureSlot<MallPickupViewModel> _pickup;
-    FeatureSlot<CloudPrintersViewModel> _printers;
-    FeatureSlot<OnlineOrdersViewModel> _onlineOrders;
-    FeatureSlot<ReceiptPrintViewModel> _receiptPrint;
+    std::shared_ptr<TarnelClient> client_;
+    std::shared_ptr<TarnelClient> catalogClient_;
+    std::shared_ptr<TarnelAuthRepository> authRepository_;
+    QPointer<AuthViewModel> auth_;
+    QPointer<StoreViewModel> store_;
+    FeatureSlot<HospitalAppointmentViewModel> appointments_;
+    SessionPtr session_;
+    std::shared_ptr<ExperienceShopRepository> experience_;
+    FeatureSlot<PaymentViewModel> payments_;
+    FeatureSlot<CollectionViewModel> collection_;
+    FeatureSlot<RetailViewModel> retail_;
+    FeatureSlot<PrescriptionViewModel> prescriptions_;
+    FeatureSlot<WarehouseViewModel> warehouse_;
+    FeatureSlot<MallPickupViewModel> pickup_;
+    FeatureSlot<CloudPrintersViewModel> printers_;
+    FeatureSlot<OnlineOrdersViewModel> onlineOrders_;
+    FeatureSlot<ReceiptPrintViewModel> receiptPrint_;
 };
+
+} // namespace detail
 
 // The application root that the entry point runs with the build's configuration: the whole
 // navigation inside one DesktopFrame (signed in exactly while a session exists), with the home
@@ -181,7 +185,7 @@ public:
     explicit MovikApp(AppConfig config, MovikAppServices services = {}, QWidget* parent = nullptr);
     ~MovikApp() override;
 
-    _MovikAppState* state() const { return state_; }
+    detail::MovikAppState* state() const { return state_; }
     Home home() const { return home_; }
     QWidget* homeWidget() const { return homeWidget_.data(); }
     DesktopFrame* frame() const { return frame_; }
@@ -190,7 +194,7 @@ private:
     void build();
     QWidget* makeHome(Home home);
 
-    _MovikAppState* state_;
+    detail::MovikAppState* state_;
     DesktopFrame* frame_ = nullptr;
     QWidget* navigator_ = nullptr;
     QVBoxLayout* navigatorLayout_ = nullptr;

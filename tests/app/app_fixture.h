@@ -88,7 +88,7 @@ protected:
         return *app;
     }
 
-    _MovikAppState& state() const { return *app->state(); }
+    detail::MovikAppState& state() const { return *app->state(); }
 
     void signIn(const QStringList& permissions, int storeCount) {
         scriptAccount(backend, permissions, storeCount);

@@ -75,7 +75,7 @@ TEST_F(MovikAppGallery, CompactLayoutWithLargeText) {
     home<LoginPage>()->experienceButton()->click();
     settle();
     shoot(QStringLiteral("app-experience-shell-compact-760x600"), {760, 600});
-    home<StoreShell>()->_openMenu();
+    home<StoreShell>()->openMenu();
     QTest::qWait(260);
     shoot(QStringLiteral("app-experience-shell-compact-drawer-760x600"), {760, 600});
 }

@@ -218,7 +218,7 @@ TEST_F(MovikAppTest, ASignOutFromInsideAShortcutReplacesTheShellSafely) {
     ASSERT_NE(shell, nullptr);
     app->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
-    _MovikAppState* root = &state();
+    detail::MovikAppState* root = &state();
     ShortcutDispatcher::bind(shell->workspace()->currentPage(), QKeyCombination(Qt::Key_F9), [root] { root->logout(); });
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shell, Qt::Key_F9);
     settle();

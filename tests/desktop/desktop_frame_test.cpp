@@ -176,7 +176,7 @@ TEST(BrandIcons, TheIconFontHasEveryGlyphInUse) {
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid());
     EXPECT_EQ(raw.familyName(), family);
-    for (char16_t glyph : {BrandIcons::kPets, BrandIcons::kRemove, BrandIcons::kCropSquare, BrandIcons::kFilterNone, BrandIcons::kClose}) {
+    for (char16_t glyph : {KitIcons::kPets, KitIcons::kRemove, KitIcons::kCropSquare, KitIcons::kFilterNone, KitIcons::kClose}) {
         EXPECT_TRUE(raw.supportsCharacter(QChar(glyph))) << std::hex << int(glyph);
     }
     EXPECT_FALSE(BrandIcons::appIcon().pixmap(64, 64).isNull());

@@ -93,7 +93,7 @@ TEST(DesktopWindowNative, SizingUnmaximisesThenSizesAndCentres) {
     window.resize(900, 650); // the user resized it
     window.windowManager->maximize();
 
-    desktop._sizeAndCenter(true);
+    desktop.sizeAndCenter(true);
 
     EXPECT_FALSE(window.windowManager->isMaximized());
     EXPECT_EQ(window.size(), QSize(1334, 696));

@@ -133,7 +133,7 @@ public:
         auto* paw = new QLabel(this);
         paw->setObjectName(QStringLiteral("titleBarPaw"));
         paw->setFixedSize(DesktopFrame::kIconSize, DesktopFrame::kIconSize);
-        paw->setPixmap(BrandIcons::pixmap(BrandIcons::kPets, BrandColors::primary(), DesktopFrame::kIconSize, devicePixelRatioF()));
+        paw->setPixmap(BrandIcons::pixmap(KitIcons::kPets, BrandColors::primary(), DesktopFrame::kIconSize, devicePixelRatioF()));
         row->addWidget(paw, 0, Qt::AlignVCenter);
         row->addSpacing(9);
 
@@ -148,10 +148,10 @@ public:
         row->addStretch(1);
 
         minimize_ = new TitleBarButton(QStringLiteral("minimizeButton"), BrandColors::icon(), BrandColors::hover(), BrandColors::pressed(), this);
-        minimize_->setLabel(DesktopFrame::kMinimizeLabel, BrandIcons::kRemove);
+        minimize_->setLabel(DesktopFrame::kMinimizeLabel, KitIcons::kRemove);
         maximize_ = new TitleBarButton(QStringLiteral("maximizeButton"), BrandColors::icon(), BrandColors::hover(), BrandColors::pressed(), this);
         close_ = new TitleBarButton(QStringLiteral("closeButton"), BrandColors::danger(), BrandColors::dangerSoft(), BrandColors::dangerPressed(), this);
-        close_->setLabel(DesktopFrame::kCloseLabel, BrandIcons::kClose);
+        close_->setLabel(DesktopFrame::kCloseLabel, KitIcons::kClose);
         showMaximized(false);
         row->addWidget(minimize_);
         row->addWidget(maximize_);
@@ -168,7 +168,7 @@ public:
 
     void showMaximized(bool maximized) {
         maximize_->setLabel(maximized ? DesktopFrame::kRestoreLabel : DesktopFrame::kMaximizeLabel,
-                            maximized ? BrandIcons::kFilterNone : BrandIcons::kCropSquare);
+                            maximized ? KitIcons::kFilterNone : KitIcons::kCropSquare);
     }
 
     QAbstractButton* minimizeButton() const { return minimize_; }
@@ -277,7 +277,7 @@ void DesktopFrame::setSignedIn(bool signedIn) {
         return;
     }
     DesktopWindowNative* desktop = desktop_;
-    DesktopWindowNative::runWindowAction("size for sign-in state", [desktop, signedIn]() { desktop->_sizeAndCenter(signedIn); });
+    DesktopWindowNative::runWindowAction("size for sign-in state", [desktop, signedIn]() { desktop->sizeAndCenter(signedIn); });
 }
 
 int DesktopFrame::resizeBorderWidth() const { return hasChrome() && !maximized_ ? kResizeBorder : 0; }

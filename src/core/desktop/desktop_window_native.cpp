@@ -61,7 +61,7 @@ void DesktopWindowNative::prepareDesktopWindow() {
     window.setSkipTaskbar(false);
     window.setTitle(kWindowTitle);
     window.setAsFrameless();
-    _sizeAndCenter(false);
+    sizeAndCenter(false);
     ready_ = true;
 }
 
@@ -96,7 +96,7 @@ QSize DesktopWindowNative::windowSizeFor(bool signedIn, const DisplayInfo& displ
     return {width, height};
 }
 
-void DesktopWindowNative::_sizeAndCenter(bool signedIn) {
+void DesktopWindowNative::sizeAndCenter(bool signedIn) {
     WindowManagerPlugin& window = requireWindowManager();
     if (display_.isNull()) {
         throw WindowServiceError("the display plug-in is not registered");

@@ -48,7 +48,7 @@ public:
     void showAfterFirstFrame(QWidget* root);
     // Sizes the window for the signed-in or signed-out state (unmaximising it first) and centres
     // it on its display.
-    void _sizeAndCenter(bool signedIn);
+    void sizeAndCenter(bool signedIn);
 
     // The window size for a state on a display: the wanted size, each side at most the visible
     // size (or the full size where none is reported) less the margin, and never below 0.

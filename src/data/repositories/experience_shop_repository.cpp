@@ -172,7 +172,8 @@ QCoro::Task<SaleOrder> ExperienceShopRepository::settle(SettleRequest request) {
 }
 
 SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
-    // 1. The shop's own customer and pet records.
+    // The bill names the shop's own records of the customer and the pet: an id the shop does not
+    // hold (a stale cart, another store's member) is refused before anything else is looked at.
     std::optional<Customer> customer;
     if (request.customer) {
         customer = recordOf(customers_, request.customer->id);
@@ -190,7 +191,9 @@ SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
     const QList<CartLine>& lines = request.lines;
     const QString cartPrint = cartFingerprint(lines, customer, pet);
 
-    // 2-3. The same operation with the same content gets the bill booked the first time.
+    // A settlement sent again (a lost reply, a second press) must not book a second bill: the same
+    // operation with the same content gets the bill booked the first time, and the same operation
+    // with other content is refused as a mistake.
     const QString key = cartPrint + QLatin1Char('|') + request.sourceVisitId.value_or(QString()) +
                         QLatin1Char('|') + request.paymentMethod;
     if (const auto done = settled_.constFind(request.operationId); done != settled_.cend()) {
@@ -200,7 +203,9 @@ SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
         throw AppFailure(kSettleOperationReused);
     }
 
-    // 4-7. The cart, the quote and the payment method.
+    // The customer pays what the cashier showed: the cart must still be valid, the quote current and
+    // made for this very cart, the payment method one the shop takes, and the amounts the quote
+    // gave must be what the cart costs now.
     validateCart(lines, customer, pet);
     const QDateTime at = now();
     if (request.quote.fingerprint != cartPrint || at > request.quote.expiresAt) {
@@ -215,7 +220,8 @@ SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
         throw AppFailure(kSettleQuoteMismatch);
     }
 
-    // 8. Stock, all lines of one product together.
+    // Stock is checked per product over all its lines: two lines of one product may each fit the
+    // stock and together exceed it.
     QList<std::pair<QString, qint64>> totals;
     for (const CartLine& line : lines) {
         const qsizetype index =
@@ -237,7 +243,9 @@ SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
         }
     }
 
-    // 9. The visit whose charges the cart bills.
+    // Lines taken from a visit bill that visit: it must still be the same customer's and pet's,
+    // waiting for payment, and its charges must be the lines the cart holds, so that a visit
+    // changed since the cart was made is never billed from an old copy.
     const bool hasSourcedLine = std::any_of(lines.cbegin(), lines.cend(),
                                             [](const CartLine& line) { return line.sourceRef.has_value(); });
     qsizetype visitIndex = -1;
@@ -266,7 +274,8 @@ SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
         }
     }
 
-    // 10. Every line still matches the catalogue.
+    // Prices, kinds and member discounts are those of the catalogue now, so that no bill books a
+    // price the shop no longer charges.
     for (const CartLine& line : lines) {
         const Product& current = products_.at(indexOfId(products_, line.product.id));
         if (current.price != line.product.price || current.kind != line.product.kind ||
@@ -275,7 +284,8 @@ SaleOrder ExperienceShopRepository::settleNow(const SettleRequest& request) {
         }
     }
 
-    // 11. A visit is billed once.
+    // A visit is billed once: a second bill for it, unless the first was refunded, would charge
+    // the same treatment twice.
     if (request.sourceVisitId) {
         const bool billed = indexWhere(orders_, [&request](const SaleOrder& order) {
                                 return order.visitId == request.sourceVisitId && order.refundPrice == 0;

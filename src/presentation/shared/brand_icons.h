@@ -10,17 +10,54 @@
 
 class QPainter;
 
+// The glyphs in use, by their code points in the Material Icons font: every icon the kit, the
+// window frame and the pages draw is named here once (the modules' icons stand in the module
+// table, beside their names).
+struct KitIcons {
+    static constexpr char16_t kSearch = 0xE8B6;
+    static constexpr char16_t kClear = 0xE14C;
+    static constexpr char16_t kClose = 0xE5CD;         // a cross
+    static constexpr char16_t kInfoOutline = 0xE88F;
+    static constexpr char16_t kLink = 0xE157;
+    static constexpr char16_t kSwapHoriz = 0xE8D4;
+    static constexpr char16_t kAdd = 0xE145;
+    static constexpr char16_t kRemove = 0xE15B;        // a horizontal bar: minimise
+    static constexpr char16_t kPets = 0xE91D;          // a paw
+    static constexpr char16_t kArrowForward = 0xE5C8;
+    static constexpr char16_t kChevronRight = 0xE5CC;
+    static constexpr char16_t kPerson = 0xE7FD;
+    static constexpr char16_t kPersonSearch = 0xF106;
+    static constexpr char16_t kManageAccounts = 0xF02E;
+    static constexpr char16_t kLock = 0xE897;
+    static constexpr char16_t kVisibility = 0xE8F4;
+    static constexpr char16_t kVisibilityOff = 0xE8F5;
+    static constexpr char16_t kQrCode = 0xEF6B;
+    static constexpr char16_t kQrCode2 = 0xE00A;
+    static constexpr char16_t kBadge = 0xEA67;
+    static constexpr char16_t kApartment = 0xEA40;
+    static constexpr char16_t kBusiness = 0xE0AF;
+    static constexpr char16_t kCheck = 0xE5CA;
+    static constexpr char16_t kCheckCircle = 0xE86C;
+    static constexpr char16_t kShoppingBag = 0xF1CC;
+    static constexpr char16_t kCalendarMonth = 0xEBCC;
+    static constexpr char16_t kMedication = 0xF033;
+    static constexpr char16_t kRefresh = 0xE5D5;
+    static constexpr char16_t kStorefront = 0xEA12;
+    static constexpr char16_t kWarningAmber = 0xF083;
+    static constexpr char16_t kErrorOutline = 0xE001;
+    static constexpr char16_t kCropSquare = 0xE3C1;    // a square: maximise
+    static constexpr char16_t kFilterNone = 0xE3E0;    // two overlapping squares: restore
+    static constexpr char16_t kMenu = 0xE5D2;
+    static constexpr char16_t kKeyboard = 0xE312;
+    static constexpr char16_t kStore = 0xE8D1;
+    static constexpr char16_t kDoubleArrowLeft = 0xEAC3;
+    static constexpr char16_t kDoubleArrowRight = 0xEAC9;
+};
+
 // Icons are glyphs of the Material Icons font, which is part of the application's resources,
-// drawn by code point in any colour and size.
+// drawn by code point (KitIcons) in any colour and size.
 class BrandIcons {
 public:
-    // Code points of the glyphs in use.
-    static constexpr char16_t kPets = 0xE91D;       // a paw
-    static constexpr char16_t kRemove = 0xE15B;     // a horizontal bar
-    static constexpr char16_t kCropSquare = 0xE3C1; // a square
-    static constexpr char16_t kFilterNone = 0xE3E0; // two overlapping squares
-    static constexpr char16_t kClose = 0xE5CD;      // a cross
-
     // The icon font's family name; loads the font from the resources on first use.
     static QString fontFamily();
 

@@ -2,10 +2,14 @@
 
 #include "presentation/shared/brand_ui.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +36,14 @@ protected:
         painter.drawRoundedRect(box, Sheet::kRadius, Sheet::kRadius);
     }
 };
+
+// A field of a form, where Enter moves on to the next field.
+bool isFormField(const QWidget* widget) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return !edit->isReadOnly();
+    }
+    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
 
 int heightAt(QWidget* widget, int width) {
     if (widget->hasHeightForWidth()) {
@@ -74,6 +86,7 @@ Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& ti
 
     scroll_ = new QScrollArea(card_);
     scroll_->setObjectName(QStringLiteral("sheet-scroll"));
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -211,11 +224,71 @@ void Sheet::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Sheet::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         dismiss();
+    } else if (enter && modifiers == Qt::NoModifier && !event->isAutoRepeat()) {
+        pressEnter();
     }
     // Keys never fall through to the page under the sheet.
     event->accept();
+}
+
+void Sheet::pressEnter() {
+    if (closed_) {
+        return;
+    }
+    // A field or a button below the sheet that acts on Enter itself takes the key and it never
+    // gets here (a search field submits its search).
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+            if (button->isEnabled()) {
+                button->click();
+            }
+            return;
+        }
+        if (isFormField(focused)) {
+            const QList<QWidget*> stops = tabStops();
+            for (qsizetype i = stops.indexOf(focused) + 1; i > 0 && i < stops.size(); ++i) {
+                if (isFormField(stops.at(i))) {
+                    stops.at(i)->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+            }
+        }
+    }
+    const auto buttons = card_->findChildren<ActionButton*>();
+    for (ActionButton* button : buttons) {
+        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(this)) {
+            button->click();
+            return;
+        }
+    }
+}
+
+QList<QWidget*> Sheet::tabStops() const {
+    QList<QWidget*> stops;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() && !widget->focusProxy() &&
+            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            stops.append(widget);
+        }
+    }
+    return stops;
+}
+
+bool Sheet::focusNextPrevChild(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty()) {
+        return true;
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,13 @@
 // A sheet closes on Esc, its close button or a click outside the card, all without a value, or
 // with a value through closeWith(). Its opener awaits the result through a SharedResult; when the
 // page that opened it goes away, the sheet closes without a value.
+//
+// At a keyboard-first counter Enter acts. On a focused button it presses that button; in a field
+// of a form (a line edit, a spin box, a combo box) it moves to the next field, and in the last one
+// it presses the sheet's default button (an ActionButton set as default: a confirmation's action
+// unless it is destructive); elsewhere it presses the default button, and without one it does
+// nothing. Tab and Shift+Tab go round the sheet's controls (the buttons show their focus ring),
+// never down to the page under it. When the sheet closes, the focus goes back where it was.
 
 #include "core/foundation/shared_result.h"
 
@@ -63,6 +70,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -71,6 +79,10 @@ private:
     void finish(std::optional<QVariant> value);
     void layoutCard();
     void focusInitial();
+    // Enter: the focused button, the next field, or the default button.
+    void pressEnter();
+    // The controls Tab reaches in the sheet, in focus-chain order.
+    QList<QWidget*> tabStops() const;
 
     QPointer<SheetHost> host_;
     QString title_;

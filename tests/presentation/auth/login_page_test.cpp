@@ -2,7 +2,7 @@
 #include "presentation/auth/views/login_page.h"
 #include "presentation/auth/views/login_page_parts.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/qr_code_view.h"
+#include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 #include "qr_decode.h"
 

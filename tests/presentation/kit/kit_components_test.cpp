@@ -3,9 +3,9 @@
 #include "kit_fixture.h"
 
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/checkout_ui.h"
-#include "presentation/shared/customer_profile.h"
-#include "presentation/shared/member_summary_row.h"
+#include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/kit/customer_profile.h"
+#include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/text_scale.h"
 
 #include "support/run_task.h"

@@ -3,11 +3,13 @@
 #include "kit_fixture.h"
 
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/customer_profile.h"
+#include "presentation/shared/kit/customer_profile.h"
 #include "presentation/shared/sheet_host.h"
 
 #include "support/run_task.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -179,6 +181,88 @@ TEST_F(KitSheets, StackedSheetsCloseFromTheTopAndKeepTheFocusInside) {
     EXPECT_TRUE(runTask(std::move(first)).value().toBool());
     EXPECT_FALSE(SheetHost::isSheetOpen(pageField_));
     EXPECT_TRUE(spinUntil([&] { return pageField_->hasFocus(); })); // back where the user was
+}
+
+TEST_F(KitSheets, EnterMovesThroughAFormAndSubmitsFromItsLastFieldWhileTabGoesRoundTheSheet) {
+    pageField_->setFocus();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* name = new QLineEdit;
+    auto* phone = new QLineEdit;
+    column->addWidget(name);
+    column->addWidget(phone);
+    content->setFocusProxy(name);
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    auto* cancel = new ActionButton(
+        QStringLiteral("取消"), [footer] { Sheet::containing(footer)->dismiss(); }, ActionStyle::neutral);
+    auto* save = new ActionButton(QStringLiteral("保存"), [footer, name, phone] {
+        closeSheet(footer, name->text() + QLatin1Char('/') + phone->text());
+    });
+    save->setDefault(true);
+    row->addWidget(cancel);
+    row->addWidget(save);
+    auto saved = sheetDialog(page_, content, QStringLiteral("新建会员"), footer);
+    Sheet* sheet = top();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return name->hasFocus(); }));
+
+    QTest::keyClicks(name, QStringLiteral("Lin"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(phone->hasFocus()) << "Enter in a field before the last moves on";
+    EXPECT_TRUE(host()->hasSheets());
+
+    // Tab goes round the sheet's controls, the buttons with their focus ring.
+    QTest::keyClick(phone, Qt::Key_Tab);
+    EXPECT_TRUE(cancel->showsFocusRing());
+    QTest::keyClick(cancel, Qt::Key_Tab);
+    EXPECT_TRUE(save->showsFocusRing());
+    QTest::keyClick(save, Qt::Key_Tab);
+    EXPECT_TRUE(sheet->closeButton()->hasFocus());
+    QTest::keyClick(sheet->closeButton(), Qt::Key_Tab);
+    EXPECT_TRUE(name->hasFocus());
+    QTest::keyClick(name, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(sheet->closeButton()->hasFocus());
+    EXPECT_FALSE(pageField_->hasFocus());
+
+    // Back to the last field, where Enter submits.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(phone->hasFocus());
+    QTest::keyClicks(phone, QStringLiteral("13800000000"));
+    QTest::keyClick(phone, Qt::Key_Enter, Qt::KeypadModifier);
+    const auto value = runTask(std::move(saved));
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toString(), QStringLiteral("Lin/13800000000"));
+    EXPECT_TRUE(spinUntil([&] { return pageField_->hasFocus(); })) << "back where the user was";
+
+    // A search field takes its own Enter (it searches), and Enter on a focused button presses
+    // that button: the sheet's default stays unpressed until it has the focus.
+    QStringList searched;
+    int cleared = 0;
+    auto* search = new SearchField(QStringLiteral("搜索会员"), {}, [&searched](const QString& text) { searched << text; });
+    auto* buttons = new QWidget;
+    auto* buttonRow = new QHBoxLayout(buttons);
+    auto* clear = new ActionButton(QStringLiteral("清空"), [&cleared] { ++cleared; }, ActionStyle::neutral);
+    auto* pick = new ActionButton(QStringLiteral("选择"), [search] { closeSheet(search, true); });
+    pick->setDefault(true);
+    buttonRow->addWidget(clear);
+    buttonRow->addWidget(pick);
+    auto picking = sheetDialog(page_, search, QStringLiteral("选择会员"), buttons);
+    search->focusField();
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("13800"));
+    QTest::keyClick(search->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(searched, QStringList{QStringLiteral("13800")});
+    QTest::keyClick(search->lineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(clear->hasFocus());
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(host()->hasSheets());
+    QTest::keyClick(clear, Qt::Key_Tab);
+    ASSERT_TRUE(pick->hasFocus());
+    QTest::keyClick(pick, Qt::Key_Return);
+    EXPECT_TRUE(runTask(std::move(picking)).value().toBool());
 }
 
 TEST_F(KitSheets, CustomerProfileListsTheCustomersPetsInOrder) {

@@ -3,7 +3,7 @@
 #include "kit_fixture.h"
 
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/workspace_table.h"
+#include "presentation/shared/kit/workspace_table.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>

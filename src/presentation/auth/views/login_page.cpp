@@ -6,7 +6,7 @@
 #include "presentation/shared/brand_colors.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/qr_code_view.h"
+#include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 
 #include <QAccessible>
@@ -157,10 +157,12 @@ QWidget* LoginPage::buildWelcomePane(QWidget* parent) {
     column->addStretch(1);
 
     auto* chips = new QWidget(content);
-    auto* wrap = new WrapLayout(chips, 8);
-    wrap->addWidget(new FeatureChip(KitIcons::kShoppingBag, LoginPageText::kFeatureRetail, chips));
-    wrap->addWidget(new FeatureChip(KitIcons::kCalendarMonth, LoginPageText::kFeatureReception, chips));
-    wrap->addWidget(new FeatureChip(KitIcons::kMedication, LoginPageText::kFeaturePharmacy, chips));
+    auto* flow = new FlowLayout(chips, 8, 8);
+    for (const auto& [glyph, text] : {std::pair{KitIcons::kShoppingBag, LoginPageText::kFeatureRetail},
+                                      std::pair{KitIcons::kCalendarMonth, LoginPageText::kFeatureReception},
+                                      std::pair{KitIcons::kMedication, LoginPageText::kFeaturePharmacy}}) {
+        flow->addWidget(new StatusPill(glyph, text, BrandColors::primary(), StatusPill::Look::light, chips));
+    }
     column->addWidget(chips);
 
     setScrollContent(scroll, content);

@@ -20,8 +20,6 @@ QColor welcomeTop() { return QColor(0xE6, 0xEF, 0xFF); }    // pale blue
 QColor welcomeBottom() { return QColor(0xFF, 0xEF, 0xE3); } // pale peach
 QColor trayColor() { return QColor(0xEE, 0xF2, 0xF7); }
 
-constexpr int kChipHeight = 36;
-constexpr int kChipIcon = 18;
 constexpr int kTabHeight = 42;
 constexpr int kTabIcon = 18;
 
@@ -106,109 +104,9 @@ void WelcomeBackdrop::preparePicture() {
 
 // ---------------------------------------------------------------------------------------------
 
-FeatureChip::FeatureChip(char16_t glyph, const QString& text, QWidget* parent)
-    : QWidget(parent), glyph_(glyph), text_(text) {
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize FeatureChip::sizeHint() const {
-    const QFontMetrics metrics(Brand::font(13, QFont::DemiBold));
-    const int height = qMax(TextScale::pixels(kChipHeight), metrics.height() + 14);
-    return {14 + TextScale::pixels(kChipIcon) + 6 + metrics.horizontalAdvance(text_) + 16, height};
-}
-
-void FeatureChip::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(255, 255, 255, 230), 1));
-    painter.setBrush(QColor(255, 255, 255, 178));
-    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-
-    const int icon = TextScale::pixels(kChipIcon);
-    BrandIcons::paint(painter, QRectF(14, (height() - icon) / 2.0, icon, icon), glyph_, BrandColors::primary(), icon);
-    painter.setFont(Brand::font(13, QFont::DemiBold));
-    painter.setPen(BrandColors::textPrimary());
-    painter.drawText(QRectF(14 + icon + 6, 0, width() - (14 + icon + 6), height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     text_);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-WrapLayout::WrapLayout(QWidget* parent, int spacing) : QLayout(parent) {
-    setSpacing(spacing);
-    setContentsMargins(0, 0, 0, 0);
-}
-
-WrapLayout::~WrapLayout() {
-    while (QLayoutItem* item = takeAt(0)) {
-        delete item;
-    }
-}
-
-void WrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* WrapLayout::itemAt(int index) const { return items_.value(index); }
-
-QLayoutItem* WrapLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
-
-QSize WrapLayout::sizeHint() const {
-    // One line when there is room for it.
-    int width = 0;
-    int height = 0;
-    for (QLayoutItem* item : items_) {
-        const QSize hint = item->sizeHint();
-        width += hint.width() + (width > 0 ? spacing() : 0);
-        height = qMax(height, hint.height());
-    }
-    return {width, height};
-}
-
-QSize WrapLayout::minimumSize() const {
-    QSize size;
-    for (QLayoutItem* item : items_) {
-        size = size.expandedTo(item->minimumSize());
-    }
-    return size;
-}
-
-int WrapLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
-
-void WrapLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-}
-
-int WrapLayout::arrange(const QRect& rect, bool apply) const {
-    int x = rect.x();
-    int y = rect.y();
-    int lineHeight = 0;
-    for (QLayoutItem* item : items_) {
-        if (item->isEmpty()) {
-            continue;
-        }
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += lineHeight + spacing();
-            lineHeight = 0;
-        }
-        if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        }
-        x += hint.width() + spacing();
-        lineHeight = qMax(lineHeight, hint.height());
-    }
-    return y + lineHeight - rect.y();
-}
-
-// ---------------------------------------------------------------------------------------------
-
 LoginModeTab::LoginModeTab(char16_t glyph, const QString& text, QWidget* parent)
-    : QAbstractButton(parent), glyph_(glyph) {
+    : QAbstractButton(parent), glyph_(glyph), selectedFont_(KitFonts::strong()),
+      restFont_(Brand::font(14, QFont::Medium)) {
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -225,7 +123,7 @@ void LoginModeTab::setSelected(bool selected) {
 }
 
 QSize LoginModeTab::sizeHint() const {
-    const QFontMetrics metrics(Brand::font(14, QFont::Bold));
+    const QFontMetrics metrics(selectedFont_);
     const int height = qMax(TextScale::pixels(kTabHeight), metrics.height() + 16);
     return {TextScale::pixels(kTabIcon) + 8 + metrics.horizontalAdvance(text()) + 24, height};
 }
@@ -257,7 +155,7 @@ void LoginModeTab::paintEvent(QPaintEvent*) {
     if (!isEnabled()) {
         color = Brand::tint(color, 0.55);
     }
-    const QFont font = Brand::font(14, selected ? QFont::Bold : QFont::Medium);
+    const QFont& font = selected ? selectedFont_ : restFont_;
     const QFontMetrics metrics(font);
     const int icon = TextScale::pixels(kTabIcon);
     const int textWidth = metrics.horizontalAdvance(text());

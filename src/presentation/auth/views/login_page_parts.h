@@ -1,11 +1,10 @@
 #pragma once
 
-// The login page's own pieces: the white card, the welcome pane's gradient, its feature chips
-// (wrapped), the two mode tabs in their tray and the brand row.
+// The login page's own pieces: the white card, the welcome pane's gradient, the two mode tabs in
+// their tray and the brand row.
 
 #include <QAbstractButton>
-#include <QLayout>
-#include <QList>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -37,45 +36,6 @@ private:
     void preparePicture();
 };
 
-// An icon and a short text on a translucent white pill.
-class FeatureChip : public QWidget {
-    Q_OBJECT
-public:
-    FeatureChip(char16_t glyph, const QString& text, QWidget* parent = nullptr);
-    QString text() const { return text_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    char16_t glyph_;
-    QString text_;
-};
-
-// Lays its items out left to right and starts a new line when one does not fit.
-class WrapLayout : public QLayout {
-public:
-    explicit WrapLayout(QWidget* parent = nullptr, int spacing = 8);
-    ~WrapLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override { return static_cast<int>(items_.size()); }
-    QSize sizeHint() const override;
-    QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-};
-
 // One tab of the mode switch: selected, it is white with blue bold text and icon; otherwise grey.
 // Announced as a checkable button whose checked state is the selection; pressing it leaves the
 // selection to the page.
@@ -96,6 +56,8 @@ protected:
 
 private:
     char16_t glyph_;
+    QFont selectedFont_;
+    QFont restFont_;
     bool keyboardFocus_ = false; // the focus ring shows only for keyboard focus
 };
 

@@ -17,9 +17,6 @@ using namespace StoreNavigationText;
 
 namespace {
 
-constexpr char16_t kDoubleArrowLeft = 0xEAC3;
-constexpr char16_t kDoubleArrowRight = 0xEAC9;
-
 // The rail's dark colours.
 QColor railBackground() { return QColor(0x0F, 0x17, 0x2A); }
 QColor railText() { return QColor(0xCB, 0xD5, 0xE1); }
@@ -205,7 +202,7 @@ void DesktopStoreNavigation::rebuild() {
     column->addWidget(scroll, 1);
 
     // The toggle, last.
-    NavEntryButton* toggleButton = railEntry(expanded_ ? kDoubleArrowLeft : kDoubleArrowRight,
+    NavEntryButton* toggleButton = railEntry(expanded_ ? KitIcons::kDoubleArrowLeft : KitIcons::kDoubleArrowRight,
                                              expanded_ ? kCollapse : kExpand, true, [this] { toggle(); }, content_);
     toggleButton->setObjectName(QStringLiteral("store-navigation-toggle"));
     toggleButton->setToolTip(expanded_ ? kCollapse : kExpand);
@@ -240,7 +237,28 @@ QList<ModuleKey> storeModuleSearchMatches(const QString& query, bool showWarehou
     return matches;
 }
 
-_StoreModuleSearch::_StoreModuleSearch(ModuleKey selected, bool showWarehouse, QWidget* parent)
+namespace {
+
+// The content of the module search sheet: the search field ("module-search-input", focused when
+// the sheet opens) and one row per match ("module-search-" + module name), or the no-match state.
+// A row, or Enter with at least one match, closes the sheet with the chosen module.
+class StoreModuleSearch : public QWidget {
+public:
+    StoreModuleSearch(ModuleKey selected, bool showWarehouse, QWidget* parent = nullptr);
+
+private:
+    void refilter();
+    void choose(ModuleKey module);
+
+    ModuleKey selected_;
+    bool showWarehouse_;
+    QList<ModuleKey> matches_;
+    SearchField* search_ = nullptr;
+    QVBoxLayout* results_ = nullptr;
+    QWidget* resultBox_ = nullptr;
+};
+
+StoreModuleSearch::StoreModuleSearch(ModuleKey selected, bool showWarehouse, QWidget* parent)
     : QWidget(parent), selected_(selected), showWarehouse_(showWarehouse) {
     setObjectName(QStringLiteral("store-module-search"));
     auto* column = new QVBoxLayout(this);
@@ -269,15 +287,7 @@ _StoreModuleSearch::_StoreModuleSearch(ModuleKey selected, bool showWarehouse, Q
     refilter();
 }
 
-QString _StoreModuleSearch::query() const {
-    return search_->text();
-}
-
-QLineEdit* _StoreModuleSearch::field() const {
-    return search_->lineEdit();
-}
-
-void _StoreModuleSearch::refilter() {
+void StoreModuleSearch::refilter() {
     const QList<ModuleKey> next = storeModuleSearchMatches(search_->text(), showWarehouse_);
     if (next == matches_ && results_->count() > 0) {
         return;
@@ -314,13 +324,15 @@ void _StoreModuleSearch::refilter() {
     }
 }
 
-void _StoreModuleSearch::choose(ModuleKey module) {
+void StoreModuleSearch::choose(ModuleKey module) {
     closeSheet(this, QVariant(int(module)));
 }
 
+} // namespace
+
 QCoro::Task<void> showStoreModuleSearch(QWidget* context, bool showWarehouse, ModuleKey selected,
                                         std::function<void(ModuleKey)> onSelected) {
-    auto* content = new _StoreModuleSearch(selected, showWarehouse);
+    auto* content = new StoreModuleSearch(selected, showWarehouse);
     QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(context, content, kSearchTitle);
     const std::optional<QVariant> chosen = co_await std::move(sheet);
     if (!chosen.has_value() || !onSelected) {

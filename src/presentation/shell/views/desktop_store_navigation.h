@@ -15,10 +15,8 @@
 
 class NavEntryButton;
 class QAbstractButton;
-class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
-class SearchField;
 
 namespace StoreNavigationText {
 inline const QString kRailTitle = QStringLiteral("棠栖工作台");
@@ -87,31 +85,9 @@ QList<ModuleKey> storeModuleSearchCandidates(bool showWarehouse);
 // empty query.
 QList<ModuleKey> storeModuleSearchMatches(const QString& query, bool showWarehouse);
 
-// The content of the module search sheet: the search field ("module-search-input", focused when
-// the sheet opens) and one row per match ("module-search-" + module name), or the no-match state.
-// A row, or Enter with at least one match, closes the sheet with the chosen module.
-class _StoreModuleSearch : public QWidget {
-    Q_OBJECT
-public:
-    _StoreModuleSearch(ModuleKey selected, bool showWarehouse, QWidget* parent = nullptr);
-
-    QString query() const;
-    QList<ModuleKey> matches() const { return matches_; }
-    QLineEdit* field() const;
-
-private:
-    void refilter();
-    void choose(ModuleKey module);
-
-    ModuleKey selected_;
-    bool showWarehouse_;
-    QList<ModuleKey> matches_;
-    SearchField* search_ = nullptr;
-    QVBoxLayout* results_ = nullptr;
-    QWidget* resultBox_ = nullptr;
-};
-
-// Opens the sheet "查找门店功能" over `context`'s window with the module search; completes when
-// the sheet closes. A chosen module is reported to `onSelected` after the sheet has closed.
+// Opens the sheet "查找门店功能" over `context`'s window with the module search: the search field
+// ("module-search-input", focused when the sheet opens) and one row per match ("module-search-" +
+// module name), or the no-match state; a row, or Enter with at least one match, chooses. Completes
+// when the sheet closes. A chosen module is reported to `onSelected` after the sheet has closed.
 QCoro::Task<void> showStoreModuleSearch(QWidget* context, bool showWarehouse, ModuleKey selected,
                                         std::function<void(ModuleKey)> onSelected);

@@ -168,9 +168,10 @@ void StoreMenuDrawer::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Bottom bar
 
-_MobileDestination::_MobileDestination(const QString& label, char16_t icon, bool selected, std::function<void()> onTap,
-                                       QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), onTap_(std::move(onTap)), tint_(selected ? 1.0 : 0.0) {
+detail::MobileDestination::MobileDestination(const QString& label, char16_t icon, bool selected,
+                                             std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), icon_(icon), onTap_(std::move(onTap)), tint_(selected ? 1.0 : 0.0),
+      selectedFont_(Brand::font(12, QFont::Bold)), restFont_(Brand::font(12)) {
     setCheckable(true);
     setChecked(selected);
     setText(label);
@@ -190,7 +191,7 @@ _MobileDestination::_MobileDestination(const QString& label, char16_t icon, bool
     });
 }
 
-void _MobileDestination::setSelected(bool selected) {
+void detail::MobileDestination::setSelected(bool selected) {
     if (selected == isChecked()) {
         return;
     }
@@ -205,20 +206,20 @@ void _MobileDestination::setSelected(bool selected) {
     }
 }
 
-void _MobileDestination::setTint(qreal tint) {
+void detail::MobileDestination::setTint(qreal tint) {
     tint_ = tint;
     update();
 }
 
-QSize _MobileDestination::sizeHint() const {
+QSize detail::MobileDestination::sizeHint() const {
     return {64, StoreMobileNavigation::kHeight};
 }
 
-QSize _MobileDestination::minimumSizeHint() const {
+QSize detail::MobileDestination::minimumSizeHint() const {
     return {44, 52};
 }
 
-void _MobileDestination::paintEvent(QPaintEvent*) {
+void detail::MobileDestination::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const bool selected = isChecked();
@@ -237,7 +238,7 @@ void _MobileDestination::paintEvent(QPaintEvent*) {
     }
     BrandIcons::paint(painter, pill, icon_, selected ? accent : BrandColors::icon(), 22);
 
-    QFont font = Brand::font(12, selected ? QFont::Bold : QFont::Normal);
+    const QFont& font = selected ? selectedFont_ : restFont_;
     painter.setFont(font);
     painter.setPen(selected ? accent : rest);
     const QRectF textRect(2, pill.bottom() + 2, width() - 4, height() - pill.bottom() - 4);
@@ -274,7 +275,7 @@ StoreMobileNavigation::StoreMobileNavigation(ModuleKey selected, std::function<v
         } else {
             onTap = onMore;
         }
-        auto* entry = new _MobileDestination(destination.label, destination.icon.codePoint, i == selectedIndex,
+        auto* entry = new detail::MobileDestination(destination.label, destination.icon.codePoint, i == selectedIndex,
                                              std::move(onTap), this);
         entry->setObjectName(destination.module ? QStringLiteral("mobile-nav-") + name(*destination.module)
                                                 : QStringLiteral("mobile-nav-more"));
@@ -290,7 +291,7 @@ void StoreMobileNavigation::setSelected(ModuleKey selected) {
     }
 }
 
-QList<_MobileDestination*> StoreMobileNavigation::destinations() const {
+QList<detail::MobileDestination*> StoreMobileNavigation::destinations() const {
     return destinations_;
 }
 

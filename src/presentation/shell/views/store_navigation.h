@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -50,18 +51,20 @@ private:
     QList<QPointer<NavEntryButton>> rows_;
 };
 
+namespace detail {
+
 // One entry of the bottom bar: its icon in a small pill over its label on one line. The selected
 // entry tints the pill (animated over 160 ms) and shows icon and label in the accent colour, the
 // label bold. Announced as one button with its label and selected state; nothing inside it is
 // announced on its own.
-class _MobileDestination : public QAbstractButton {
+class MobileDestination : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(qreal tint READ tint WRITE setTint)
 public:
     static constexpr int kAnimationMs = 160;
 
-    _MobileDestination(const QString& label, char16_t icon, bool selected, std::function<void()> onTap,
-                       QWidget* parent = nullptr);
+    MobileDestination(const QString& label, char16_t icon, bool selected, std::function<void()> onTap,
+                      QWidget* parent = nullptr);
 
     QString label() const { return text(); }
     bool isSelected() const { return isChecked(); }
@@ -81,7 +84,11 @@ private:
     std::function<void()> onTap_;
     qreal tint_ = 0;
     QVariantAnimation* animation_;
+    QFont selectedFont_;
+    QFont restFont_;
 };
+
+} // namespace detail
 
 // The compact layout's quick bar: cashier "收银", reception "接待", appointments "预约",
 // customers "会员" and "更多", five entries of equal width ("mobile-nav-" + module name,
@@ -96,11 +103,11 @@ public:
                           QWidget* parent = nullptr);
 
     void setSelected(ModuleKey selected);
-    QList<_MobileDestination*> destinations() const;
+    QList<detail::MobileDestination*> destinations() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QList<_MobileDestination*> destinations_;
+    QList<detail::MobileDestination*> destinations_;
 };

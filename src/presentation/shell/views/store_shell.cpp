@@ -1,23 +1,20 @@
 #include "presentation/shell/views/store_shell.h"
 
 #include "core/foundation/money.h"
-#include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
-#include "presentation/shell/views/module_placeholder_page.h"
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
+#include "presentation/shell/views/store_drawer_overlay.h"
 #include "presentation/shell/views/store_navigation.h"
+#include "presentation/shell/views/store_top_bar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,12 +24,8 @@ using namespace StoreShellText;
 
 namespace {
 
-constexpr char16_t kMenuGlyph = 0xE5D2;
-constexpr char16_t kKeyboardGlyph = 0xE312;
-constexpr char16_t kStoreGlyph = 0xE8D1;
 constexpr int kHeaderArtWidth = 114;
 constexpr int kHeaderArtHeight = 76;
-constexpr int kDrawerSlideMs = 200;
 
 // A detached operation ends here: whatever it throws stays here (a view model keeps its own
 // failures; a sheet that could not open simply did not open).
@@ -44,98 +37,6 @@ QCoro::Task<void> finishQuietly(QCoro::Task<T> task) {
     } catch (...) {
     }
 }
-
-// The store icon tile of the desktop top bar.
-class GlyphTile : public QWidget {
-public:
-    GlyphTile(char16_t glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) { setFixedSize(40, 40); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BrandColors::primarySoft());
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        BrandIcons::paint(painter, QRectF(rect()), glyph_, BrandColors::primary(), 22);
-    }
-
-private:
-    char16_t glyph_;
-};
-
-// A turning arc: the store snapshot is loading.
-class LoadingIndicator : public QWidget {
-public:
-    explicit LoadingIndicator(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-        setObjectName(QStringLiteral("shell-loading"));
-        setAccessibleName(QStringLiteral("正在加载"));
-        timer_->setInterval(16);
-        connect(timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 6) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_->start(); }
-    void hideEvent(QHideEvent*) override { timer_->stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), BrandColors::pageBackground());
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
-        painter.setPen(QPen(KitColors::primaryTint(), 4));
-        painter.drawEllipse(ring);
-        painter.setPen(QPen(BrandColors::primary(), 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, -angle_ * 16, 100 * 16);
-    }
-
-private:
-    QTimer* timer_;
-    int angle_ = 0;
-};
-
-// Over the compact shell while the menu drawer is open: the dark scrim (32 %) and the drawer
-// sliding in from the left. A click on the scrim or Esc closes it.
-class DrawerOverlay : public QWidget {
-public:
-    DrawerOverlay(QWidget* parent, std::function<void()> onClose) : QWidget(parent), onClose_(std::move(onClose)) {
-        setObjectName(QStringLiteral("store-menu-overlay"));
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 82));
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        for (QWidget* child : children) {
-            if (child->isVisible() && child->geometry().contains(event->position().toPoint())) {
-                return;
-            }
-        }
-        close();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            close();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    void close() {
-        if (onClose_) {
-            const auto handler = onClose_;
-            handler();
-        }
-    }
-    std::function<void()> onClose_;
-};
 
 } // namespace
 
@@ -203,8 +104,8 @@ StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QW
     column_->addWidget(messageBox_);
 
     QPointer<StoreShell> self(this);
-    pages_ = new _WorkspacePages(
-        [this](ModuleKey module) { return identityOf(module); }, [this](ModuleKey module) { return _body(module); },
+    pages_ = new detail::WorkspacePages(
+        [this](ModuleKey module) { return identityOf(module); }, [this](ModuleKey module) { return body(module); },
         [this](ModuleKey module) {
             const StoreViewModel* vm = viewModel();
             return vm && shellKeepsPage(module, vm->session() && vm->session()->isLive());
@@ -292,60 +193,19 @@ QString StoreShell::roleLabel() const {
 // Building
 
 void StoreShell::buildTopBar() {
-    topBar_ = new HairlineBar(BrandColors::surface(), BrandColors::border(), this);
-    topBar_->setObjectName(QStringLiteral("shell-top-bar"));
-    topBar_->setMinimumHeight(kTopBarHeight); // grows with large text
-    topBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(topBar_);
-    row->setContentsMargins(12, 10, 12, 11);
-    row->setSpacing(6);
-
-    menuButton_ = new IconButton(kMenuGlyph, kOpenMenu, [this] { _openMenu(); }, topBar_);
-    menuButton_->setObjectName(QStringLiteral("shell-menu"));
-    row->addWidget(menuButton_);
-    storeTile_ = new GlyphTile(KitIcons::kStorefront, topBar_);
-    storeTile_->setObjectName(QStringLiteral("shell-store-tile"));
-    row->addWidget(storeTile_);
-    row->addSpacing(4);
-
-    auto* names = new QVBoxLayout;
-    names->setSpacing(1);
-    storeName_ = new ElidedLabel(QString(), topBar_);
-    storeName_->setObjectName(QStringLiteral("shell-store-name"));
-    storeName_->setFont(Brand::font(16, QFont::Bold));
-    names->addWidget(storeName_);
-    subtitle_ = Brand::label(QString(), 12, QFont::Normal, BrandColors::textSecondary(), topBar_);
-    subtitle_->setObjectName(QStringLiteral("shell-subtitle"));
-    names->addWidget(subtitle_);
-    row->addLayout(names, 1);
-
-    date_ = Brand::label(QString(), 13, QFont::Medium, BrandColors::textSecondary(), topBar_);
-    date_->setObjectName(QStringLiteral("shell-date"));
-    row->addWidget(date_);
-    row->addSpacing(6);
-    rolePill_ = new StatusPill(QString(), BrandColors::primary(), topBar_);
-    rolePill_->setObjectName(QStringLiteral("shell-role"));
-    row->addWidget(rolePill_, 0, Qt::AlignVCenter);
-    row->addSpacing(4);
-
-    searchButton_ = new IconButton(KitIcons::kSearch, kSearchModules, [this] { _searchModules(); }, topBar_);
-    searchButton_->setObjectName(QStringLiteral("shell-search"));
-    row->addWidget(searchButton_);
-    helpButton_ = new IconButton(kKeyboardGlyph, kKeyboardHelp, [this] { showKeyboardHelp(); }, topBar_);
-    helpButton_->setObjectName(QStringLiteral("shell-keyboard-help"));
-    row->addWidget(helpButton_);
-    refreshButton_ = new IconButton(KitIcons::kRefresh, kRefresh, [this] { startRefresh(); }, topBar_);
-    refreshButton_->setObjectName(QStringLiteral("shell-refresh"));
-    row->addWidget(refreshButton_);
+    StoreTopBar::Actions actions;
+    actions.openMenu = [this] { openMenu(); };
+    actions.searchModules = [this] { searchModules(); };
+    actions.keyboardHelp = [this] { showKeyboardHelp(); };
+    actions.refresh = [this] { startRefresh(); };
     if (inputs_.onSwitchStore) {
-        switchButton_ = new IconButton(kStoreGlyph, kSwitchStore, [this] { switchStore(); }, topBar_);
-        switchButton_->setObjectName(QStringLiteral("shell-switch-store"));
-        row->addWidget(switchButton_);
+        actions.switchStore = [this] { switchStore(); };
     }
+    topBar_ = new StoreTopBar(std::move(actions), this);
 }
 
 void StoreShell::bindShortcuts() {
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_K), guarded(&StoreShell::_searchModules));
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_K), guarded(&StoreShell::searchModules));
     static constexpr std::array<Qt::Key, 6> digits{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6};
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const ModuleKey module = kShortcutModules[i];
@@ -408,53 +268,25 @@ void StoreShell::sync() {
 void StoreShell::syncTopBar(const StoreViewModel& vm) {
     const bool desktop = layout_.desktop;
     const bool experience = vm.session() && vm.session()->isExperience();
-    menuButton_->setVisible(!desktop);
-    storeTile_->setVisible(desktop);
-    storeName_->setText(vm.store().name);
-    subtitle_->setText(desktop ? (experience ? kExperienceSubtitle : kLiveSubtitle) : title(vm.module()));
-    date_->setVisible(layout_.date);
+    StoreTopBarState state;
+    state.desktop = desktop;
+    state.storeName = vm.store().name;
+    state.subtitle = desktop ? (experience ? kExperienceSubtitle : kLiveSubtitle) : title(vm.module());
     if (layout_.date) {
-        date_->setText(dayKey(clock_->now())); // taken at each redraw; no timer moves it at midnight
+        state.date = dayKey(clock_->now()); // taken at each redraw; no timer moves it at midnight
     }
-    rolePill_->setVisible(desktop);
-    rolePill_->setText(roleLabel());
-    helpButton_->setVisible(layout_.keyboardHelp);
-    refreshButton_->setEnabled(!vm.busy() && !vm.loading());
-    if (switchButton_) {
-        switchButton_->setEnabled(!vm.busy());
-    }
-}
-
-void StoreShell::syncOverlay(const StoreViewModel& vm) {
-    // Rebuilt only when it changes, so that the failure state keeps its focus across redraws.
-    OverlayState next;
-    next.kind = _loadingOverlay();
-    if (next.kind == ShellOverlay::failure) {
-        next.module = vm.module();
-        next.error = vm.loadError().value_or(QString());
-    }
-    if (next == overlay_) {
-        return;
-    }
-    overlay_ = next;
-    switch (next.kind) {
-    case ShellOverlay::none:
-        pages_->setOverlay(nullptr);
-        break;
-    case ShellOverlay::loading:
-        pages_->setOverlay(new LoadingIndicator(nullptr));
-        break;
-    case ShellOverlay::failure:
-        pages_->setOverlay(loadFailure(next.module, next.error));
-        break;
-    }
+    state.role = roleLabel();
+    state.keyboardHelp = layout_.keyboardHelp;
+    state.canRefresh = !vm.busy() && !vm.loading();
+    state.canSwitchStore = !vm.busy();
+    topBar_->setState(state);
 }
 
 std::function<void(ModuleKey)> StoreShell::navigator() {
     QPointer<StoreShell> self(this);
     return [self](ModuleKey module) {
         if (self) {
-            self->_navigate(module);
+            self->navigate(module);
         }
     };
 }
@@ -479,7 +311,7 @@ void StoreShell::applyMode(bool desktop) {
             bottomBar_ = nullptr;
         }
         if (!rail_) {
-            rail_ = new DesktopStoreNavigation(module, navigator(), guarded(&StoreShell::_searchModules),
+            rail_ = new DesktopStoreNavigation(module, navigator(), guarded(&StoreShell::searchModules),
                                                inputs_.warehouseViewModel != nullptr, this);
             rail_->setObjectName(QStringLiteral("desktop-store-navigation"));
             root_->insertWidget(0, rail_);
@@ -493,128 +325,15 @@ void StoreShell::applyMode(bool desktop) {
         rail_ = nullptr;
     }
     if (!bottomBar_) {
-        bottomBar_ = new StoreMobileNavigation(module, navigator(), guarded(&StoreShell::_openMenu), this);
+        bottomBar_ = new StoreMobileNavigation(module, navigator(), guarded(&StoreShell::openMenu), this);
         column_->addWidget(bottomBar_);
     }
-}
-
-_WorkspacePages::PageIdentity StoreShell::identityOf(ModuleKey module) const {
-    const ShellPageContext context = pageContext();
-    const ShellPage page = shellPageFor(module, context);
-    _WorkspacePages::PageIdentity identity;
-    identity.kind = int(page);
-    switch (page) {
-    case ShellPage::warehouseWorkspace:
-        identity.binding = inputs_.warehouseViewModel;
-        break;
-    case ShellPage::retailWorkspace:
-        identity.binding = inputs_.retailViewModel;
-        break;
-    case ShellPage::collectionPage:
-        identity.binding = inputs_.collectionViewModel;
-        break;
-    case ShellPage::prescriptionWorkbench:
-        identity.binding = inputs_.prescriptionViewModel;
-        break;
-    case ShellPage::paymentVerification:
-        identity.binding = inputs_.paymentViewModel;
-        break;
-    case ShellPage::appointmentWorkbench:
-        identity.binding = inputs_.appointmentViewModel;
-        break;
-    case ShellPage::unavailable:
-        identity.binding = viewModel();
-        identity.detail = context.unavailable.value(name(module)).value_or(QString());
-        break;
-    default:
-        identity.binding = viewModel();
-        break;
-    }
-    return identity;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Pages
-
-QWidget* StoreShell::_body(ModuleKey module) {
-    const ShellPageContext context = pageContext();
-    switch (shellPageFor(module, context)) {
-    case ShellPage::unavailable:
-        return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
-    case ShellPage::warehouseEmpty: {
-        auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
-        empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
-        return empty;
-    }
-    default:
-        // Pages that later features bring (the clinic pages, the live cashier, the store pages,
-        // the warehouse workspace) show the plain placeholder until they are there.
-        return new ModulePlaceholderPage(module);
-    }
-}
-
-QWidget* StoreShell::unavailablePage(ModuleKey module, const QString& reason) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("shell-unavailable"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    QPointer<StoreShell> self(this);
-    auto* settings = new ActionButton(
-        ActionButtonSpec{.label = kOpenSettings,
-                         .onPressed =
-                             [self] {
-                                 if (self && self->viewModel()) {
-                                     self->viewModel()->navigate(ModuleKey::settings);
-                                 }
-                             },
-                         .style = ActionStyle::neutral},
-        nullptr);
-    settings->setObjectName(QStringLiteral("shell-open-settings"));
-    auto* empty = new EmptyState(kUnavailableTitle, reason, scene(module), settings);
-    auto* surface = new Surface(empty, 32);
-    column->addWidget(surface, 1);
-    return page;
-}
-
-ShellOverlay StoreShell::_loadingOverlay() const {
-    const StoreViewModel* vm = viewModel();
-    if (!vm) {
-        return ShellOverlay::none;
-    }
-    return shellOverlayFor(shellPageFor(vm->module(), pageContext()), vm->loading(), vm->loadError().has_value());
-}
-
-QWidget* StoreShell::loadFailure(ModuleKey module, const QString& error) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("shell-load-failure"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    column->addStretch(1);
-    auto* reload = new ActionButton(ActionButtonSpec{.label = kReload,
-                                                     .onPressed = guarded(&StoreShell::reloadStore),
-                                                     .icon = KitIcons::kRefresh,
-                                                     .style = ActionStyle::primary},
-                                    nullptr);
-    reload->setObjectName(QStringLiteral("shell-reload"));
-    column->addWidget(new EmptyState(kLoadFailedTitle, error, scene(module), reload), 0, Qt::AlignHCenter);
-    // A store whose data keeps failing still lets the user sign out: the settings page, where
-    // sign-out normally lives, is under this overlay.
-    auto* logout = new ActionButton(ActionButtonSpec{.label = kLogout,
-                                                     .onPressed = guarded(&StoreShell::askLogout),
-                                                     .style = ActionStyle::neutral},
-                                    box);
-    logout->setObjectName(QStringLiteral("shell-logout"));
-    logout->setMinimumWidth(reload->sizeHint().width());
-    column->addWidget(logout, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-void StoreShell::_navigate(ModuleKey module) {
+void StoreShell::navigate(ModuleKey module) {
     StoreViewModel* vm = viewModel();
     if (detached_ || !vm) {
         return;
@@ -628,7 +347,7 @@ void StoreShell::_navigate(ModuleKey module) {
     // to the appointment workbench's view model, which comes with the clinic front desk.
 }
 
-void StoreShell::_searchModules() {
+void StoreShell::searchModules() {
     const StoreViewModel* vm = viewModel();
     if (detached_ || !vm) {
         return;
@@ -637,7 +356,7 @@ void StoreShell::_searchModules() {
     finishQuietly(showStoreModuleSearch(this, inputs_.warehouseViewModel != nullptr, vm->module(), navigator()));
 }
 
-void StoreShell::_openMenu() {
+void StoreShell::openMenu() {
     const StoreViewModel* vm = viewModel();
     if (detached_ || !vm || layout_.desktop || isMenuOpen()) {
         return;
@@ -646,7 +365,7 @@ void StoreShell::_openMenu() {
         focused->clearFocus();
     }
     QPointer<StoreShell> self(this);
-    auto* overlay = new DrawerOverlay(this, guarded(&StoreShell::closeMenu));
+    auto* overlay = new StoreDrawerOverlay(this, guarded(&StoreShell::closeMenu));
     overlay->setGeometry(rect());
     const int width = qBound(kDrawerMinWidth, int(kDrawerShare * this->width()), kDrawerMaxWidth);
     const SessionPtr& session = vm->session();
@@ -656,7 +375,7 @@ void StoreShell::_openMenu() {
         [self](ModuleKey module) {
             if (self) {
                 self->closeMenu();
-                self->_navigate(module);
+                self->navigate(module);
             }
         },
         guarded(&StoreShell::closeMenu), overlay);
@@ -665,12 +384,7 @@ void StoreShell::_openMenu() {
     overlay->show();
     overlay->raise();
     overlay->setFocus(Qt::OtherFocusReason);
-    auto* slide = new QPropertyAnimation(drawer_, "pos", drawer_);
-    slide->setDuration(kDrawerSlideMs);
-    slide->setStartValue(QPoint(-width, 0));
-    slide->setEndValue(QPoint(0, 0));
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    overlay->slideIn(drawer_);
 }
 
 void StoreShell::closeMenu() {
@@ -683,7 +397,7 @@ void StoreShell::closeMenu() {
 }
 
 void StoreShell::startRefresh() {
-    finishQuietly(_refresh());
+    finishQuietly(refresh());
 }
 
 void StoreShell::reloadStore() {
@@ -696,14 +410,14 @@ void StoreShell::askLogout() {
     finishQuietly(confirmLogout());
 }
 
-QCoro::Task<void> StoreShell::_refresh() {
+QCoro::Task<void> StoreShell::refresh() {
     QPointer<StoreShell> self(this);
     QPointer<StoreViewModel> vm(viewModel());
     if (detached_ || !vm) {
         co_return;
     }
-    const ShellRefresh refresh = shellRefreshFor(vm->module(), pageContext(), vm->busy(), vm->loading());
-    switch (refresh) {
+    const ShellRefresh kind = shellRefreshFor(vm->module(), pageContext(), vm->busy(), vm->loading());
+    switch (kind) {
     case ShellRefresh::dropped:
         co_return;
     case ShellRefresh::store: {
@@ -712,18 +426,18 @@ QCoro::Task<void> StoreShell::_refresh() {
         co_return;
     }
     default: {
-        QCoro::Task<void> feature = refreshFeature(refresh);
+        QCoro::Task<void> feature = refreshFeature(kind);
         co_await std::move(feature);
         co_return;
     }
     }
 }
 
-QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh refresh) {
+QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
     // The appointment workbench, the live cashier, the prescription workbench, the warehouse
     // workspace and the payment verification refresh through their own view models; those come
     // with their features, and a shell without them never reaches this.
-    Q_UNUSED(refresh);
+    Q_UNUSED(kind);
     co_return;
 }
 
@@ -786,10 +500,7 @@ QCoro::Task<void> StoreShell::confirmLogout() {
 void StoreShell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (drawerOverlay_) {
-        drawerOverlay_->setGeometry(rect());
-        if (drawer_) {
-            drawer_->resize(drawer_->width(), height());
-        }
+        drawerOverlay_->setGeometry(rect()); // the drawer follows the overlay's height
     }
     sync();
 }

@@ -16,16 +16,14 @@
 #include <optional>
 
 class DesktopStoreNavigation;
-class ElidedLabel;
-class IconButton;
 class Note;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class ShortcutDispatcher;
-class StatusPill;
 class StoreMenuDrawer;
 class StoreMobileNavigation;
+class StoreTopBar;
 class StoreViewModel;
 class BrandArt;
 
@@ -101,25 +99,19 @@ public:
     StoreMobileNavigation* bottomBar() const;
     StoreMenuDrawer* drawer() const;
     bool isMenuOpen() const;
-    _WorkspacePages* workspace() const { return pages_; }
+    detail::WorkspacePages* workspace() const { return pages_; }
     ShortcutDispatcher* dispatcher() const { return dispatcher_; }
 
     // What decides the pages: the mode, the view models held and the unavailable modules.
     ShellPageContext pageContext() const;
 
-    // The page of a module by the first rule that applies.
-    QWidget* _body(ModuleKey module);
-    // The overlay the current module's page gets.
-    ShellOverlay _loadingOverlay() const;
     // Goes to a module (the selection of the rail, the drawer, the bottom bar and the search).
-    void _navigate(ModuleKey module);
+    void navigate(ModuleKey module);
     // Opens the module search.
-    void _searchModules();
+    void searchModules();
     // Opens the compact layout's menu drawer (the focused field loses the focus first).
-    void _openMenu();
+    void openMenu();
     void closeMenu();
-    // Refreshes what the current module shows (the refresh button and F5).
-    QCoro::Task<void> _refresh();
     // The keyboard-help sheet.
     void showKeyboardHelp();
     // Asks to switch the store; the composition root then shows the store chooser.
@@ -131,6 +123,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The page of a module by the first rule that applies.
+    QWidget* body(ModuleKey module);
+    // The overlay the current module's page gets.
+    ShellOverlay loadingOverlay() const;
+    // Refreshes what the current module shows (the refresh button and F5).
+    QCoro::Task<void> refresh();
     // Callbacks for the parts: they do nothing once the shell is gone.
     std::function<void(ModuleKey)> navigator();
     std::function<void()> guarded(void (StoreShell::*operation)());
@@ -141,15 +139,15 @@ private:
     void syncTopBar(const StoreViewModel& vm);
     void syncOverlay(const StoreViewModel& vm);
     QString roleLabel() const;
-    _WorkspacePages::PageIdentity identityOf(ModuleKey module) const;
+    detail::WorkspacePages::PageIdentity identityOf(ModuleKey module) const;
     QWidget* unavailablePage(ModuleKey module, const QString& reason);
     QWidget* loadFailure(ModuleKey module, const QString& error);
-    void startRefresh();  // _refresh, not awaited
+    void startRefresh();  // refresh, not awaited
     void reloadStore();   // the failure state's "重新加载"
     void askLogout();     // the failure state's "退出账号", after the confirmation
     QCoro::Task<void> confirmSwitchStore();
     QCoro::Task<void> confirmLogout();
-    QCoro::Task<void> refreshFeature(ShellRefresh refresh);
+    QCoro::Task<void> refreshFeature(ShellRefresh kind);
 
     StoreShellInputs inputs_;
     std::shared_ptr<Clock> clock_;
@@ -165,17 +163,7 @@ private:
     QPointer<QWidget> drawerOverlay_;
     QPointer<StoreMenuDrawer> drawer_;
 
-    QWidget* topBar_ = nullptr;
-    IconButton* menuButton_ = nullptr;
-    QWidget* storeTile_ = nullptr;
-    ElidedLabel* storeName_ = nullptr;
-    QLabel* subtitle_ = nullptr;
-    QLabel* date_ = nullptr;
-    StatusPill* rolePill_ = nullptr;
-    IconButton* searchButton_ = nullptr;
-    IconButton* helpButton_ = nullptr;
-    IconButton* refreshButton_ = nullptr;
-    IconButton* switchButton_ = nullptr;
+    StoreTopBar* topBar_ = nullptr;
 
     QWidget* banner_ = nullptr;
     QWidget* header_ = nullptr;
@@ -184,7 +172,7 @@ private:
     QWidget* messageBox_ = nullptr;
     Note* message_ = nullptr;
 
-    _WorkspacePages* pages_ = nullptr;
+    detail::WorkspacePages* pages_ = nullptr;
     ShortcutDispatcher* dispatcher_ = nullptr;
 
     // The overlay shown, so that it is rebuilt only when it changes.

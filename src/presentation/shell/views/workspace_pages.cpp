@@ -4,8 +4,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-_WorkspacePages::_WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive,
-                                 std::function<bool()> mayFocus, QWidget* parent)
+namespace detail {
+
+WorkspacePages::WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive,
+                               std::function<bool()> mayFocus, QWidget* parent)
     : QWidget(parent), identityOf_(std::move(identityOf)), pageBuilder_(std::move(pageBuilder)),
       keepAlive_(std::move(keepAlive)), mayFocus_(std::move(mayFocus)) {
     setObjectName(QStringLiteral("workspace-pages"));
@@ -13,7 +15,7 @@ _WorkspacePages::_WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder,
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
 }
 
-void _WorkspacePages::update(ModuleKey module) {
+void WorkspacePages::update(ModuleKey module) {
     const bool changed = !started_ || module != module_;
     const ModuleKey previous = module_;
     module_ = module;
@@ -37,7 +39,7 @@ void _WorkspacePages::update(ModuleKey module) {
     }
     applyVisibility();
     if (changed) {
-        QPointer<_WorkspacePages> self(this);
+        QPointer<WorkspacePages> self(this);
         const ModuleKey target = module;
         QTimer::singleShot(0, this, [self, target] {
             if (self && self->module_ == target && (!self->mayFocus_ || self->mayFocus_())) {
@@ -47,7 +49,7 @@ void _WorkspacePages::update(ModuleKey module) {
     }
 }
 
-void _WorkspacePages::setOverlay(QWidget* overlay) {
+void WorkspacePages::setOverlay(QWidget* overlay) {
     if (overlay_ == overlay) {
         return;
     }
@@ -66,15 +68,15 @@ void _WorkspacePages::setOverlay(QWidget* overlay) {
     applyVisibility();
 }
 
-QWidget* _WorkspacePages::page(ModuleKey module) const {
+QWidget* WorkspacePages::page(ModuleKey module) const {
     return slot(module).page.data();
 }
 
-QWidget* _WorkspacePages::scope(ModuleKey module) const {
+QWidget* WorkspacePages::scope(ModuleKey module) const {
     return slot(module).scope.data();
 }
 
-QList<ModuleKey> _WorkspacePages::builtModules() const {
+QList<ModuleKey> WorkspacePages::builtModules() const {
     QList<ModuleKey> built;
     for (ModuleKey key : kModuleKeys) {
         if (!slot(key).page.isNull()) {
@@ -84,7 +86,7 @@ QList<ModuleKey> _WorkspacePages::builtModules() const {
     return built;
 }
 
-QList<ModuleKey> _WorkspacePages::keptModules() const {
+QList<ModuleKey> WorkspacePages::keptModules() const {
     QList<ModuleKey> kept;
     for (ModuleKey key : kModuleKeys) {
         if (slot(key).kept) {
@@ -94,7 +96,7 @@ QList<ModuleKey> _WorkspacePages::keptModules() const {
     return kept;
 }
 
-void _WorkspacePages::focusCurrent() {
+void WorkspacePages::focusCurrent() {
     Slot& entry = slot(module_);
     if (entry.scope.isNull() || !entry.scope->isVisible() || !entry.scope->isEnabled()) {
         return;
@@ -106,7 +108,7 @@ void _WorkspacePages::focusCurrent() {
     target->setFocus(Qt::OtherFocusReason);
 }
 
-void _WorkspacePages::resizeEvent(QResizeEvent* event) {
+void WorkspacePages::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     for (const Slot& entry : slots_) {
         if (entry.scope) {
@@ -118,7 +120,7 @@ void _WorkspacePages::resizeEvent(QResizeEvent* event) {
     }
 }
 
-QWidget* _WorkspacePages::ensureScope(ModuleKey module) {
+QWidget* WorkspacePages::ensureScope(ModuleKey module) {
     Slot& entry = slot(module);
     if (entry.scope.isNull()) {
         auto* scope = new QWidget(this);
@@ -141,7 +143,7 @@ QWidget* _WorkspacePages::ensureScope(ModuleKey module) {
     return entry.scope;
 }
 
-void _WorkspacePages::build(ModuleKey module, const PageIdentity& identity) {
+void WorkspacePages::build(ModuleKey module, const PageIdentity& identity) {
     QWidget* scope = ensureScope(module);
     Slot& entry = slot(module);
     if (entry.page) {
@@ -159,7 +161,7 @@ void _WorkspacePages::build(ModuleKey module, const PageIdentity& identity) {
     entry.page = page;
 }
 
-void _WorkspacePages::drop(ModuleKey module) {
+void WorkspacePages::drop(ModuleKey module) {
     Slot& entry = slot(module);
     if (entry.page) {
         entry.page->hide();
@@ -170,7 +172,7 @@ void _WorkspacePages::drop(ModuleKey module) {
     entry.lastFocus = nullptr;
 }
 
-void _WorkspacePages::applyVisibility() {
+void WorkspacePages::applyVisibility() {
     for (ModuleKey key : kModuleKeys) {
         Slot& entry = slot(key);
         if (entry.scope.isNull()) {
@@ -186,7 +188,7 @@ void _WorkspacePages::applyVisibility() {
     }
 }
 
-void _WorkspacePages::noteFocus(QWidget* now) {
+void WorkspacePages::noteFocus(QWidget* now) {
     if (!now || !isAncestorOf(now)) {
         return;
     }
@@ -197,3 +199,5 @@ void _WorkspacePages::noteFocus(QWidget* now) {
         }
     }
 }
+
+} // namespace detail

@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 
+namespace detail {
+
 // The pages of the store shell. Each module's page sits in its module's own focus scope (a host
 // widget made on first use); the pages built are those of the kept modules and the current one.
 // A kept page keeps its widgets, and so its scroll offsets and field texts, while the user is
@@ -22,7 +24,7 @@
 // under it cannot take the focus. When the current module changes, the new module's scope takes
 // the focus back (its last focused widget, else the scope itself) on the next pass of the event
 // loop, and only while `mayFocus` holds.
-class _WorkspacePages : public QWidget {
+class WorkspacePages : public QWidget {
     Q_OBJECT
 public:
     // What makes a page the same page: its kind, the view model it is bound to, and a detail
@@ -38,8 +40,8 @@ public:
     using PageBuilder = std::function<QWidget*(ModuleKey)>;
     using KeepRule = std::function<bool(ModuleKey)>;
 
-    _WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive, std::function<bool()> mayFocus,
-                    QWidget* parent = nullptr);
+    WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive, std::function<bool()> mayFocus,
+                   QWidget* parent = nullptr);
 
     // Makes `module` current: keeps it when the rule allows, builds and rebuilds what must be,
     // drops the page left that is not kept, and shows the current page.
@@ -91,3 +93,5 @@ private:
     bool started_ = false;
     QPointer<QWidget> overlay_;
 };
+
+} // namespace detail

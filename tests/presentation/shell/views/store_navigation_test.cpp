@@ -66,7 +66,7 @@ TEST_F(StoreNavigationTest, TheBottomBarSelectsMoreForModulesOffTheBar) {
                               [&more] { ++more; });
     auto selectedOf = [&bar] {
         QStringList names;
-        for (_MobileDestination* entry : bar.destinations()) {
+        for (detail::MobileDestination* entry : bar.destinations()) {
             if (entry->isSelected()) {
                 names << entry->label();
             }
@@ -76,7 +76,7 @@ TEST_F(StoreNavigationTest, TheBottomBarSelectsMoreForModulesOffTheBar) {
     EXPECT_EQ(selectedOf(), QStringList{QStringLiteral("会员")});
     bar.setSelected(ModuleKey::orders);
     EXPECT_EQ(selectedOf(), QStringList{QStringLiteral("更多")});
-    for (_MobileDestination* entry : bar.destinations()) {
+    for (detail::MobileDestination* entry : bar.destinations()) {
         EXPECT_EQ(entry->accessibleName(), entry->label());
         entry->click();
     }

@@ -37,7 +37,7 @@ TEST_F(StoreShellGallery, CompactShellWithItsDrawer) {
     vm->navigate(ModuleKey::orders);
     ShellWindow& shell = open(vm, {760, 600});
     shootWindow(shell, QStringLiteral("shell-experience-compact-760x600"));
-    shell.shell->_openMenu();
+    shell.shell->openMenu();
     QTest::qWait(260);
     shootWindow(shell, QStringLiteral("shell-experience-compact-drawer-760x600"));
 }

@@ -53,7 +53,7 @@ private:
 class StoreShellTest : public ShellTest {
 protected:
     StoreShell* shell() const { return window->shell; }
-    _WorkspacePages* pages() const { return shell()->workspace(); }
+    detail::WorkspacePages* pages() const { return shell()->workspace(); }
 
     template <typename T = QAbstractButton>
     T* part(const QString& name) const {
@@ -129,21 +129,21 @@ TEST_F(StoreShellTest, LargeTextTakesTheCompactLayoutWithTheDateButNoKeyboardHel
 TEST_F(StoreShellTest, KeptPagesFollowTheMode) {
     StoreViewModel* experience = experienceStore();
     open(experience);
-    shell()->_navigate(ModuleKey::customers);
+    shell()->navigate(ModuleKey::customers);
     QPointer<QWidget> customers = pages()->currentPage();
-    shell()->_navigate(ModuleKey::orders);
+    shell()->navigate(ModuleKey::orders);
     EXPECT_FALSE(customers.isNull()) << "kept while the user is elsewhere";
-    shell()->_navigate(ModuleKey::customers);
+    shell()->navigate(ModuleKey::customers);
     EXPECT_EQ(pages()->currentPage(), customers.data());
     EXPECT_EQ(pages()->keptModules(), (QList<ModuleKey>{ModuleKey::cashier, ModuleKey::customers, ModuleKey::orders}));
 
     StoreViewModel* live = liveStore();
     open(live);
     QPointer<QWidget> cashier = pages()->currentPage();
-    shell()->_navigate(ModuleKey::orders);
+    shell()->navigate(ModuleKey::orders);
     ShellWindow::settle();
     EXPECT_TRUE(cashier.isNull()) << "a live cashier page is not kept";
-    shell()->_navigate(ModuleKey::cashier);
+    shell()->navigate(ModuleKey::cashier);
     EXPECT_NE(pages()->currentPage(), nullptr);
     EXPECT_EQ(pages()->builtModules(), (QList<ModuleKey>{ModuleKey::cashier, ModuleKey::orders}));
 }
@@ -163,11 +163,11 @@ TEST_F(StoreShellTest, UnavailableModulesShowTheirReasonAndLeadToTheSettings) {
     EXPECT_NE(pages()->currentPage()->objectName(), QStringLiteral("shell-unavailable"));
 
     // Live appointments show their page although their section failed.
-    shell()->_navigate(ModuleKey::appointments);
+    shell()->navigate(ModuleKey::appointments);
     EXPECT_TRUE(qobject_cast<ModulePlaceholderPage*>(pages()->currentPage()));
 
     // A store view model already on the warehouse module, without a warehouse view model.
-    shell()->_navigate(ModuleKey::warehouse);
+    shell()->navigate(ModuleKey::warehouse);
     EXPECT_EQ(pages()->currentPage()->objectName(), QStringLiteral("shell-warehouse-empty"));
 }
 
@@ -175,7 +175,7 @@ TEST_F(StoreShellTest, PagesFollowAReloadThatChangesTheirKind) {
     StoreViewModel* vm = liveStore();
     vm->navigate(ModuleKey::catalog);
     open(vm);
-    shell()->_navigate(ModuleKey::reports);
+    shell()->navigate(ModuleKey::reports);
     EXPECT_TRUE(qobject_cast<ModulePlaceholderPage*>(pages()->currentPage()));
     auto closed = std::make_shared<StoreSnapshot>(*liveSnapshot());
     closed->unavailable.insert(QStringLiteral("reports"), QStringLiteral("经营数据读取失败。"));
@@ -191,9 +191,9 @@ TEST_F(StoreShellTest, ModuleHeaderStepsAsideOnlyForThePharmacyDashboard) {
     open(vm);
     auto* header = part<QWidget>(QStringLiteral("shell-module-header"));
     EXPECT_TRUE(header->isVisible());
-    shell()->_navigate(ModuleKey::pharmacy);
+    shell()->navigate(ModuleKey::pharmacy);
     EXPECT_FALSE(header->isVisible());
-    shell()->_navigate(ModuleKey::reports);
+    shell()->navigate(ModuleKey::reports);
     EXPECT_TRUE(header->isVisible());
     EXPECT_EQ(part<QLabel>(QStringLiteral("shell-module-title"))->text(), title(ModuleKey::reports));
     EXPECT_EQ(part<BrandArt>(QStringLiteral("shell-module-art"))->name(), QStringLiteral("scenes/operations-idle"));
@@ -259,7 +259,7 @@ TEST_F(StoreShellTest, CtrlKOpensTheModuleSearchFromInsideATextField) {
 TEST_F(StoreShellTest, TheModuleSearchShowsNoMatchAndIgnoresEnterThen) {
     StoreViewModel* vm = experienceStore();
     open(vm);
-    shell()->_searchModules();
+    shell()->searchModules();
     ShellWindow::settle();
     Sheet* sheet = window->sheet();
     ASSERT_NE(sheet, nullptr);
@@ -294,7 +294,7 @@ TEST_F(StoreShellTest, APageBindingNearerTheFocusTakesTheKeyWhileThePageIsCurren
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(pageFinds, 2) << "the current page's keys act without the focus inside it";
 
-    shell()->_navigate(ModuleKey::orders);
+    shell()->navigate(ModuleKey::orders);
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(pageFinds, 2) << "a hidden page's binding does not act; the shell's Ctrl+F takes the key";
     press(Qt::Key_4, Qt::ControlModifier);
@@ -393,6 +393,73 @@ TEST_F(StoreShellTest, TheStoreSwitchAsksFirst) {
     ASSERT_TRUE(spinUntil([&] { return switches == 1; }));
 }
 
+TEST_F(StoreShellTest, EnterConfirmsTheStoreSwitchTabGoesRoundItsButtonsAndTheFocusComesBack) {
+    StoreViewModel* vm = experienceStore();
+    int switches = 0;
+    StoreShellInputs inputs;
+    inputs.viewModel = vm;
+    inputs.onSwitchStore = [&switches] { ++switches; };
+    open(inputs);
+    auto* switchButton = part<QAbstractButton>(QStringLiteral("shell-switch-store"));
+    switchButton->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    Sheet* sheet = window->sheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* cancel = sheet->findChild<ActionButton*>(QStringLiteral("confirm-cancel"));
+    auto* confirm = sheet->findChild<ActionButton*>(QStringLiteral("confirm-action"));
+    EXPECT_TRUE(confirm->isDefault());
+
+    // Tab goes round the sheet's buttons, each with its focus ring, and never down to the page.
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(sheet->closeButton()->hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_TRUE(cancel->showsFocusRing());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(confirm->showsFocusRing());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(sheet->closeButton()->hasFocus());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(confirm->hasFocus());
+
+    // Esc cancels, and the focus is back on the switch.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return window->sheet() == nullptr; }));
+    EXPECT_EQ(switches, 0);
+    EXPECT_TRUE(spinUntil([&] { return switchButton->hasFocus(); }));
+
+    // Enter switches.
+    press(Qt::Key_Space);
+    ASSERT_NE(window->sheet(), nullptr);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return switches == 1; }));
+}
+
+TEST_F(StoreShellTest, EnterDoesNothingOnTheSignOutConfirmationAndEscCancelsIt) {
+    shop->failure = std::make_exception_ptr(AppFailure(QStringLiteral("主站暂时繁忙，请稍后重试。")));
+    StoreViewModel* vm = liveStore();
+    vm->navigate(ModuleKey::team);
+    open(vm);
+    auto* logout = part<QAbstractButton>(QStringLiteral("shell-logout"));
+    ASSERT_NE(logout, nullptr);
+    logout->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    Sheet* sheet = window->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), StoreShellText::kLogoutTitle);
+    EXPECT_FALSE(sheet->findChild<ActionButton*>(QStringLiteral("confirm-action"))->isDefault());
+
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(window->sheet(), sheet) << "signing out destroys the session: Enter does not confirm it";
+    EXPECT_EQ(logouts, 0);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return window->sheet() == nullptr; }));
+    EXPECT_EQ(logouts, 0);
+    EXPECT_TRUE(spinUntil([&] { return logout->hasFocus(); }));
+}
+
 TEST_F(StoreShellTest, TheMessageNoteClosesTheMessage) {
     StoreViewModel* vm = experienceStore();
     open(vm);
@@ -415,7 +482,7 @@ TEST_F(StoreShellTest, TheCompactBarAndDrawerNavigate) {
     StoreMobileNavigation* bar = shell()->bottomBar();
     ASSERT_NE(bar, nullptr);
     QStringList selected;
-    for (_MobileDestination* entry : bar->destinations()) {
+    for (detail::MobileDestination* entry : bar->destinations()) {
         if (entry->isSelected()) {
             selected << entry->objectName();
         }
@@ -435,7 +502,7 @@ TEST_F(StoreShellTest, TheCompactBarAndDrawerNavigate) {
 
     click(QStringLiteral("mobile-nav-reception"));
     EXPECT_EQ(vm->module(), ModuleKey::reception);
-    EXPECT_TRUE(part<_MobileDestination>(QStringLiteral("mobile-nav-reception"))->isSelected());
+    EXPECT_TRUE(part<detail::MobileDestination>(QStringLiteral("mobile-nav-reception"))->isSelected());
 
     click(QStringLiteral("shell-menu"));
     ASSERT_TRUE(shell()->isMenuOpen());

@@ -1,4 +1,4 @@
-#include "presentation/shared/workspace_table.h"
+#include "presentation/shared/kit/workspace_table.h"
 
 #include "presentation/shared/brand_ui.h"
 
@@ -86,8 +86,7 @@ public:
         font.setBold(cell.bold);
         painter->setRenderHint(QPainter::Antialiasing, true);
         if (cell.pill) {
-            QFont pillFont = Brand::font(12, QFont::Bold);
-            const QFontMetrics metrics(pillFont);
+            const QFontMetrics metrics(pillFont_);
             const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, qMax(0, text.width() - 20));
             const int width = qMin(text.width(), metrics.horizontalAdvance(shown) + 20);
             const int height = metrics.height() + 6;
@@ -97,7 +96,7 @@ public:
             painter->setBrush(Brand::tint(color, 0.08));
             painter->drawRoundedRect(pill, height / 2.0, height / 2.0);
             painter->setPen(color);
-            painter->setFont(pillFont);
+            painter->setFont(pillFont_);
             painter->drawText(pill, Qt::AlignCenter, shown);
         } else {
             painter->setFont(font);
@@ -116,7 +115,7 @@ public:
         QFont font = option.font;
         font.setBold(cell.bold);
         const int room = option.rect.width() - 2 * WorkspaceTable::kCellPadding - (cell.pill ? 20 : 0);
-        const bool cut = QFontMetrics(cell.pill ? Brand::font(12, QFont::Bold) : font).horizontalAdvance(cell.text) > room;
+        const bool cut = QFontMetrics(cell.pill ? pillFont_ : font).horizontalAdvance(cell.text) > room;
         const QString tip = !cell.toolTip.isEmpty() ? cell.toolTip : (cut ? cell.text : QString());
         if (tip.isEmpty()) {
             QToolTip::hideText();
@@ -129,6 +128,7 @@ public:
 private:
     WorkspaceView* view_;
     const bool* tappable_;
+    QFont pillFont_ = KitFonts::pill();
 };
 
 // The header row: the column labels over the rows' columns, on a light band with the card's
@@ -137,7 +137,7 @@ class WorkspaceHeader : public QWidget {
 public:
     WorkspaceHeader(WorkspaceTableModel* model, QTableView* view, QWidget* parent)
         : QWidget(parent), model_(model), view_(view) {
-        setFont(Brand::font(12, QFont::Bold));
+        setFont(KitFonts::pill());
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(fontMetrics().height() + 2 * WorkspaceTable::kCellPadding - 4);
         setAccessibleName(QStringLiteral("workspace-table-header"));
@@ -280,7 +280,7 @@ WorkspaceTable::WorkspaceTable(QList<WorkspaceColumn> columns, int rowCount, Wor
     view->onEnter = [this](int row) { tap(row); };
     view_->setObjectName(QStringLiteral("workspace-table-rows"));
     view_->setModel(model_);
-    view_->setFont(Brand::font(14));
+    view_->setFont(KitFonts::body());
     view_->setFrameShape(QFrame::NoFrame);
     view_->setShowGrid(false);
     view_->setWordWrap(false);

@@ -1,4 +1,4 @@
-#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/text_scale.h"

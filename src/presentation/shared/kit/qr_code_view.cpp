@@ -1,4 +1,4 @@
-#include "presentation/shared/qr_code_view.h"
+#include "presentation/shared/kit/qr_code_view.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "presentation/shared/member_summary_row.h"
+#include "presentation/shared/kit/member_summary_row.h"
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
@@ -33,7 +33,7 @@ MemberSummaryRow::MemberSummaryRow(const QString& name, const QString& mobile, c
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     summary_ = new ElidedLabel(QString(), this);
-    summary_->setFont(Brand::font(14, QFont::Bold));
+    summary_->setFont(KitFonts::strong());
     Brand::setTextColor(summary_, BrandColors::textPrimary());
     row->addWidget(summary_, 1);
     details_ = new TextButton(kDetails, std::move(onDetails), this);

@@ -1,4 +1,4 @@
-#include "presentation/shared/customer_profile.h"
+#include "presentation/shared/kit/customer_profile.h"
 
 #include "core/foundation/money.h"
 #include "presentation/shared/brand_ui.h"
@@ -22,7 +22,7 @@ class FactTile : public QLabel {
 public:
     explicit FactTile(QWidget* parent) : QLabel(parent) {
         setTextFormat(Qt::PlainText);
-        setFont(Brand::font(14, QFont::Bold));
+        setFont(KitFonts::strong());
         Brand::setTextColor(this, BrandColors::textPrimary());
         setContentsMargins(12, 8, 12, 8);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

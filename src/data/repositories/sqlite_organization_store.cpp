@@ -1,4 +1,4 @@
-#include "data/repositories/native_organization_store.h"
+#include "data/repositories/sqlite_organization_store.h"
 
 #include "core/foundation/app_failure.h"
 

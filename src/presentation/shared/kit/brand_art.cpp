@@ -1,0 +1,130 @@
+#include "presentation/shared/kit/brand_art.h"
+
+#include "presentation/shared/brand_ui.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QThread>
+
+namespace {
+
+QRectF fitted(const QSizeF& picture, const QRectF& box) {
+    if (picture.isEmpty()) {
+        return box;
+    }
+    const QSizeF size = picture.scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2, size.width(),
+                  size.height());
+}
+
+} // namespace
+
+BrandArt::BrandArt(const QString& name, int width, int height, QWidget* parent) : QWidget(parent) {
+    setFixedSize(width, height);
+    setName(name);
+}
+
+QSvgRenderer* BrandArt::sharedRenderer(const QString& name) {
+    Brand::ensureResources();
+    static QHash<QString, QSvgRenderer*> cache;
+    auto found = cache.find(name);
+    if (found != cache.end()) {
+        return found.value();
+    }
+    auto* renderer = new QSvgRenderer(BrandArt::resourcePath(name), qApp);
+    if (!renderer->isValid()) {
+        delete renderer;
+        renderer = nullptr;
+    } else {
+        renderer->setAspectRatioMode(Qt::KeepAspectRatio);
+    }
+    cache.insert(name, renderer);
+    return renderer;
+}
+
+QString BrandArt::resourcePath(const QString& name) {
+    return QStringLiteral(":/") + name + QStringLiteral(".svg");
+}
+
+void BrandArt::setName(const QString& name) {
+    name_ = name;
+    // The artwork is read when first needed (on the UI thread only if it is painted directly):
+    // its picture is usually drawn on a worker thread.
+    Brand::ensureResources();
+    exists_ = QFile::exists(resourcePath(name));
+    rendererRead_ = false;
+    renderer_ = nullptr;
+    setAccessibleName(name);
+    if (isVisible()) {
+        preparePicture();
+    }
+    update();
+}
+
+bool BrandArt::isLoaded() const {
+    return renderer() != nullptr;
+}
+
+QSvgRenderer* BrandArt::renderer() const {
+    if (!rendererRead_) {
+        renderer_ = exists_ ? sharedRenderer(name_) : nullptr;
+        rendererRead_ = true;
+    }
+    return renderer_;
+}
+
+void BrandArt::paintEvent(QPaintEvent*) {
+    if (!exists_) {
+        return; // an empty box of the same size
+    }
+    QPainter painter(this);
+    if (Brand::paintPicture(painter, QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing())) {
+        return;
+    }
+    if (QSvgRenderer* svg = renderer()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        svg->render(&painter, fitted(svg->viewBoxF().size(), QRectF(rect())));
+    }
+}
+
+void BrandArt::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    preparePicture();
+}
+
+void BrandArt::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) {
+        preparePicture();
+    }
+}
+
+void BrandArt::preparePicture() {
+    if (exists_) {
+        Brand::preparePicture(QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing());
+    }
+}
+
+Brand::PictureDrawing BrandArt::drawing() const {
+    const QString name = name_;
+    const QRectF box(QPointF(0, 0), QSizeF(size()));
+    return [name, box](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        // A renderer serves one thread: the kept one on the UI thread, a fresh one elsewhere
+        // (an unreadable picture draws nothing).
+        if (QThread::currentThread() == qApp->thread()) {
+            if (QSvgRenderer* shared = sharedRenderer(name)) {
+                shared->render(&painter, fitted(shared->viewBoxF().size(), box));
+            }
+            return;
+        }
+        QSvgRenderer renderer(resourcePath(name));
+        if (renderer.isValid()) {
+            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+            renderer.render(&painter, fitted(renderer.viewBoxF().size(), box));
+        }
+    };
+}

@@ -1,0 +1,78 @@
+#include "presentation/shared/kit/empty_state.h"
+
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/brand_art.h"
+#include "presentation/shared/kit/wrapped_label.h"
+
+#include <QVBoxLayout>
+
+EmptyState::EmptyState(const QString& title, const QString& text, const QString& scene, ActionButton* action, QWidget* parent)
+    : QWidget(parent), scene_(scene) {
+    setObjectName(QStringLiteral("empty-state"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(24, 28, 24, 28);
+    layout_->setSpacing(0);
+    layout_->addStretch(1);
+    art_ = new BrandArt(artFor(scene), kArtWidth, kArtHeight, this);
+    layout_->addWidget(art_, 0, Qt::AlignHCenter);
+    layout_->addSpacing(14);
+    title_ = new WrappedLabel(title, 17, QFont::Bold, BrandColors::textPrimary(), this);
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->setMaximumWidth(kTextMaxWidth);
+    layout_->addWidget(title_, 0, Qt::AlignHCenter);
+    layout_->addSpacing(6);
+    text_ = new WrappedLabel(text, 14, QFont::Normal, BrandColors::textSecondary(), this);
+    text_->setAlignment(Qt::AlignHCenter);
+    text_->setMaximumWidth(kTextMaxWidth);
+    layout_->addWidget(text_, 0, Qt::AlignHCenter);
+    text_->setVisible(!text.isEmpty());
+    layout_->addStretch(1);
+    setAction(action);
+}
+
+void EmptyState::setTitle(const QString& title) {
+    title_->setText(title);
+}
+
+void EmptyState::setText(const QString& text) {
+    text_->setText(text);
+    text_->setVisible(!text.isEmpty());
+}
+
+void EmptyState::setScene(const QString& scene) {
+    scene_ = scene;
+    art_->setName(artFor(scene));
+}
+
+QString EmptyState::artFor(const QString& scene) {
+    return QStringLiteral("scenes/") + scene + QStringLiteral("-empty");
+}
+
+void EmptyState::setAction(ActionButton* action) {
+    if (action_ == action) {
+        return;
+    }
+    if (action_) {
+        // The spacer before the old action goes with it.
+        const int index = layout_->indexOf(action_.data());
+        delete action_.data();
+        if (index > 0) {
+            delete layout_->takeAt(index - 1);
+        }
+    }
+    action_ = action;
+    if (action) {
+        const int beforeStretch = layout_->count() - 1;
+        layout_->insertSpacing(beforeStretch, 18);
+        layout_->insertWidget(beforeStretch + 1, action, 0, Qt::AlignHCenter);
+    }
+}
+
+QString EmptyState::title() const {
+    return title_->text();
+}
+
+QString EmptyState::text() const {
+    return text_->text();
+}

@@ -1,0 +1,186 @@
+// The store shell's pages: what makes a module's page the same page, the page built for a module
+// by the first rule that applies, and the overlay over the pages while the store loads or after
+// it failed to.
+
+#include "presentation/shell/views/store_shell.h"
+
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shell/viewmodels/store_view_model.h"
+#include "presentation/shell/views/module_placeholder_page.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace StoreShellText;
+
+namespace {
+
+// A turning arc: the store snapshot is loading.
+class LoadingIndicator : public QWidget {
+public:
+    explicit LoadingIndicator(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+        setObjectName(QStringLiteral("shell-loading"));
+        setAccessibleName(QStringLiteral("正在加载"));
+        timer_->setInterval(16);
+        connect(timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 6) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { timer_->start(); }
+    void hideEvent(QHideEvent*) override { timer_->stop(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), BrandColors::pageBackground());
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
+        painter.setPen(QPen(KitColors::primaryTint(), 4));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(BrandColors::primary(), 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, -angle_ * 16, 100 * 16);
+    }
+
+private:
+    QTimer* timer_;
+    int angle_ = 0;
+};
+
+} // namespace
+
+detail::WorkspacePages::PageIdentity StoreShell::identityOf(ModuleKey module) const {
+    const ShellPageContext context = pageContext();
+    const ShellPage page = shellPageFor(module, context);
+    detail::WorkspacePages::PageIdentity identity;
+    identity.kind = int(page);
+    switch (page) {
+    case ShellPage::warehouseWorkspace:
+        identity.binding = inputs_.warehouseViewModel;
+        break;
+    case ShellPage::retailWorkspace:
+        identity.binding = inputs_.retailViewModel;
+        break;
+    case ShellPage::collectionPage:
+        identity.binding = inputs_.collectionViewModel;
+        break;
+    case ShellPage::prescriptionWorkbench:
+        identity.binding = inputs_.prescriptionViewModel;
+        break;
+    case ShellPage::paymentVerification:
+        identity.binding = inputs_.paymentViewModel;
+        break;
+    case ShellPage::appointmentWorkbench:
+        identity.binding = inputs_.appointmentViewModel;
+        break;
+    case ShellPage::unavailable:
+        identity.binding = viewModel();
+        identity.detail = context.unavailable.value(name(module)).value_or(QString());
+        break;
+    default:
+        identity.binding = viewModel();
+        break;
+    }
+    return identity;
+}
+
+QWidget* StoreShell::body(ModuleKey module) {
+    const ShellPageContext context = pageContext();
+    switch (shellPageFor(module, context)) {
+    case ShellPage::unavailable:
+        return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
+    case ShellPage::warehouseEmpty: {
+        auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
+        empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
+        return empty;
+    }
+    default:
+        // Pages that later features bring (the clinic pages, the live cashier, the store pages,
+        // the warehouse workspace) show the plain placeholder until they are there.
+        return new ModulePlaceholderPage(module);
+    }
+}
+
+QWidget* StoreShell::unavailablePage(ModuleKey module, const QString& reason) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("shell-unavailable"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    QPointer<StoreShell> self(this);
+    auto* settings = new ActionButton(
+        ActionButtonSpec{.label = kOpenSettings,
+                         .onPressed =
+                             [self] {
+                                 if (self && self->viewModel()) {
+                                     self->viewModel()->navigate(ModuleKey::settings);
+                                 }
+                             },
+                         .style = ActionStyle::neutral},
+        nullptr);
+    settings->setObjectName(QStringLiteral("shell-open-settings"));
+    auto* empty = new EmptyState(kUnavailableTitle, reason, scene(module), settings);
+    auto* surface = new Surface(empty, 32);
+    column->addWidget(surface, 1);
+    return page;
+}
+
+ShellOverlay StoreShell::loadingOverlay() const {
+    const StoreViewModel* vm = viewModel();
+    if (!vm) {
+        return ShellOverlay::none;
+    }
+    return shellOverlayFor(shellPageFor(vm->module(), pageContext()), vm->loading(), vm->loadError().has_value());
+}
+
+QWidget* StoreShell::loadFailure(ModuleKey module, const QString& error) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("shell-load-failure"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    auto* reload = new ActionButton(ActionButtonSpec{.label = kReload,
+                                                     .onPressed = guarded(&StoreShell::reloadStore),
+                                                     .icon = KitIcons::kRefresh,
+                                                     .style = ActionStyle::primary},
+                                    nullptr);
+    reload->setObjectName(QStringLiteral("shell-reload"));
+    column->addWidget(new EmptyState(kLoadFailedTitle, error, scene(module), reload), 0, Qt::AlignHCenter);
+    // A store whose data keeps failing still lets the user sign out: the settings page, where
+    // sign-out normally lives, is under this overlay.
+    auto* logout = new ActionButton(ActionButtonSpec{.label = kLogout,
+                                                     .onPressed = guarded(&StoreShell::askLogout),
+                                                     .style = ActionStyle::neutral},
+                                    box);
+    logout->setObjectName(QStringLiteral("shell-logout"));
+    logout->setMinimumWidth(reload->sizeHint().width());
+    column->addWidget(logout, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+void StoreShell::syncOverlay(const StoreViewModel& vm) {
+    // Rebuilt only when it changes, so that the failure state keeps its focus across redraws.
+    OverlayState next;
+    next.kind = loadingOverlay();
+    if (next.kind == ShellOverlay::failure) {
+        next.module = vm.module();
+        next.error = vm.loadError().value_or(QString());
+    }
+    if (next == overlay_) {
+        return;
+    }
+    overlay_ = next;
+    switch (next.kind) {
+    case ShellOverlay::none:
+        pages_->setOverlay(nullptr);
+        break;
+    case ShellOverlay::loading:
+        pages_->setOverlay(new LoadingIndicator(nullptr));
+        break;
+    case ShellOverlay::failure:
+        pages_->setOverlay(loadFailure(next.module, next.error));
+        break;
+    }
+}
