@@ -1,8 +1,8 @@
 #include "presentation/auth/viewmodels/auth_view_model.h"
 
 #include "core/foundation/app_failure.h"
-#include "data/repositories/tarnel_auth_repository.h"
 #include "domain/repositories/organization_store.h"
+#include "domain/repositories/sign_in_repository.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -21,7 +21,7 @@ bool isStaffNumber(const QString& text) {
 
 } // namespace
 
-AuthViewModel::AuthViewModel(std::shared_ptr<TarnelAuthRepository> repository,
+AuthViewModel::AuthViewModel(std::shared_ptr<SignInRepository> repository,
                              std::shared_ptr<OrganizationStore> store, ExperienceSessionFactory experienceSession,
                              QString server, std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent),
