@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need: only those that are
-# missing, so a second run is quick. Run as root.
+# missing, so a second run is quick. Run as root. GCC's sanitizer run-times come with g++; clang
+# and libclang-rt-14-dev (libFuzzer, clang's ASan and UBSan) build the fuzz targets; ccache makes
+# repeated builds fast.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
   g++-mingw-w64-x86-64 xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

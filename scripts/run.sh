@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the store workstation.
+# Installs what is missing, builds (plainly: the sanitizers are for the tests' own build) and
+# starts the store workstation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/build.sh -DMOVIK_SANITIZE=
 build_dir="${MOVIK_BUILD_DIR:-build}"
 if [[ ! -x "$build_dir/movik_pos" ]]; then
   echo "Built. The program movik_pos is not part of the build yet."

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the reply-reader fuzz target with clang's libFuzzer and runs it briefly. Skipped when
-# clang is not installed (the deterministic random-input test in tests_data always runs).
+# Builds the reply-reader fuzz target with clang's libFuzzer (ASan and UBSan) and runs it briefly.
+# scripts/deps.sh installs clang and its sanitizer run-times, so a missing clang is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir="${1:-build}"
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ not installed: fuzz target skipped"
-  exit 0
+  echo "contract_fuzz: clang++ not found (Debian packages clang and libclang-rt-14-dev)" >&2
+  exit 1
 fi
 out="$build_dir/fuzz"
 mkdir -p "$out/corpus"

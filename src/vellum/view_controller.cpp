@@ -8,17 +8,18 @@
 
 ViewController::ViewController(int width, int height, EngineProject project) {
     const QString modulePath = EngineProject::resolve(project.applicationModulePath);
-    // Deliberately leaked: the module stays loaded for the whole run.
-    auto* module = new QLibrary(modulePath);
-    if (!module->load()) {
-        loadError_ = module->errorString();
-        delete module;
+    // The module stays loaded for the whole run: a QLibrary that has loaded never unloads when it
+    // is destroyed, and the hint keeps it so even if someone calls unload().
+    QLibrary module(modulePath);
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!module.load()) {
+        loadError_ = module.errorString();
         return;
     }
     const std::string entryName = project.entrypoint.empty() ? std::string(kDefaultEntryPointName) : project.entrypoint;
-    auto entryPoint = reinterpret_cast<AppEntryPoint>(module->resolve(entryName.c_str()));
+    auto entryPoint = reinterpret_cast<AppEntryPoint>(module.resolve(entryName.c_str()));
     if (entryPoint == nullptr) {
-        loadError_ = module->errorString();
+        loadError_ = module.errorString();
         return;
     }
     auto* view = new QWidget();

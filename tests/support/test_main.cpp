@@ -24,5 +24,10 @@ int main(int argc, char** argv) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(14);
     QApplication::setFont(font);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the last test left queued runs before the application goes: a coroutine still waiting
+    // on a sheet that closed with its page is resumed with its failure and ends, rather than stay
+    // suspended (and reported as leaked) at exit.
+    QCoreApplication::sendPostedEvents();
+    return result;
 }

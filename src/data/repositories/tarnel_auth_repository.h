@@ -3,6 +3,7 @@
 #include "core/foundation/clock.h"
 #include "data/dto/contract_json.h"
 #include "domain/entities/session.h"
+#include "domain/repositories/sign_in_repository.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -30,7 +31,7 @@ inline const QString kLiveRole = QStringLiteral("门店员工");
 // AuthText::kStateChanged at its next check. Tokens live in the client's memory only.
 //
 // Always owned by a std::shared_ptr: every operation keeps it alive until it ends.
-class TarnelAuthRepository : public std::enable_shared_from_this<TarnelAuthRepository> {
+class TarnelAuthRepository : public SignInRepository, public std::enable_shared_from_this<TarnelAuthRepository> {
 public:
     explicit TarnelAuthRepository(std::shared_ptr<TarnelClient> client,
                                   std::shared_ptr<Clock> clock = Clock::system());
@@ -41,18 +42,18 @@ public:
     }
 
     // The organisation's tenant id as text (a positive decimal number).
-    QCoro::Task<QString> resolveOrganization(QString name);
+    QCoro::Task<QString> resolveOrganization(QString name) override;
     // Password sign-in. The request's password is dropped as soon as the request body is built.
-    QCoro::Task<SessionPtr> login(LoginRequest request);
+    QCoro::Task<SessionPtr> login(LoginRequest request) override;
     // A new login ticket for the tenant.
-    QCoro::Task<LoginQr> createQr(QString tenantId);
+    QCoro::Task<LoginQr> createQr(QString tenantId) override;
     // The session once the ticket is confirmed; null while it is still waiting.
-    QCoro::Task<SessionPtr> pollQr(LoginQr ticket);
+    QCoro::Task<SessionPtr> pollQr(LoginQr ticket) override;
     // Ends the local login at once, then waits for the back end's revocation. A time-out or a lost
     // connection is passed on: signed out here, revocation unconfirmed.
-    QCoro::Task<void> logout();
+    QCoro::Task<void> logout() override;
     // Abandons whatever sign-in is under way and forgets the tokens.
-    void invalidate();
+    void invalidate() override;
     // Closes the client (once, when the application goes away).
     void close();
 

@@ -4,7 +4,7 @@
 #include "data/dto/hospital_record_json.h"
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/tarnel_client.h"
-#include "presentation/shared/module_key.h"
+#include "domain/entities/module_key.h"
 
 #include <QDateTime>
 

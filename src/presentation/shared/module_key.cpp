@@ -6,7 +6,6 @@ namespace {
 
 struct ModuleRow {
     ModuleKey key;
-    QStringView name;
     QStringView title;
     ModuleIcon icon;
     QStringView scene;
@@ -15,42 +14,32 @@ struct ModuleRow {
 
 // Indexed by the enumeration value.
 constexpr std::array<ModuleRow, 14> kRows{{
-    {ModuleKey::reception, u"reception", u"前台接待", {u"space_dashboard", 0xE66B, IconStyle::outlined}, u"outpatient", true},
-    {ModuleKey::cashier, u"cashier", u"收银结算", {u"point_of_sale", 0xF17E, IconStyle::rounded}, u"finance", true},
-    {ModuleKey::appointments, u"appointments", u"预约排班", {u"calendar_month", 0xEBCC, IconStyle::outlined}, u"appointment", true},
-    {ModuleKey::customers, u"customers", u"客户与宠物", {u"pets", 0xE91D, IconStyle::outlined}, u"membership", true},
-    {ModuleKey::pharmacy, u"pharmacy", u"药房驾驶舱", {u"medication", 0xF033, IconStyle::outlined}, u"pharmacy", true},
-    {ModuleKey::boarding, u"boarding", u"住院与寄养", {u"cottage", 0xE587, IconStyle::outlined}, u"inpatient", false},
-    {ModuleKey::catalog, u"catalog", u"商品与库存", {u"inventory_2", 0xE1A1, IconStyle::outlined}, u"inventory", false},
-    {ModuleKey::warehouse, u"warehouse", u"仓库作业", {u"warehouse", 0xEBB8, IconStyle::outlined}, u"inventory", false},
-    {ModuleKey::orders, u"orders", u"订单与售后", {u"receipt_long", 0xEF6E, IconStyle::outlined}, u"commerce", true},
-    {ModuleKey::followups, u"followups", u"会员与回访", {u"favorite_border", 0xE87E, IconStyle::rounded}, u"membership", false},
-    {ModuleKey::team, u"team", u"部门与员工", {u"badge", 0xEA67, IconStyle::outlined}, u"system", false},
-    {ModuleKey::shift, u"shift", u"收银交班", {u"swap_horiz", 0xE8D4, IconStyle::rounded}, u"finance", false},
-    {ModuleKey::reports, u"reports", u"经营概览", {u"bar_chart", 0xE26B, IconStyle::rounded}, u"operations", false},
-    {ModuleKey::settings, u"settings", u"门店设置", {u"settings", 0xE8B8, IconStyle::outlined}, u"system", false},
+    {ModuleKey::reception, u"前台接待", {u"space_dashboard", 0xE66B, IconStyle::outlined}, u"outpatient", true},
+    {ModuleKey::cashier, u"收银结算", {u"point_of_sale", 0xF17E, IconStyle::rounded}, u"finance", true},
+    {ModuleKey::appointments, u"预约排班", {u"calendar_month", 0xEBCC, IconStyle::outlined}, u"appointment", true},
+    {ModuleKey::customers, u"客户与宠物", {u"pets", 0xE91D, IconStyle::outlined}, u"membership", true},
+    {ModuleKey::pharmacy, u"药房驾驶舱", {u"medication", 0xF033, IconStyle::outlined}, u"pharmacy", true},
+    {ModuleKey::boarding, u"住院与寄养", {u"cottage", 0xE587, IconStyle::outlined}, u"inpatient", false},
+    {ModuleKey::catalog, u"商品与库存", {u"inventory_2", 0xE1A1, IconStyle::outlined}, u"inventory", false},
+    {ModuleKey::warehouse, u"仓库作业", {u"warehouse", 0xEBB8, IconStyle::outlined}, u"inventory", false},
+    {ModuleKey::orders, u"订单与售后", {u"receipt_long", 0xEF6E, IconStyle::outlined}, u"commerce", true},
+    {ModuleKey::followups, u"会员与回访", {u"favorite_border", 0xE87E, IconStyle::rounded}, u"membership", false},
+    {ModuleKey::team, u"部门与员工", {u"badge", 0xEA67, IconStyle::outlined}, u"system", false},
+    {ModuleKey::shift, u"收银交班", {u"swap_horiz", 0xE8D4, IconStyle::rounded}, u"finance", false},
+    {ModuleKey::reports, u"经营概览", {u"bar_chart", 0xE26B, IconStyle::rounded}, u"operations", false},
+    {ModuleKey::settings, u"门店设置", {u"settings", 0xE8B8, IconStyle::outlined}, u"system", false},
 }};
 
 const ModuleRow& row(ModuleKey key) { return kRows.at(static_cast<std::size_t>(key)); }
 
 } // namespace
 
-QString name(ModuleKey key) { return row(key).name.toString(); }
 QString title(ModuleKey key) { return row(key).title.toString(); }
 ModuleIcon icon(ModuleKey key) { return row(key).icon; }
 QString scene(ModuleKey key) { return row(key).scene.toString(); }
 QString sceneIdleArt(ModuleKey key) { return QStringLiteral("scenes/") + scene(key) + QStringLiteral("-idle"); }
 QString sceneEmptyArt(ModuleKey key) { return QStringLiteral("scenes/") + scene(key) + QStringLiteral("-empty"); }
 QString groupLabel(ModuleKey key) { return row(key).storeBusiness ? kStoreBusinessGroup : kOperationsGroup; }
-
-std::optional<ModuleKey> moduleKeyNamed(QStringView name) {
-    for (const ModuleRow& candidate : kRows) {
-        if (candidate.name == name) {
-            return candidate.key;
-        }
-    }
-    return std::nullopt;
-}
 
 const QList<ModuleGroup>& moduleGroups() {
     static const QList<ModuleGroup> groups{

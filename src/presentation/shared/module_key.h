@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/module_key.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -7,31 +9,8 @@
 #include <array>
 #include <optional>
 
-// The fourteen modules of a store, in their fixed order. Every list of modules (rail, drawer,
-// mobile bar, module search, shortcuts, kept pages) comes from this table, and a module's `name`
-// keys the snapshot's map of unavailable modules.
-enum class ModuleKey {
-    reception,
-    cashier,
-    appointments,
-    customers,
-    pharmacy,
-    boarding,
-    catalog,
-    warehouse,
-    orders,
-    followups,
-    team,
-    shift,
-    reports,
-    settings,
-};
-
-// Every module in enumeration order (the order of the shell's kept workspace pages).
-inline constexpr std::array<ModuleKey, 14> kModuleKeys{
-    ModuleKey::reception, ModuleKey::cashier,   ModuleKey::appointments, ModuleKey::customers, ModuleKey::pharmacy,
-    ModuleKey::boarding,  ModuleKey::catalog,   ModuleKey::warehouse,    ModuleKey::orders,    ModuleKey::followups,
-    ModuleKey::team,      ModuleKey::shift,     ModuleKey::reports,      ModuleKey::settings};
+// How the modules of a store (domain/entities/module_key.h) are shown: every list of modules
+// (rail, drawer, mobile bar, module search, shortcuts, kept pages) comes from this table.
 
 // The style of a Material Icons glyph as the brand names it. The icon font carries one style;
 // the style stays with the icon so that a font with the outlined and rounded sets can follow.
@@ -44,9 +23,6 @@ struct ModuleIcon {
     IconStyle style = IconStyle::outlined;
 };
 
-// The value's name exactly as the enumeration spells it ("followups"): the key of
-// StoreSnapshot::unavailable and the tail of the navigation entries' object names.
-QString name(ModuleKey key);
 // The module's Chinese title ("前台接待").
 QString title(ModuleKey key);
 ModuleIcon icon(ModuleKey key);
@@ -58,9 +34,6 @@ QString sceneIdleArt(ModuleKey key);
 QString sceneEmptyArt(ModuleKey key);
 // The label of the navigation group the module belongs to.
 QString groupLabel(ModuleKey key);
-
-// The module of a name; nothing for any other text.
-std::optional<ModuleKey> moduleKeyNamed(QStringView name);
 
 // A navigation group: its label and its modules in the order they are offered.
 struct ModuleGroup {

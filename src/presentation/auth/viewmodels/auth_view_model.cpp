@@ -2,8 +2,8 @@
 
 #include "core/foundation/app_failure.h"
 #include "core/foundation/detached_task.h"
-#include "data/repositories/tarnel_auth_repository.h"
 #include "domain/repositories/organization_store.h"
+#include "domain/repositories/sign_in_repository.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -22,7 +22,7 @@ bool isStaffNumber(const QString& text) {
 
 } // namespace
 
-AuthViewModel::AuthViewModel(std::shared_ptr<TarnelAuthRepository> repository,
+AuthViewModel::AuthViewModel(std::shared_ptr<SignInRepository> repository,
                              std::shared_ptr<OrganizationStore> store, ExperienceSessionFactory experienceSession,
                              QString server, std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent),

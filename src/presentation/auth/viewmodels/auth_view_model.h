@@ -17,7 +17,7 @@
 
 class OrganizationStore;
 class QTimer;
-class TarnelAuthRepository;
+class SignInRepository;
 
 // Texts the sign-in state shows.
 namespace AuthViewText {
@@ -52,7 +52,7 @@ public:
     static constexpr std::chrono::milliseconds kPollInterval{2000};
 
     // `server`: the back-end base URL, the key the organisation account is remembered under.
-    AuthViewModel(std::shared_ptr<TarnelAuthRepository> repository, std::shared_ptr<OrganizationStore> store,
+    AuthViewModel(std::shared_ptr<SignInRepository> repository, std::shared_ptr<OrganizationStore> store,
                   ExperienceSessionFactory experienceSession, QString server,
                   std::shared_ptr<Clock> clock = Clock::system(), QObject* parent = nullptr);
     ~AuthViewModel() override;
@@ -108,7 +108,7 @@ private:
     void startPolling(quint64 ticket);
     void stopPolling();
 
-    std::shared_ptr<TarnelAuthRepository> repository_;
+    std::shared_ptr<SignInRepository> repository_;
     std::shared_ptr<OrganizationStore> store_;
     ExperienceSessionFactory experienceSession_;
     QString server_;
