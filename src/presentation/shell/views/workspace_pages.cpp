@@ -12,7 +12,12 @@ WorkspacePages::WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, K
       keepAlive_(std::move(keepAlive)), mayFocus_(std::move(mayFocus)) {
     setObjectName(QStringLiteral("workspace-pages"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { noteFocus(now); });
+}
+
+WorkspacePages::~WorkspacePages() {
+    disconnect(focusWatch_);
 }
 
 void WorkspacePages::update(ModuleKey module) {

@@ -42,6 +42,7 @@ public:
 
     WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive, std::function<bool()> mayFocus,
                    QWidget* parent = nullptr);
+    ~WorkspacePages() override;
 
     // Makes `module` current: keeps it when the rule allows, builds and rebuilds what must be,
     // drops the page left that is not kept, and shows the current page.
@@ -68,6 +69,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The application's focus changes reach the pages only while they are whole: ~QWidget clears
+    // the focus after this class is gone, so the connection ends first.
+    QMetaObject::Connection focusWatch_;
     struct Slot {
         QPointer<QWidget> scope;
         QPointer<QWidget> page;
