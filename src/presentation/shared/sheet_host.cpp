@@ -169,13 +169,23 @@ Sheet* Sheet::containing(QWidget* widget) {
     return nullptr;
 }
 
+void Sheet::setMaxWidth(int width) {
+    maxWidth_ = qMax(0, width);
+    layoutCard();
+}
+
+void Sheet::setCloseToolTip(const QString& toolTip) {
+    close_->setToolTip(toolTip);
+    close_->setAccessibleName(toolTip);
+}
+
 void Sheet::layoutCard() {
     if (layingOut_) {
         return;
     }
     layingOut_ = true;
     const QRect area = rect().adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin);
-    const int width = qMax(0, qMin(kMaxWidth, area.width()));
+    const int width = qMax(0, qMin(maxWidth_, area.width()));
     const int maxHeight = qMax(0, qMin(qFloor(height() * kMaxHeightShare), area.height()));
     const int scrollBarWidth = scroll_->verticalScrollBar()->sizeHint().width();
     int natural = heightAt(titleRow_, width) + 1 + heightAt(contentBox_, qMax(0, width - scrollBarWidth));

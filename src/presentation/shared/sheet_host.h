@@ -51,6 +51,12 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     bool isClosed() const { return closed_; }
 
+    // The card's greatest width (kMaxWidth unless set; never wider than the window allows).
+    void setMaxWidth(int width);
+    int maxWidth() const { return maxWidth_; }
+    // The close button's tooltip (kCloseTooltip unless set).
+    void setCloseToolTip(const QString& toolTip);
+
     // Closes the sheet with `value` (the first close wins).
     void closeWith(const QVariant& value);
     // Closes the sheet without a value.
@@ -99,6 +105,7 @@ private:
     bool closed_ = false;
     bool pressedOutside_ = false;
     bool layingOut_ = false;
+    int maxWidth_ = kMaxWidth;
 };
 
 class SheetHost : public QWidget {

@@ -1,6 +1,6 @@
 // The scan dialog over the experience store's shell: the shell's keys wait while it is open, and
 // renders to PNG files under <build>/gallery/ for a person to look at
-// (`tests_presentation --gtest_filter='ScanDialogOverShell*'`).
+// (`tests_presentation --gtest_filter='ScanDialogGallery*'`).
 
 #include "../shell/views/shell_fixture.h"
 
@@ -24,6 +24,8 @@ protected:
     }
 };
 
+using ScanDialogGallery = ScanDialogOverShell;
+
 } // namespace
 
 TEST_F(ScanDialogOverShell, TheShellsKeysWaitWhileItIsOpen) {
@@ -42,7 +44,7 @@ TEST_F(ScanDialogOverShell, TheShellsKeysWaitWhileItIsOpen) {
     EXPECT_EQ(testing_support::runTask(std::move(scanning)), std::nullopt);
 }
 
-TEST_F(ScanDialogOverShell, Renders) {
+TEST_F(ScanDialogGallery, OverTheExperienceShell) {
     for (const QSize size : {QSize(1080, 760), QSize(760, 600)}) {
         const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         StoreViewModel* vm = experienceStore();

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,6 +64,7 @@ TEST_F(ScanDialog, AScannersCodeLandsInTheFieldAndTwoQuickEntersGiveOneResult) {
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(sheet()->title(), QStringLiteral("扫描商品条码"));
     EXPECT_EQ(sheet()->closeButton()->toolTip(), QStringLiteral("关闭扫描"));
+    EXPECT_EQ(sheet()->card()->width(), 540);
     EXPECT_EQ(scan->field()->accessibleName(), QStringLiteral("扫码枪 / 手动输入"));
     auto* camera = scan->findChild<QAbstractButton*>(QStringLiteral("scan-camera"));
     auto* submit = scan->findChild<QAbstractButton*>(QStringLiteral("scan-submit"));
@@ -180,4 +183,18 @@ TEST_F(ScanDialog, APageThatGoesAwayGetsNothing) {
     delete page_.data();
     EXPECT_EQ(runTask(std::move(scanning)), std::nullopt);
     EXPECT_EQ(runTask(scanInput(nullptr, ScanPurpose::order, QStringLiteral("扫描原订单"))), std::nullopt);
+}
+
+TEST_F(ScanDialog, InALowWindowItKeepsItsMarginsAndScrolls) {
+    window_->resize(420, 260);
+    QCoreApplication::processEvents();
+    auto scanning = open(ScanPurpose::order);
+    ASSERT_NE(sheet(), nullptr);
+    QCoreApplication::processEvents();
+    const QRect card = sheet()->card()->geometry();
+    EXPECT_EQ(card.width(), 420 - 2 * 16);
+    EXPECT_LE(card.height(), 260 - 2 * 16);
+    EXPECT_GT(sheet()->scrollArea()->verticalScrollBar()->maximum(), 0);
+    sheet()->dismiss();
+    EXPECT_EQ(runTask(std::move(scanning)), std::nullopt);
 }

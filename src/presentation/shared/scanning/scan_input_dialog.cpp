@@ -1,6 +1,9 @@
 #include "presentation/shared/scanning/scan_input_dialog.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/note.h"
+#include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QGuiApplication>
@@ -63,7 +66,6 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
     }
     field_->setInputMethodHints(hints);
     caption->setBuddy(field_);
-    connect(field_, &QLineEdit::returnPressed, this, &ScanInputDialog::submit);
     column->addWidget(field_);
     setFocusProxy(field_);
 
@@ -89,6 +91,8 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
         ActionButtonSpec{.label = kSubmitLabel, .onPressed = [this] { submit(); }, .style = ActionStyle::primary, .expand = true},
         this);
     submit_->setObjectName(QStringLiteral("scan-submit"));
+    // Enter in the field (the scanner's last key) presses it.
+    submit_->setDefault(true);
     buttons->addWidget(camera_, 1);
     buttons->addWidget(submit_, 1);
     column->addLayout(buttons);
@@ -164,7 +168,8 @@ QCoro::Task<std::optional<QString>> scanInput(QWidget* page, ScanPurpose purpose
     }
     auto* dialog = new ScanInputDialog(purpose, startCamera);
     Sheet* sheet = SheetHost::of(page)->open(page, dialog, title);
-    sheet->closeButton()->setToolTip(ScanInputDialog::kCloseTooltip);
+    sheet->setMaxWidth(ScanInputDialog::kMaxWidth);
+    sheet->setCloseToolTip(ScanInputDialog::kCloseTooltip);
     QObject::connect(sheet, &Sheet::closed, dialog, &ScanInputDialog::release);
     auto waiting = sheet->result();
     const std::optional<QVariant> value = co_await waiting;
