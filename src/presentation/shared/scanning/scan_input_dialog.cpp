@@ -34,7 +34,7 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
     Q_UNUSED(startCamera) // no camera here: the dialog always opens with it off
     setObjectName(QStringLiteral("scan-input"));
     turnCameraOff();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    lifecycle_ = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
             turnCameraOff();
         }
@@ -151,6 +151,7 @@ void ScanInputDialog::release() {
         return;
     }
     released_ = true;
+    disconnect(lifecycle_);
     turnCameraOff();
     if (field_) {
         QLineEdit* field = field_;

@@ -62,6 +62,7 @@ private:
     ActionButton* camera_;
     ActionButton* submit_;
     Note* note_;
+    QMetaObject::Connection lifecycle_;
     QString errorText_;
     bool cameraOn_ = false;
     bool accepted_ = false;
