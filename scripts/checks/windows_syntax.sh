@@ -23,7 +23,24 @@ for source in "${sources[@]}"; do
     -DUNICODE -D_UNICODE -Isrc "$source"
 done
 
+# The tap-reader bridge's core uses std::thread and std::mutex, which need MinGW's POSIX thread
+# model (the default win32 model of GCC 12 lacks them).
+threaded_compiler=x86_64-w64-mingw32-g++-posix
+if ! command -v "$threaded_compiler" >/dev/null; then
+  echo "windows_syntax: $threaded_compiler not found (Debian package g++-mingw-w64-x86-64-posix)" >&2
+  exit 1
+fi
+threaded_sources=(
+  src/host/tap/alipay_touch_bridge.cpp
+  src/host/tap/tap_sdk_path.cpp
+  src/host/tap/tap_sdk_loader_win32.cpp
+)
+for source in "${threaded_sources[@]}"; do
+  "$threaded_compiler" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
+    -DUNICODE -D_UNICODE -Isrc "$source"
+done
+
 out_dir="$build_dir/windows_check"
 mkdir -p "$out_dir"
 "$windres" -Isrc/host/resources src/host/resources/movik_pos.rc -O coff -o "$out_dir/movik_pos.res"
-echo "windows_syntax: ${#sources[@]} sources and the resource script compile for Windows"
+echo "windows_syntax: $(( ${#sources[@]} + ${#threaded_sources[@]} )) sources and the resource script compile for Windows"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/tap/tap_bridge.h"
+
 #include <QEvent>
 
 #include <functional>
@@ -11,14 +13,6 @@ class QWidget;
 // The private window message through which the tap-reader bridge hands SDK completions from its
 // worker threads to the window thread: an event of this type posted to the top-level window.
 inline constexpr QEvent::Type kTapResultMessage = static_cast<QEvent::Type>(0x83A1);
-
-// What the top-level window needs of the tap-reader bridge it owns.
-class TapBridge {
-public:
-    virtual ~TapBridge() = default;
-    // Answers, on the window thread, the calls whose SDK completions have been queued.
-    virtual void DeliverQueuedResults() = 0;
-};
 
 // Makes the bridge once the engine runs: with the engine's messenger and the window that is to
 // receive kTapResultMessage. An empty factory: the host runs without a bridge.
