@@ -1,5 +1,6 @@
 #include "host/host_program.h"
 
+#include "host/alipay_tap_edge.h"
 #include "host/host_main.h"
 #include "host/platform/platform.h"
 #include "host/resources/version_info.h"
@@ -75,5 +76,9 @@ int RunHostProgram(std::vector<std::string> launch_arguments) {
 
     EngineProject project(QStringLiteral("data"));
     project.entrypointArguments = std::move(launch_arguments);
-    return HostMain(std::move(project));
+    // The tap-reader bridge comes with the program on every platform; without the vendor's SDK
+    // its "initialize" is refused.
+    return HostMain(std::move(project), [](Messenger& messenger, QWidget* window) {
+        return MakeAlipayTouchBridge(messenger, window);
+    });
 }

@@ -75,3 +75,21 @@ TEST(MovikPosProgram, ExitsWithOneWithoutItsApplicationModule) {
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_FALSE(program.readAllStandardOutput().contains("vellum-first-frame"));
 }
+
+TEST(MovikPosProgram, CarriesTheTapReaderBridge) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("movik_pos"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MOVIK_POS_PROGRAM), copy));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAP_PROBE_MODULE), folder.filePath(QStringLiteral("data/app.so"))));
+
+    QProcess program;
+    program.setProcessEnvironment(offscreenEnvironment());
+    program.start(copy, {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    const QByteArray output = program.readAllStandardOutput();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+    // Before any "initialize" the bridge answers a stop with success and no value.
+    EXPECT_TRUE(output.contains("tap-channel: success")) << output.constData();
+}
