@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kStopRequest =
@@ -14,13 +16,20 @@ const QString kStopRequest =
 
 bool isSuccessCode(const std::optional<qint64>& code) { return code && (*code == 0 || *code == 1000); }
 
+QMap<QString, QString> withoutSign(QMap<QString, QString> environment) {
+    environment.remove(kAlipayTapEnvironmentPrefix + QStringLiteral("SIGN"));
+    return environment;
+}
+
 } // namespace
 
 AbcpAlipayTapReader::AbcpAlipayTapReader(AlipayTapPlatform platform, QMap<QString, QString> environment,
                                          std::shared_ptr<AlipayTapChannel> channel, PayCodeChannelRule payCodeChannel,
                                          AlipayTapTimeouts timeouts)
     : platform_(platform),
-      environment_(std::move(environment)),
+      environment_(withoutSign(environment)),
+      sign_(environment.value(kAlipayTapEnvironmentPrefix + QStringLiteral("SIGN"))),
+      hasSign_(!sign_.isEmpty()),
       channel_(std::move(channel)),
       payCodeChannel_(payCodeChannel),
       timeouts_(timeouts) {}
@@ -31,7 +40,7 @@ QString AbcpAlipayTapReader::setting(const QString& name) const {
 
 bool AbcpAlipayTapReader::configuredFor(const QString& server, const QString& storeId, const QString& tenantId) const {
     return !setting(QStringLiteral("APP_ID")).isEmpty() && !setting(QStringLiteral("APP_VERSION")).isEmpty() &&
-           !setting(QStringLiteral("SIGN")).isEmpty() && setting(QStringLiteral("SERVER")) == server &&
+           hasSign_ && setting(QStringLiteral("SERVER")) == server &&
            setting(QStringLiteral("TENANT_ID")) == tenantId && setting(QStringLiteral("STORE_ID")) == storeId;
 }
 
@@ -74,7 +83,8 @@ QCoro::Task<> AbcpAlipayTapReader::runInitialization(std::shared_ptr<AbcpAlipayT
             dllPath = kAlipayTapDefaultDllPath;
         }
         Json request = Json::object();
-        request["bpaasSign"] = self->setting(QStringLiteral("SIGN")).toStdString();
+        // The sign is needed for this one call of the run only.
+        request["bpaasSign"] = std::exchange(self->sign_, QString()).toStdString();
         request["encode_sys_ansi"] = 0;
         const AlipayTapArguments arguments{{QStringLiteral("dllPath"), dllPath},
                                            {QStringLiteral("appId"), self->setting(QStringLiteral("APP_ID"))},

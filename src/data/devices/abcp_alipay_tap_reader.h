@@ -44,7 +44,8 @@ public:
     QCoro::Task<> cancel() override;
 
     AlipayTapPlatform platform() const { return platform_; }
-    // A setting by its name behind the prefix ("APP_ID"); "" when the variable is missing.
+    // A setting by its name behind the prefix ("APP_ID"); "" when the variable is missing. The
+    // SIGN is not among them: it is held apart and let go once the run's "initialize" is sent.
     QString setting(const QString& name) const;
     bool isBusy() const { return busy_; }
     bool isStuck() const { return stuck_; }
@@ -58,6 +59,8 @@ private:
 
     const AlipayTapPlatform platform_;
     const QMap<QString, QString> environment_;
+    QString sign_;
+    const bool hasSign_;
     const std::shared_ptr<AlipayTapChannel> channel_;
     const PayCodeChannelRule payCodeChannel_;
     const AlipayTapTimeouts timeouts_;

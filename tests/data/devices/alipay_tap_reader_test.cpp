@@ -141,6 +141,9 @@ TEST_F(TapReaderTest, AReadInitialisesOnceThenSendsCashierAndOneStop) {
     EXPECT_EQ(host->calls[1].arguments,
               (AlipayTapArguments{{"appId", "app-9"}, {"requestJson", alipayTapRequest(1, QStringLiteral("T1"))}}));
     EXPECT_EQ(host->calls[2].arguments, (AlipayTapArguments{{"appId", "app-9"}, {"requestJson", kStopJson}}));
+    // The sign went with "initialize" and is not kept, yet the reader stays configured.
+    EXPECT_TRUE(reader->setting(QStringLiteral("SIGN")).isEmpty());
+    EXPECT_TRUE(reader->configuredFor(QStringLiteral("https://api.example.cn/admin-api"), QStringLiteral("11"), QStringLiteral("7")));
 
     // The second read of the run: no further "initialize".
     scriptPayment(QStringLiteral("T2"));
