@@ -1,7 +1,11 @@
 #include "app/movik_app.h"
 
+#include "app/messenger_alipay_tap_channel.h"
+
 #include "core/desktop/desktop_frame.h"
+#include "core/foundation/app_failure.h"
 #include "core/desktop/desktop_window_native.h"
+#include "data/devices/windows_alipay_tap_reader.h"
 #include "data/repositories/experience_shop_repository.h"
 #include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
@@ -33,6 +37,10 @@
 #include <exception>
 
 namespace {
+
+// The pay-code rule the tap reader checks a tapped code with. Until the scan rules are linked in
+// here, no code counts as an Alipay pay code, so a tap read never hands one on.
+QString payCodeChannel(const QString&) { throw AppFailure(QStringLiteral("请扫描微信或支付宝付款码。")); }
 
 // A detached start of a view model's operation: each handles its own failures, and whatever
 // still escapes ends here rather than in the event loop.
@@ -78,7 +86,15 @@ detail::MovikAppState::MovikAppState(AppConfig config, MovikAppServices services
     if (!services_.organizationStore) {
         services_.organizationStore = [] { return createOrganizationStore(); };
     }
-    // The tap reader of the run is made here, with the live cashier.
+    // The one tap reader of the run, from the environment as it is at start.
+    tapReader_ = services_.tapReader;
+    if (!tapReader_) {
+        std::shared_ptr<AlipayTapChannel> channel;
+        if (services_.messenger != nullptr) {
+            channel = std::make_shared<MessengerAlipayTapChannel>(services_.messenger);
+        }
+        tapReader_ = createAlipayTapReader(std::move(channel), &payCodeChannel);
+    }
 }
 
 detail::MovikAppState::~MovikAppState() {
@@ -421,6 +437,7 @@ MovikApp* startMovikApp(Engine* engine) {
     // made inside the view, so that its widgets are styled once, where they will stay.
     MovikAppServices services;
     services.desktop = desktop;
+    services.messenger = engine->messenger();
     QWidget* view = engine->view();
     auto* app = new MovikApp(AppConfig::fromBuild(), std::move(services), view);
     auto* layout = new QVBoxLayout(view);

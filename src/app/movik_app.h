@@ -14,11 +14,13 @@
 #include <memory>
 #include <type_traits>
 
+class AlipayTapReader;
 class AuthViewModel;
 class DesktopFrame;
 class DesktopWindowNative;
 class Engine;
 class ExperienceShopRepository;
+class Messenger;
 class OrganizationStore;
 class QVBoxLayout;
 class StoreViewModel;
@@ -86,6 +88,12 @@ struct MovikAppServices {
     std::shared_ptr<Clock> clock;
     // The window service the frame talks to (default: the process's one).
     DesktopWindowNative* desktop = nullptr;
+    // The engine's messenger, over which the tap reader calls the host. Without one every tap
+    // call reads as not implemented.
+    Messenger* messenger = nullptr;
+    // The tap reader of the run (default: one made from the process environment over the
+    // messenger).
+    std::shared_ptr<AlipayTapReader> tapReader;
 };
 
 namespace detail {
@@ -123,6 +131,8 @@ public:
     const SessionPtr& session() const { return session_; }
     StoreViewModel* store() const;
     const std::shared_ptr<ExperienceShopRepository>& experience() const { return experience_; }
+    // The one tap reader of the run; never replaced, never disposed.
+    const std::shared_ptr<AlipayTapReader>& tapReader() const { return tapReader_; }
     // The flags of the session's feature view models (live sessions).
     const FeatureFlags& flags() const { return flags_; }
     // The scope texts of the persisted stores: base URL | tenant id | operator id (| store id).
@@ -151,7 +161,8 @@ private:
     bool disposed_ = false;
     FeatureFlags flags_;
 
-    // The slots, in their order. The tap reader of the run comes with the live cashier.
+    // The slots, in their order.
+    std::shared_ptr<AlipayTapReader> tapReader_;
     std::shared_ptr<TarnelClient> client_;
     std::shared_ptr<TarnelClient> catalogClient_;
     std::shared_ptr<TarnelAuthRepository> authRepository_;

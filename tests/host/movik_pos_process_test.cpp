@@ -84,8 +84,10 @@ TEST(MovikPosProgram, CarriesTheTapReaderBridge) {
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TAP_PROBE_MODULE), folder.filePath(QStringLiteral("data/app.so"))));
 
+    const TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
     QProcess program;
-    program.setProcessEnvironment(offscreenEnvironment());
+    program.setProcessEnvironment(offscreenEnvironment(home));
     program.start(copy, {});
     ASSERT_TRUE(program.waitForFinished(20000));
     const QByteArray output = program.readAllStandardOutput();
