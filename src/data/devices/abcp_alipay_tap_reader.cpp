@@ -1,6 +1,7 @@
 #include "data/devices/abcp_alipay_tap_reader.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/detached_task.h"
 #include "data/devices/alipay_tap_texts.h"
 #include "data/dto/contract_json.h"
 
@@ -146,7 +147,7 @@ QCoro::Task<std::optional<QString>> AbcpAlipayTapReader::readCode(qint64 amountC
     try {
         if (!initialization_) {
             initialization_ = std::make_shared<SharedResult<>>(kTapInitializeFailedText);
-            runInitialization(self, initialization_);
+            runDetached("tap reader initialize", runInitialization(self, initialization_));
         }
         const std::shared_ptr<SharedResult<>> initialization = initialization_;
         co_await initialization->wait();
@@ -185,7 +186,7 @@ QCoro::Task<> AbcpAlipayTapReader::cancel() {
     if (!readStop_) {
         readStop_ = std::make_shared<SharedResult<>>(kTapStopUnconfirmedText);
         stopInFlight_ = readStop_;
-        runStop(self, readStop_);
+        runDetached("tap reader stop", runStop(self, readStop_));
     }
     const std::shared_ptr<SharedResult<>> stop = readStop_;
     co_await stop->wait();
