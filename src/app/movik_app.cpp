@@ -38,10 +38,6 @@
 
 namespace {
 
-// The pay-code rule the tap reader checks a tapped code with. Until the scan rules are linked in
-// here, no code counts as an Alipay pay code, so a tap read never hands one on.
-QString payCodeChannel(const QString&) { throw AppFailure(QStringLiteral("请扫描微信或支付宝付款码。")); }
-
 // A detached start of a view model's operation: each handles its own failures, and whatever
 // still escapes ends here rather than in the event loop.
 QCoro::Task<void> runDetached(QCoro::Task<void> task) {
@@ -93,7 +89,7 @@ detail::MovikAppState::MovikAppState(AppConfig config, MovikAppServices services
         if (services_.messenger != nullptr) {
             channel = std::make_shared<MessengerAlipayTapChannel>(services_.messenger);
         }
-        tapReader_ = createAlipayTapReader(std::move(channel), &payCodeChannel);
+        tapReader_ = createAlipayTapReader(std::move(channel));
     }
 }
 

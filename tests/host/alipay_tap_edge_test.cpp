@@ -127,7 +127,7 @@ TEST_F(TapEdgeTest, TheReaderReadsAPayCodeThroughTheMessengerTheBridgeAndTheSdk)
     QMap<QString, QString> environment = tap_reader_testing::configuredEnvironment();
     environment.insert(QStringLiteral("MOVIK_ALIPAY_TAP_DLL_PATH"), QString::fromStdString(sdk.path()));
     auto reader = std::make_shared<WindowsAlipayTapReader>(environment, std::make_shared<MessengerAlipayTapChannel>(messenger),
-                                                           &tap_reader_testing::testPayCodeChannel);
+                                                           &paymentChannelForCode);
     sdk.push(fake_bpaas_inside, 1000, R"({"ready":true})");
     sdk.push(fake_bpaas_thread, 1000,
              tap_reader_testing::cashierResult(QStringLiteral("T-42"), tap_reader_testing::kAlipayCode).toStdString());
@@ -149,6 +149,6 @@ TEST(TapEdge, WithoutAHostHandlerEveryCallReadsAsNotImplemented) {
     Messenger bare;
     auto reader = std::make_shared<WindowsAlipayTapReader>(tap_reader_testing::configuredEnvironment(),
                                                            std::make_shared<MessengerAlipayTapChannel>(&bare),
-                                                           &tap_reader_testing::testPayCodeChannel);
+                                                           &paymentChannelForCode);
     EXPECT_EQ(testing_support::failureOf(reader->readCode(1, QStringLiteral("T1"))).message(), kTapNoAdapterText);
 }

@@ -36,8 +36,8 @@ class AbcpAlipayTapReader : public AlipayTapReader, public std::enable_shared_fr
 public:
     // `environment`: the configuration variables by their full names.
     AbcpAlipayTapReader(AlipayTapPlatform platform, QMap<QString, QString> environment,
-                        std::shared_ptr<AlipayTapChannel> channel, PayCodeChannelRule payCodeChannel,
-                        AlipayTapTimeouts timeouts = {});
+                        std::shared_ptr<AlipayTapChannel> channel,
+                        PayCodeChannelRule payCodeChannel = &paymentChannelForCode, AlipayTapTimeouts timeouts = {});
 
     bool configuredFor(const QString& server, const QString& storeId, const QString& tenantId) const override;
     QCoro::Task<std::optional<QString>> readCode(qint64 amountCent, QString tradeNo) override;

@@ -3,11 +3,12 @@
 // The request and answer texts of the tap reader's "cashier" call.
 
 #include "data/devices/alipay_tap_channel.h"
+#include "domain/entities/scan_code.h"
 
 #include <QString>
 
 // The payment channel of a customer's pay code ("wx_bar", "alipay_bar"); fails with AppFailure
-// and the pay-code rule's own text for anything else.
+// and the pay-code rule's own text for anything else. The scan rules' paymentChannelForCode.
 using PayCodeChannelRule = QString (*)(const QString& code);
 
 // The longest "result" text of a cashier answer that is read.
@@ -21,6 +22,7 @@ QString alipayTapRequest(qint64 amountCent, const QString& tradeNo);
 
 // The pay code in a "cashier" answer for `tradeNo`, white space trimmed. Fails with AppFailure
 // "碰一下返回无效，请检查设备后重试或使用扫码收款。" unless the answer holds an Alipay pay code for
-// exactly this trade number, and with `payCodeChannel`'s own failure for a code that is no pay
-// code at all.
-QString alipayTapCode(const AlipayTapAnswer& answer, const QString& tradeNo, PayCodeChannelRule payCodeChannel);
+// exactly this trade number, and with the pay-code rule's own failure ("请扫描微信或支付宝付款码。")
+// for a code that is no pay code at all.
+QString alipayTapCode(const AlipayTapAnswer& answer, const QString& tradeNo,
+                      PayCodeChannelRule payCodeChannel = &paymentChannelForCode);

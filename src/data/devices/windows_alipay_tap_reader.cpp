@@ -12,7 +12,6 @@ QMap<QString, QString> alipayTapEnvironment(const QProcessEnvironment& environme
 }
 
 std::shared_ptr<AlipayTapReader> createAlipayTapReader(std::shared_ptr<AlipayTapChannel> channel,
-                                                       PayCodeChannelRule payCodeChannel,
                                                        const QProcessEnvironment& environment) {
-    return std::make_shared<WindowsAlipayTapReader>(alipayTapEnvironment(environment), std::move(channel), payCodeChannel);
+    return std::make_shared<WindowsAlipayTapReader>(alipayTapEnvironment(environment), std::move(channel));
 }

@@ -10,7 +10,7 @@
 class WindowsAlipayTapReader final : public AbcpAlipayTapReader {
 public:
     WindowsAlipayTapReader(QMap<QString, QString> environment, std::shared_ptr<AlipayTapChannel> channel,
-                           PayCodeChannelRule payCodeChannel, AlipayTapTimeouts timeouts = {})
+                           PayCodeChannelRule payCodeChannel = &paymentChannelForCode, AlipayTapTimeouts timeouts = {})
         : AbcpAlipayTapReader(AlipayTapPlatform::windows, std::move(environment), std::move(channel), payCodeChannel,
                               timeouts) {}
 };
@@ -22,5 +22,5 @@ QMap<QString, QString> alipayTapEnvironment(const QProcessEnvironment& environme
 // The one reader of the run, configured from the process environment as it is now; a later
 // change of the environment is not seen. Without a channel every call reads as not implemented.
 std::shared_ptr<AlipayTapReader> createAlipayTapReader(
-    std::shared_ptr<AlipayTapChannel> channel, PayCodeChannelRule payCodeChannel,
+    std::shared_ptr<AlipayTapChannel> channel,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());

@@ -20,7 +20,7 @@ class TapReaderTest : public ::testing::Test {
 protected:
     std::shared_ptr<WindowsAlipayTapReader> makeReader(QMap<QString, QString> environment = configuredEnvironment(),
                                                        AlipayTapTimeouts timeouts = {}) {
-        return std::make_shared<WindowsAlipayTapReader>(std::move(environment), host, &testPayCodeChannel, timeouts);
+        return std::make_shared<WindowsAlipayTapReader>(std::move(environment), host, &paymentChannelForCode, timeouts);
     }
     void scriptPayment(const QString& tradeNo = QStringLiteral("T1")) {
         host->script(QStringLiteral("cashier"), {AlipayTapAnswer::map(1000, cashierResult(tradeNo, kAlipayCode))});
@@ -57,16 +57,16 @@ TEST(AlipayTapRequest, WritesTheCashierRequestOrRefusesTheAmountOrTradeNumber) {
 TEST(AlipayTapCode, ReadsOnlyAnAlipayCodeForTheTradeNumberSent) {
     const QString tradeNo = QStringLiteral("T1");
     EXPECT_EQ(alipayTapCode(AlipayTapAnswer::map(1000, cashierResult(tradeNo, QStringLiteral(" ") + kAlipayCode + QStringLiteral(" "))),
-                            tradeNo, &testPayCodeChannel),
+                            tradeNo),
               kAlipayCode);
-    EXPECT_EQ(alipayTapCode(AlipayTapAnswer::map(0, cashierResult(tradeNo, kAlipayCode)), tradeNo, &testPayCodeChannel),
+    EXPECT_EQ(alipayTapCode(AlipayTapAnswer::map(0, cashierResult(tradeNo, kAlipayCode)), tradeNo),
               kAlipayCode);
 
     // The longest text that is read, padded with blanks inside the JSON; one more is refused.
     QString longest = cashierResult(tradeNo, kAlipayCode);
     longest.insert(1, QString(kAlipayTapMaxResultLength - longest.size(), QLatin1Char(' ')));
     ASSERT_EQ(longest.size(), kAlipayTapMaxResultLength);
-    EXPECT_EQ(alipayTapCode(AlipayTapAnswer::map(1000, longest), tradeNo, &testPayCodeChannel), kAlipayCode);
+    EXPECT_EQ(alipayTapCode(AlipayTapAnswer::map(1000, longest), tradeNo), kAlipayCode);
     const QString tooLong = QLatin1Char(' ') + longest;
 
     struct Case {
@@ -99,7 +99,7 @@ TEST(AlipayTapCode, ReadsOnlyAnAlipayCodeForTheTradeNumberSent) {
          QStringLiteral("请扫描微信或支付宝付款码。")},
     };
     for (const Case& tested : cases) {
-        EXPECT_EQ(failureText([&] { alipayTapCode(tested.answer, tradeNo, &testPayCodeChannel); }), tested.text) << tested.name;
+        EXPECT_EQ(failureText([&] { alipayTapCode(tested.answer, tradeNo); }), tested.text) << tested.name;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(AlipayTapConfiguration, CopiesItsVariablesAndMatchesServerStoreAndTenantExa
     EXPECT_EQ(copied, (QMap<QString, QString>{{QStringLiteral("MOVIK_ALIPAY_TAP_APP_ID"), QStringLiteral("app")}}));
 
     const auto host = std::make_shared<ScriptedTapHost>();
-    const WindowsAlipayTapReader reader(configuredEnvironment(), host, &testPayCodeChannel);
+    const WindowsAlipayTapReader reader(configuredEnvironment(), host);
     EXPECT_EQ(reader.platform(), AlipayTapPlatform::windows);
     const QString server = QStringLiteral("https://api.example.cn/admin-api");
     EXPECT_TRUE(reader.configuredFor(server, QStringLiteral("11"), QStringLiteral("7")));
@@ -122,7 +122,7 @@ TEST(AlipayTapConfiguration, CopiesItsVariablesAndMatchesServerStoreAndTenantExa
     for (const char* required : {"APP_ID", "APP_VERSION", "SIGN"}) {
         QMap<QString, QString> missing = configuredEnvironment();
         missing.remove(kAlipayTapEnvironmentPrefix + QLatin1String(required));
-        const WindowsAlipayTapReader unconfigured(missing, host, &testPayCodeChannel);
+        const WindowsAlipayTapReader unconfigured(missing, host);
         EXPECT_FALSE(unconfigured.configuredFor(server, QStringLiteral("11"), QStringLiteral("7"))) << required;
     }
 }
@@ -185,7 +185,7 @@ TEST_F(TapReaderTest, ChannelFailuresBecomeTheReadersTexts) {
     host->script(QStringLiteral("initialize"), {AlipayTapAnswer::of(Kind::notImplemented)});
     host->script(QStringLiteral("stop"), {AlipayTapAnswer::of(Kind::noValue)});
     EXPECT_EQ(failureOf(reader->readCode(1, QStringLiteral("T1"))).message(), kTapNoAdapterText);
-    const auto unplugged = std::make_shared<WindowsAlipayTapReader>(configuredEnvironment(), nullptr, &testPayCodeChannel);
+    const auto unplugged = std::make_shared<WindowsAlipayTapReader>(configuredEnvironment(), nullptr);
     // Its stop is not implemented either, so the read ends stuck with that text.
     EXPECT_EQ(failureOf(unplugged->readCode(1, QStringLiteral("T1"))).message(), kTapNoAdapterText);
     EXPECT_TRUE(unplugged->isStuck());

@@ -96,24 +96,6 @@ private:
     std::map<QString, std::deque<std::optional<AlipayTapAnswer>>> scripts_;
 };
 
-// Stands in for the scan rules' pay-code channel in these tests: WeChat codes are 18 digits
-// beginning 10 to 15, Alipay codes 16 to 24 digits beginning 25 to 30.
-inline QString testPayCodeChannel(const QString& code) {
-    const QString trimmed = code.trimmed();
-    bool digits = !trimmed.isEmpty();
-    for (const QChar c : trimmed) {
-        digits = digits && c.isDigit() && c.unicode() < 128;
-    }
-    const int lead = digits && trimmed.size() >= 2 ? trimmed.left(2).toInt() : 0;
-    if (digits && trimmed.size() == 18 && lead >= 10 && lead <= 15) {
-        return QStringLiteral("wx_bar");
-    }
-    if (digits && trimmed.size() >= 16 && trimmed.size() <= 24 && lead >= 25 && lead <= 30) {
-        return QStringLiteral("alipay_bar");
-    }
-    throw AppFailure(QStringLiteral("请扫描微信或支付宝付款码。"));
-}
-
 inline QMap<QString, QString> configuredEnvironment() {
     return QMap<QString, QString>{{QStringLiteral("MOVIK_ALIPAY_TAP_APP_ID"), QStringLiteral("app-9")},
                                   {QStringLiteral("MOVIK_ALIPAY_TAP_APP_VERSION"), QStringLiteral("3.2.1")},
