@@ -268,3 +268,23 @@ TEST_F(PaymentPageTest, Gallery) {
     shoot(QStringLiteral("payment-paid-900x700"), {900, 700});
     shoot(QStringLiteral("payment-paid-520x760"), {520, 760});
 }
+
+TEST_F(PaymentPageTest, LeavingTheForegroundCutsAReadAndReturningDoesNotResumeIt) {
+    PaymentViewModel* vm = make();
+    open(vm);
+    backend.script(kPayPath, {FakeReply::data(payOrder(10)).after(200ms)});
+    QCoro::Task<void> verifying = vm->verify(kId);
+    ASSERT_TRUE(backend.waitForRequests(kPayPath, 1));
+
+    page->lifecycleChanged(AppLifecycleState::inactive);
+    EXPECT_FALSE(vm->active());
+    EXPECT_EQ(page->shown(), PaymentVerificationPage::Shown::error) << "redrawn at once";
+    EXPECT_EQ(page->errorText(), QStringLiteral("查证已中断，请重新核实原单。"));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("payment-original-id"))->isVisible());
+
+    page->lifecycleChanged(AppLifecycleState::resumed);
+    EXPECT_TRUE(vm->active());
+    runTask(std::move(verifying));
+    EXPECT_EQ(page->shown(), PaymentVerificationPage::Shown::error) << "the late reply is dropped";
+    EXPECT_EQ(reads(), 1);
+}

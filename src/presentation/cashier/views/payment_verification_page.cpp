@@ -269,6 +269,8 @@ PaymentVerificationPage::PaymentVerificationPage(PaymentViewModel* viewModel, QW
 }
 
 PaymentVerificationPage::~PaymentVerificationPage() {
+    delete lifecycle_;
+    lifecycle_ = nullptr;
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
         viewModel_->deactivate();
@@ -458,7 +460,21 @@ void PaymentVerificationPage::showEvent(QShowEvent* event) {
         if (viewModel_) {
             viewModel_->activate();
         }
+        lifecycle_ = new AppLifecycle(this, this);
+        connect(lifecycle_, &AppLifecycle::stateChanged, this, &PaymentVerificationPage::lifecycleChanged);
     }
+}
+
+void PaymentVerificationPage::lifecycleChanged(AppLifecycleState state) {
+    if (!viewModel_) {
+        return;
+    }
+    if (state == AppLifecycleState::resumed) {
+        viewModel_->activate();
+    } else {
+        viewModel_->deactivate();
+    }
+    sync();
 }
 
 void PaymentVerificationPage::verify() {

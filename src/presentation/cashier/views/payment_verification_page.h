@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/app_lifecycle.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -76,6 +78,10 @@ public:
 
     PaymentViewModel* viewModel() const { return viewModel_.data(); }
 
+    // Resumed: the view model is in the foreground again; any other state deactivates it (a read
+    // in flight is cut off and says so). The page then redraws.
+    void lifecycleChanged(AppLifecycleState state);
+
     static bool inputFitsOneLine(int width, qreal textScale);
     static bool rowsFitSideBySide(int width, qreal textScale);
 
@@ -109,6 +115,7 @@ private:
     void syncOrder();
 
     QPointer<PaymentViewModel> viewModel_;
+    AppLifecycle* lifecycle_ = nullptr;
     bool shownOnce_ = false;
     bool edited_ = false;
     bool refocus_ = false;
