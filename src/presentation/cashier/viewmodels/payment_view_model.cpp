@@ -1,6 +1,7 @@
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/detached_task.h"
 #include "domain/repositories/payment_lookup_store.h"
 #include "domain/repositories/payment_repository.h"
 
@@ -9,18 +10,6 @@
 
 #include <exception>
 #include <utility>
-
-namespace {
-
-// A re-read started by the timer runs detached: whatever escapes it ends here.
-QCoro::Task<void> finishDetached(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 PaymentViewModel::PaymentViewModel(std::shared_ptr<PaymentRepository> repository,
                                    std::shared_ptr<PaymentLookupStore> lookupStore, bool canVerify,
@@ -33,7 +22,9 @@ PaymentViewModel::PaymentViewModel(std::shared_ptr<PaymentRepository> repository
       canVerify_(canVerify),
       timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, [this] { finishDetached(read(timerId_, timerGeneration_)); });
+    connect(timer_, &QTimer::timeout, this, [this] {
+        runDetached("payment re-read", read(timerId_, timerGeneration_));
+    });
 }
 
 PaymentViewModel::~PaymentViewModel() = default;

@@ -1,11 +1,13 @@
 #include "presentation/cashier/views/payment_verification_page.h"
 
+#include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/text_scale.h"
+#include "presentation/shell/views/shortcut_dispatcher.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -24,15 +26,6 @@ namespace {
 constexpr char16_t kChecklistGlyph = 0xE6B1;
 constexpr char16_t kReceiptGlyph = 0xE8B0;
 constexpr int kFieldHeight = 48;
-
-// The page starts the view model's operations and does not wait for them: each handles its own
-// failures, and whatever still escapes ends here.
-QCoro::Task<void> finishDetached(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
 
 QColor amber() { return KitColors::amber(); }
 
@@ -277,6 +270,8 @@ PaymentVerificationPage::~PaymentVerificationPage() {
     }
 }
 
+PaymentViewModel* PaymentVerificationPage::viewModel() const { return viewModel_.data(); }
+
 bool PaymentVerificationPage::inputFitsOneLine(int width, qreal textScale) {
     return width >= kInlineInputWidth && !TextScale::isLarge(textScale);
 }
@@ -346,6 +341,13 @@ QWidget* PaymentVerificationPage::buildMain(QWidget* parent) {
     layout->addWidget(inputRow_);
 
     connect(field_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    // Ctrl+F ("当前页面搜索"): to the id field, its text selected for the next scan or entry.
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] {
+        if (field_->isEnabled()) {
+            field_->setFocus(Qt::ShortcutFocusReason);
+            field_->selectAll();
+        }
+    });
     connect(field_, &QLineEdit::returnPressed, this, [this] { verify(); });
 
     notice_ = new Note(QString(), true, main);
@@ -481,7 +483,7 @@ void PaymentVerificationPage::verify() {
     if (!viewModel_) {
         return;
     }
-    finishDetached(viewModel_->verify(field_->text()));
+    runDetached("payment verification", viewModel_->verify(field_->text()));
 }
 
 void PaymentVerificationPage::fillInRestoredId() {

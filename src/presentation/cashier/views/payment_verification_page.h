@@ -76,7 +76,7 @@ public:
     explicit PaymentVerificationPage(PaymentViewModel* viewModel, QWidget* parent = nullptr);
     ~PaymentVerificationPage() override;
 
-    PaymentViewModel* viewModel() const { return viewModel_.data(); }
+    PaymentViewModel* viewModel() const;
 
     // Resumed: the view model is in the foreground again; any other state deactivates it (a read
     // in flight is cut off and says so). The page then redraws.
