@@ -119,7 +119,11 @@ TEST_F(PaymentPageTest, EnterVerifiesAndTheReadsAreCountedUntilTheSeriesEnds) {
     open(vm);
     backend.script(kPayPath, {FakeReply::data(payOrder(0)).after(40ms)});
     QStringList progress;
+    QStringList hintsBetweenReads;
     QObject::connect(vm, &PaymentViewModel::changed, page.get(), [&] {
+        if (!vm->reading() && vm->readCount() < 3) {
+            hintsBetweenReads << page->hintText();
+        }
         if (page->shown() == PaymentVerificationPage::Shown::reading) {
             EXPECT_FALSE(page->idField()->isEnabled());
             EXPECT_TRUE(page->verifyButton()->showsSpinner());
@@ -143,10 +147,10 @@ TEST_F(PaymentPageTest, EnterVerifiesAndTheReadsAreCountedUntilTheSeriesEnds) {
     EXPECT_TRUE(page->idField()->isEnabled());
     EXPECT_TRUE(page->idField()->hasFocus()) << "the keyboard stays in the field";
 
+    EXPECT_EQ(hintsBetweenReads, QStringList(2, QStringLiteral("稍后自动查证，最多 3 次。已扣款请勿重复收款。")));
+
     // Again: a new series of up to three reads.
     page->verifyButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return vm->readCount() == 1 && !vm->reading(); }));
-    EXPECT_EQ(page->hintText(), QStringLiteral("稍后自动查证，最多 3 次。已扣款请勿重复收款。"));
     ASSERT_TRUE(spinUntil([&] { return vm->readCount() == 3 && !vm->reading(); }));
     EXPECT_EQ(reads(), 12);
 }
