@@ -6,13 +6,18 @@
 #include "core/foundation/app_failure.h"
 #include "core/desktop/desktop_window_native.h"
 #include "data/devices/windows_alipay_tap_reader.h"
+#include "core/foundation/detached_task.h"
 #include "data/repositories/experience_shop_repository.h"
+#include "data/repositories/preferences_payment_lookup_store.h"
+#include "data/repositories/preferences_store.h"
 #include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_client.h"
+#include "data/repositories/tarnel_payment_repository.h"
 #include "data/repositories/tarnel_shop_repository.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page.h"
+#include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/sheet_host.h"
@@ -91,6 +96,9 @@ detail::MovikAppState::MovikAppState(AppConfig config, MovikAppServices services
         }
         tapReader_ = createAlipayTapReader(std::move(channel));
     }
+    if (!services_.preferences) {
+        services_.preferences = PreferencesStore::createDefault();
+    }
 }
 
 detail::MovikAppState::~MovikAppState() {
@@ -130,8 +138,17 @@ void detail::MovikAppState::sync() {
             experience_ = std::make_shared<ExperienceShopRepository>(services_.clock);
         } else if (session_) {
             flags_ = featureFlagsFor(*session_);
-            // The session's warehouse view model (with flags_.warehouse) and the payment
-            // verification (made and started at once) come with their features.
+            // The session's warehouse view model (with flags_.warehouse) comes with its feature;
+            // it stands before the payment verification.
+            // Payment verification: the last verified id is kept for this back end, tenant and
+            // operator; the permission is "pay:order:query" itself.
+            auto lookup = std::make_shared<PreferencesPaymentLookupStore>(
+                services_.preferences, config_.apiBaseUrl, session_->operatorIdentity().id, client_->tenantId());
+            auto* payments = new PaymentViewModel(std::make_shared<TarnelPaymentRepository>(client_), std::move(lookup),
+                                                  flags_.paymentsCanVerify, PaymentViewModel::kRetryDelay,
+                                                  services_.clock, this);
+            payments_.set(payments);
+            runDetached("payment verification restore", payments->initialize());
         }
         if (session_ && session_->stores().size() == 1) {
             select(session_->stores().first(), false);

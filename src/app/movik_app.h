@@ -22,6 +22,7 @@ class Engine;
 class ExperienceShopRepository;
 class Messenger;
 class OrganizationStore;
+class PreferencesStore;
 class QVBoxLayout;
 class StoreViewModel;
 class TarnelAuthRepository;
@@ -85,6 +86,9 @@ FeatureFlags featureFlagsFor(const Session& session);
 struct MovikAppServices {
     // The remembered-organisation store (default: the one in the application-data folder).
     std::function<std::shared_ptr<OrganizationStore>()> organizationStore;
+    // The preferences of the run, under every write-ahead store (default: the file in the
+    // application-data folder). One instance for the whole run.
+    std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<Clock> clock;
     // The window service the frame talks to (default: the process's one).
     DesktopWindowNative* desktop = nullptr;
@@ -133,6 +137,9 @@ public:
     const std::shared_ptr<ExperienceShopRepository>& experience() const { return experience_; }
     // The one tap reader of the run; never replaced, never disposed.
     const std::shared_ptr<AlipayTapReader>& tapReader() const { return tapReader_; }
+    const std::shared_ptr<PreferencesStore>& preferences() const { return services_.preferences; }
+    // The session's payment verification (live sessions).
+    PaymentViewModel* payments() const { return payments_.get(); }
     // The flags of the session's feature view models (live sessions).
     const FeatureFlags& flags() const { return flags_; }
     // The scope texts of the persisted stores: base URL | tenant id | operator id (| store id).

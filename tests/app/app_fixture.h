@@ -10,6 +10,7 @@
 
 #include "core/desktop/desktop_frame.h"
 #include "core/desktop/desktop_window_native.h"
+#include "data/repositories/preferences_store.h"
 #include "presentation/auth/views/login_page.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/store_chooser.h"
@@ -17,6 +18,7 @@
 #include "support/run_task.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -75,6 +77,7 @@ protected:
         MovikAppServices made;
         const std::shared_ptr<FakeOrganizationStore> remembered = organizations;
         made.organizationStore = [remembered] { return remembered; };
+        made.preferences = preferences;
         made.clock = clock;
         made.desktop = desktop;
         return made;
@@ -105,6 +108,8 @@ protected:
 
     FakeBackend backend;
     std::shared_ptr<FakeOrganizationStore> organizations = std::make_shared<FakeOrganizationStore>();
+    QTemporaryDir preferencesFolder;
+    std::shared_ptr<PreferencesStore> preferences = std::make_shared<PreferencesStore>(preferencesFolder.path());
     std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
     std::unique_ptr<MovikApp> app;
 };

@@ -1,5 +1,7 @@
 #include "presentation/shell/views/store_shell.h"
 
+#include "presentation/cashier/viewmodels/payment_view_model.h"
+
 #include "core/foundation/money.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
@@ -434,11 +436,28 @@ QCoro::Task<void> StoreShell::refresh() {
 }
 
 QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
-    // The appointment workbench, the live cashier, the prescription workbench, the warehouse
-    // workspace and the payment verification refresh through their own view models; those come
-    // with their features, and a shell without them never reaches this.
-    Q_UNUSED(kind);
-    co_return;
+    switch (kind) {
+    case ShellRefresh::payments: {
+        // The id on offer is verified again; without one, the saved id is read again.
+        QPointer<PaymentViewModel> payments(inputs_.paymentViewModel);
+        if (!payments || payments->reading() || payments->initializing()) {
+            co_return;
+        }
+        if (const std::optional<QString> id = payments->inputId()) {
+            QCoro::Task<void> verifying = payments->verify(*id);
+            co_await std::move(verifying);
+        } else {
+            QCoro::Task<void> restoring = payments->initialize();
+            co_await std::move(restoring);
+        }
+        co_return;
+    }
+    default:
+        // The appointment workbench, the counter sale and collection, the prescription workbench
+        // and the warehouse workspace refresh through their own view models; those come with
+        // their features, and a shell without them never reaches this.
+        co_return;
+    }
 }
 
 void StoreShell::showKeyboardHelp() {

@@ -4,6 +4,7 @@
 
 #include "presentation/shell/views/store_shell.h"
 
+#include "presentation/cashier/views/payment_verification_page.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
@@ -90,6 +91,8 @@ QWidget* StoreShell::body(ModuleKey module) {
     switch (shellPageFor(module, context)) {
     case ShellPage::unavailable:
         return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
+    case ShellPage::paymentVerification:
+        return new PaymentVerificationPage(inputs_.paymentViewModel);
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));

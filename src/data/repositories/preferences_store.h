@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QThreadPool;
+
+// A read, write or removal that the file system refused. Deliberately not an AppFailure: the
+// caller decides what the user is told.
+class PreferencesStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The key-value preferences of the application: text values under text keys, in one INI file
+// in the folder it is given (the application-data folder; a temporary folder in tests). Every
+// write-ahead store of the application stands on it, so a write counts only once it is on disk.
+//
+// The file work runs on one worker thread of the store's own, one operation after the other in
+// the order they were started, and the caller awaits it; the UI thread never touches the file.
+// A write or removal is done when the file has been written back and reads without error; a
+// file that exists but cannot be read fails the operation (it is never taken for "nothing
+// stored", and nothing is written over it).
+//
+// Keys are stored in an encoded form that holds only lower-case letters, digits, ".", "-" and
+// "_": "/" and "\" never act as group separators, and keys that differ only in letter case stay
+// apart on Windows, where the INI keys of QSettings ignore case.
+//
+// One instance per run of the program; always owned by a std::shared_ptr (each operation keeps
+// the store alive until its file work is done).
+class PreferencesStore : public std::enable_shared_from_this<PreferencesStore> {
+public:
+    static const QString kFileName;
+
+    explicit PreferencesStore(QString folder);
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // The store of this platform, in the running program's application-data folder.
+    static std::shared_ptr<PreferencesStore> createDefault();
+
+    QString filePath() const { return filePath_; }
+
+    // The value under `key`, or nothing when none is stored.
+    QCoro::Task<std::optional<QString>> read(QString key);
+    // Stores `value` under `key`, replacing any earlier value.
+    QCoro::Task<void> write(QString key, QString value);
+    // Removes `key`; removing an absent key is no failure.
+    QCoro::Task<void> remove(QString key);
+
+    // The form `key` takes in the file: lower-case ASCII letters, digits, "." and "-" as they are,
+    // every other byte of its UTF-8 as "_" and two lower-case hex digits.
+    static QString storedKey(const QString& key);
+
+private:
+    QString filePath_;
+    std::unique_ptr<QThreadPool> worker_;
+};

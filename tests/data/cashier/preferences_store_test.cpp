@@ -1,0 +1,179 @@
+// The preferences store on real files: values come back as written, keys keep apart what
+// QSettings would merge, work is done in the order it was started, and a refused or unreadable
+// file fails the operation instead of passing for "nothing stored".
+#include "core/foundation/app_failure.h"
+#include "data/repositories/preferences_payment_lookup_store.h"
+#include "data/repositories/preferences_store.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+std::shared_ptr<PreferencesStore> storeIn(const QString& folder) { return std::make_shared<PreferencesStore>(folder); }
+
+// Whether the task fails with a storage error (and not with an AppFailure).
+template <typename T>
+bool failsWithStorageError(QCoro::Task<T> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const PreferencesStoreError&) {
+        return true;
+    } catch (const AppFailure&) {
+        ADD_FAILURE() << "a storage failure must not read as an AppFailure";
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(PreferencesStore, ValuesAndKeysComeBackExactlyFromAFreshStoreOnTheSameFile) {
+    QTemporaryDir folder;
+    auto store = storeIn(folder.path());
+    EXPECT_EQ(store->filePath(), QDir(folder.path()).filePath(QStringLiteral("preferences.ini")));
+    EXPECT_EQ(runTask(store->read(QStringLiteral("absent"))), std::nullopt);
+
+    // Keys QSettings would split into groups or, on Windows, fold by case; values it would read
+    // as lists, variants or trimmed text if they were not escaped.
+    const std::vector<std::pair<QString, QString>> entries{
+        {QStringLiteral("movik.payment.lookup.v1.WyJodHRw"), QStringLiteral("1001")},
+        {QStringLiteral("movik.payment.lookup.v1.wyjodhrw"), QStringLiteral("lower case key")},
+        {QStringLiteral("a/b"), QStringLiteral("slash")},
+        {QStringLiteral("a\\b"), QStringLiteral("backslash")},
+        {QStringLiteral("门店/键"), QStringLiteral("中文，值")},
+        {QStringLiteral("list"), QStringLiteral("a, b; c = d")},
+        {QStringLiteral("spaces"), QStringLiteral("  both ends  ")},
+        {QStringLiteral("variant"), QStringLiteral("@Variant(x)")},
+        {QStringLiteral("lines"), QStringLiteral("one\ntwo\t\"three\"")},
+        {QStringLiteral("empty"), QString()},
+    };
+    for (const auto& [key, value] : entries) {
+        runTask(store->write(key, value));
+    }
+
+    auto fresh = storeIn(folder.path());
+    for (const auto& [key, value] : entries) {
+        const auto read = runTask(fresh->read(key));
+        ASSERT_TRUE(read.has_value()) << key.toStdString();
+        EXPECT_EQ(*read, value) << key.toStdString();
+    }
+
+    // Every key sits in one section, in a form without capitals or separators.
+    QFile file(store->filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int sections = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith('[')) {
+            ++sections;
+            continue;
+        }
+        const QByteArray key = line.left(line.indexOf('='));
+        EXPECT_EQ(key, key.toLower()) << line.constData();
+        EXPECT_FALSE(key.contains('/') || key.contains('\\') || key.contains('%')) << line.constData();
+    }
+    EXPECT_EQ(sections, 1);
+
+    runTask(store->remove(QStringLiteral("a/b")));
+    runTask(store->remove(QStringLiteral("never there")));
+    EXPECT_EQ(runTask(fresh->read(QStringLiteral("a/b"))), std::nullopt);
+    EXPECT_EQ(runTask(fresh->read(QStringLiteral("a\\b"))), QStringLiteral("backslash"));
+}
+
+TEST(PreferencesStore, OperationsTakeEffectInTheOrderTheyWereStarted) {
+    QTemporaryDir folder;
+    auto store = storeIn(folder.path());
+    const QString key = QStringLiteral("movik.retail.request.k");
+    std::vector<QCoro::Task<void>> started;
+    for (int i = 0; i < 40; ++i) {
+        started.push_back(i == 20 ? store->remove(key) : store->write(key, QString::number(i)));
+    }
+    QCoro::Task<std::optional<QString>> reading = store->read(key);
+    for (auto& task : started) {
+        runTask(std::move(task));
+    }
+    EXPECT_EQ(runTask(std::move(reading)), QStringLiteral("39")) << "the read started last sees the last write";
+    EXPECT_EQ(runTask(storeIn(folder.path())->read(key)), QStringLiteral("39"));
+}
+
+TEST(PreferencesStore, AFolderThatCannotBeMadeRefusesWrites) {
+    QTemporaryDir folder;
+    // Tests run as root, for whom no folder is read-only: the parent is a regular file instead.
+    const QString blocker = folder.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto store = storeIn(blocker + QStringLiteral("/movik"));
+
+    EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("k"), QStringLiteral("1"))));
+    // There is no file: nothing is stored, and removing what is not there writes nothing.
+    EXPECT_EQ(runTask(store->read(QStringLiteral("k"))), std::nullopt);
+    runTask(store->remove(QStringLiteral("k")));
+}
+
+TEST(PreferencesStore, AFileThatCannotBeReadFailsReadsAndIsNeverWrittenOver) {
+    QTemporaryDir folder;
+    auto store = storeIn(folder.path());
+    // Where the file should be stands a folder holding something: unreadable as a file.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("preferences.ini/inside")));
+
+    EXPECT_TRUE(failsWithStorageError(store->read(QStringLiteral("k"))));
+    EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("k"), QStringLiteral("1"))));
+    EXPECT_TRUE(failsWithStorageError(store->remove(QStringLiteral("k"))));
+    EXPECT_TRUE(QDir(store->filePath()).exists(QStringLiteral("inside")));
+}
+
+// The child half of the crash test below: saves an id, says so at once and waits to be killed.
+TEST(PreferencesStoreCrash, ChildSavesAndWaitsToBeKilled) {
+    const QString folder = qEnvironmentVariable("MOVIK_PREFERENCES_CHILD_FOLDER");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "runs only as the child of WriteSurvivesAKillRightAfterSaveReturns";
+    }
+    auto lookup = std::make_shared<PreferencesPaymentLookupStore>(
+        storeIn(folder), QStringLiteral("https://api.movik.cn/admin-api"), QStringLiteral("1001"), QStringLiteral("1"));
+    runTask(lookup->save(QStringLiteral("9223372036854775807")));
+    std::fputs("preferences-saved\n", stdout);
+    std::fflush(stdout);
+    QThread::sleep(60);
+    FAIL() << "should have been killed";
+}
+
+TEST(PreferencesStoreCrash, WriteSurvivesAKillRightAfterSaveReturns) {
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOVIK_PREFERENCES_CHILD_FOLDER"), folder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PreferencesStoreCrash.ChildSavesAndWaitsToBeKilled")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+
+    QByteArray output;
+    while (!output.contains("preferences-saved\n")) {
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << output.constData();
+        output += child.readAllStandardOutput();
+    }
+    child.kill(); // SIGKILL: no destructor, no flush, no clean exit
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    auto lookup = std::make_shared<PreferencesPaymentLookupStore>(
+        storeIn(folder.path()), QStringLiteral("https://api.movik.cn/admin-api"), QStringLiteral("1001"),
+        QStringLiteral("1"));
+    EXPECT_EQ(runTask(lookup->load()), QStringLiteral("9223372036854775807"));
+}
