@@ -74,7 +74,7 @@ void press(QWidget* target, Qt::Key key, const QString& text) {
 } // namespace
 
 // One keystroke at a time, alternately narrowing the list (a digit) and widening it again
-// (Backspace), in the wide layout with the table; the window is painted after each.
+// (Backspace), in the wide layout with the table; what changed is painted after each.
 static void BM_CatalogSearchKeystroke(benchmark::State& state) {
     application();
     auto shop = std::make_shared<CatalogueShop>();
@@ -112,8 +112,9 @@ static void BM_CatalogSearchKeystroke(benchmark::State& state) {
             press(field, Qt::Key_Backspace, QString());
         }
         narrowing = !narrowing;
+        // Layout and the paint of what changed (the field, the count, the table's rows).
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        window.repaint();
         benchmark::DoNotOptimize(page->table()->model()->rowCount());
     }
     state.counters["rows"] = page->table()->model()->rowCount();
