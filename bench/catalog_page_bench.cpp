@@ -3,7 +3,7 @@
 // frame (16 ms).
 #include "presentation/management/views/catalog_page.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/workspace_table.h"
+#include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <benchmark/benchmark.h>

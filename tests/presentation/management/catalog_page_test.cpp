@@ -2,7 +2,7 @@
 
 #include "presentation/management/views/management_pages.h"
 #include "presentation/shared/text_scale.h"
-#include "presentation/shared/workspace_table.h"
+#include "presentation/shared/kit/workspace_table.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "management_fixture.h"
 
-#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #include "management_fixture.h"
 
 #include "presentation/management/views/reports_page.h"
-#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
 
 #include <QLabel>
 

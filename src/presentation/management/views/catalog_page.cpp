@@ -4,9 +4,9 @@
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/text_scale.h"
-#include "presentation/shared/workspace_table.h"
+#include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
@@ -19,15 +19,6 @@
 
 using namespace CatalogText;
 using namespace page_parts;
-
-// The product artwork is a resource of this static library, registered on first use.
-static void ensureProductArt() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(products);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
 
 namespace {
 
@@ -46,10 +37,9 @@ QList<WorkspaceColumn> tableColumns() {
 }
 
 QList<WorkspaceCell> cellsFor(const Product& product) {
-    WorkspaceCell name = WorkspaceCell::emphasised(product.name);
-    name.toolTip = product.name + QLatin1Char('\n') + product.spec;
     const QString stock = product.stock ? QString::number(*product.stock) : kService;
-    return {name, WorkspaceCell(product.barcode), WorkspaceCell(label(product.kind)),
+    return {WorkspaceCell::withPicture(productArt(product), product.name, product.spec), WorkspaceCell::copyable(product.barcode),
+            WorkspaceCell(label(product.kind)),
             WorkspaceCell::emphasised(money(product.price)), WorkspaceCell::emphasised(stock, stockColor(product))};
 }
 
@@ -162,7 +152,6 @@ bool CatalogPage::wideLayoutFor(int windowWidth, qreal textScale) {
 CatalogPage::CatalogPage(StoreViewModel* viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), rows_(std::make_shared<Rows>()) {
     setObjectName(QStringLiteral("catalog-page"));
-    ensureProductArt();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -207,6 +196,7 @@ void CatalogPage::buildWide() {
     column->addLayout(wideFilters_);
     table_ = new WorkspaceTable(tableColumns(), 0, {}, emptyState(), {}, wideBox_);
     table_->setObjectName(kTableKey);
+    table_->setTwoLineRows(true);
     column->addWidget(table_, 1);
     column->addWidget(closingNote());
 }

@@ -1,5 +1,6 @@
 #include "presentation/management/views/follow_ups_page.h"
 
+#include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
@@ -78,7 +79,7 @@ public:
         QPointer<FollowUpsPage> page(page_);
         record_->setOnPressed([page, followUp] {
             if (page) {
-                runQuietly(page->recordResult(followUp));
+                runDetached("follow-up result", page->recordResult(followUp));
             }
         });
     }
@@ -205,7 +206,7 @@ FollowUpForm::FollowUpForm(StoreViewModel* viewModel, FollowUp followUp, QWidget
                                               .onPressed =
                                                   [self] {
                                                       if (self) {
-                                                          page_parts::runQuietly(self->save());
+                                                          runDetached("follow-up save", self->save());
                                                       }
                                                   },
                                               .style = ActionStyle::primary,
@@ -221,7 +222,7 @@ bool FollowUpForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::ControlModifier) {
-            page_parts::runQuietly(save());
+            runDetached("follow-up save", save());
             return true;
         }
     }

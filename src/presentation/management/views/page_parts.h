@@ -1,16 +1,12 @@
 #pragma once
 
 // Pieces the store pages of the management views share: the scrolling page column, section
-// headings, selectable text, small icon tiles and the way a page starts an operation it does not
-// await.
+// headings, selectable text and small icon tiles.
 
 #include <QColor>
-#include <QCoroTask>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
-
-#include <exception>
 
 class QLabel;
 class QVBoxLayout;
@@ -66,15 +62,5 @@ QWidget* glyphTile(char16_t glyph, const QColor& color, int size, QWidget* paren
 // A small grey label ("当前门店").
 QLabel* caption(const QString& text, QWidget* parent = nullptr);
 
-// Runs a page operation to its end without awaiting it: whatever it throws ends here (the view
-// model keeps its own failures as its message; a sheet that could not open did not open).
-template <typename T>
-QCoro::Task<void> runQuietly(QCoro::Task<T> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception&) {
-    } catch (...) {
-    }
-}
 
 } // namespace page_parts

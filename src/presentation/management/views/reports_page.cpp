@@ -1,10 +1,11 @@
 #include "presentation/management/views/reports_page.h"
 
+#include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/checkout_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QHBoxLayout>
@@ -180,7 +181,7 @@ ReportsPage::ReportsPage(StoreViewModel* viewModel, bool shift, std::shared_ptr<
                                                         .onPressed =
                                                             [self] {
                                                                 if (self) {
-                                                                    runQuietly(self->showHandover());
+                                                                    runDetached("handover summary", self->showHandover());
                                                                 }
                                                             },
                                                         .style = ActionStyle::primary},

@@ -1,5 +1,6 @@
 #include "presentation/management/views/settings_page.h"
 
+#include "core/foundation/detached_task.h"
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
 #include "presentation/shared/brand_ui.h"
@@ -83,7 +84,7 @@ SettingsPage::SettingsPage(StoreViewModel* viewModel, QString server, std::funct
                                                      .onPressed =
                                                          [self] {
                                                              if (self) {
-                                                                 runQuietly(self->confirmLogout());
+                                                                 runDetached("sign-out confirmation", self->confirmLogout());
                                                              }
                                                          },
                                                      .icon = glyphs::kLogout,
