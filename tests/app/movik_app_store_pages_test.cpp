@@ -10,6 +10,7 @@
 #include "presentation/management/views/team_page.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shell/views/workspace_pages.h"
 
 #include <QAbstractButton>
