@@ -19,6 +19,7 @@ const QString Brand::kFontFamily = QStringLiteral("Noto Sans CJK SC");
 void Brand::ensureResources() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(kit);
+        Q_INIT_RESOURCE(products);
         return true;
     }();
     Q_UNUSED(registered);

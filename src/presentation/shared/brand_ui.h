@@ -100,7 +100,7 @@ public:
     static bool showsFocusRing(const QWidget* widget);
     // The ring of a focused control, inside `rect` with corners of `radius`.
     static void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
-    // Registers the kit's resources (artwork, the field chevrons) once: the resources of a
+    // Registers the kit's resources (artwork, product pictures, the field chevrons) once: the resources of a
     // static library are not registered by themselves.
     static void ensureResources();
 };

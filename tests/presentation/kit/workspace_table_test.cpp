@@ -6,6 +6,8 @@
 #include "presentation/shared/kit/workspace_table.h"
 
 #include <QAbstractItemModelTester>
+#include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -103,4 +105,46 @@ TEST_F(KitWorkspaceTable, UpdatingTheSameListKeepsTheScrollAndShowsNewCells) {
     EXPECT_EQ(bar->value(), position);
     EXPECT_EQ(table->model()->rowCount(), 510);
     EXPECT_EQ(table->model()->cell(250, 0).text, QStringLiteral("PO250"));
+}
+
+TEST_F(KitWorkspaceTable, PictureCellsStandOnTwoLineRowsAndSelectableTextCanBeCopied) {
+    table_ = std::make_unique<WorkspaceTable>(
+        QList<WorkspaceColumn>{{3, QStringLiteral("商品 / 规格")}, {2, QStringLiteral("条码")}}, 10000,
+        [this](int row) {
+            ++built_;
+            return QList<WorkspaceCell>{
+                WorkspaceCell::withPicture(QStringLiteral("products/cat_food"), QStringLiteral("猫粮 %1").arg(row),
+                                           QStringLiteral("鸡肉配方 · 1.5kg")),
+                WorkspaceCell::copyable(QStringLiteral("690%1").arg(row))};
+        },
+        new EmptyState(QStringLiteral("暂无商品"), QString(), QStringLiteral("inventory")));
+    WorkspaceTable* table = table_.get();
+    const int oneLine = table->rowHeight();
+    table->setTwoLineRows(true);
+    EXPECT_GT(table->rowHeight(), oneLine + 12);
+    table->resize(800, 420);
+    table->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->view()->rowHeight(0), table->rowHeight());
+    EXPECT_LT(built_, 20) << "ten thousand rows still cost what is on screen";
+
+    // Painted by the delegate: the picture and both lines, no widget per row.
+    QImage shot(table->size(), QImage::Format_ARGB32);
+    table->render(&shot);
+    EXPECT_TRUE(table->view()->viewport()->findChildren<QWidget*>().isEmpty());
+    shot.save(kit_testing::galleryPath(QStringLiteral("kit-workspace-table-two-lines")));
+
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
+    const QModelIndex barcode = table->model()->index(2, 1);
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, table->view()->visualRect(barcode).center());
+    QCoreApplication::processEvents();
+    auto* copy = table->view()->viewport()->findChild<QLineEdit*>(QStringLiteral("workspace-table-copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isReadOnly());
+    EXPECT_EQ(copy->text(), QStringLiteral("6902"));
+    EXPECT_EQ(copy->selectedText(), QStringLiteral("6902"));
+    QTest::keyClick(copy, Qt::Key_X, Qt::ControlModifier); // read only: cutting leaves it whole
+    EXPECT_EQ(copy->text(), QStringLiteral("6902"));
+    EXPECT_EQ(table->model()->cell(2, 1).text, QStringLiteral("6902"));
 }

@@ -45,6 +45,27 @@ QSvgRenderer* BrandArt::sharedRenderer(const QString& name) {
     return renderer;
 }
 
+void BrandArt::paint(QPainter& painter, const QString& name, const QRectF& box) {
+    QSvgRenderer* svg = sharedRenderer(name);
+    if (!svg || box.isEmpty()) {
+        return;
+    }
+    const QSize size = box.size().toSize();
+    const QRectF local(QPointF(0, 0), QSizeF(size));
+    painter.save();
+    painter.translate(box.topLeft());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Drawn here, on the UI thread, with the shared renderer.
+    const Brand::PictureDrawing draw = [svg, local](QPainter& target) {
+        target.setRenderHint(QPainter::Antialiasing, true);
+        svg->render(&target, fitted(svg->viewBoxF().size(), local));
+    };
+    if (!Brand::paintPicture(painter, QStringLiteral("art|") + name, size, ratio, draw)) {
+        draw(painter);
+    }
+    painter.restore();
+}
+
 QString BrandArt::resourcePath(const QString& name) {
     return QStringLiteral(":/") + name + QStringLiteral(".svg");
 }

@@ -23,6 +23,9 @@ public:
     // of small files); null when the picture cannot be read. One renderer serves one thread: this
     // one the UI thread.
     static QSvgRenderer* sharedRenderer(const QString& name);
+    // Draws the picture fitted into `box` (the picture of a table cell), on the UI thread, from
+    // the kept picture of that size where the pixels allow; nothing when it cannot be read.
+    static void paint(QPainter& painter, const QString& name, const QRectF& box);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -31,20 +32,47 @@ int rowHeightFor(const QFont& font) {
     return QFontMetrics(font).height() + 2 * WorkspaceTable::kCellPadding;
 }
 
+// Two lines (the body text over the grey caption) with the cell padding around them.
+int twoLineRowHeightFor(const QFont& font) {
+    return QFontMetrics(font).height() + QFontMetrics(KitFonts::caption()).height() + 4 + 2 * WorkspaceTable::kCellPadding;
+}
+
+// Room between a cell's picture and its text, and between the picture and the row's edges.
+constexpr int kPictureGap = 10;
+constexpr int kPictureInset = 8;
+
+WorkspaceCell cellAt(const QModelIndex& index) {
+    return index.data(WorkspaceTableModel::kCellRole).value<WorkspaceCell>();
+}
+
+// The cell's box for its text: inside the padding, after its picture.
+QRect textBox(const QRect& box, const WorkspaceCell& cell) {
+    QRect text = box.adjusted(WorkspaceTable::kCellPadding, 0, -WorkspaceTable::kCellPadding, 0);
+    if (!cell.picture.isEmpty()) {
+        const int side = qMax(0, box.height() - 2 * kPictureInset);
+        text.setLeft(text.left() + side + kPictureGap);
+    }
+    return text;
+}
+
 // The view: tracks the hovered row and taps a row with Enter.
 class WorkspaceView : public QTableView {
 public:
-    explicit WorkspaceView(QWidget* parent) : QTableView(parent) {}
+    WorkspaceView(QWidget* parent, const bool* tappable) : QTableView(parent), tappable_(tappable) {}
     int hoveredRow = -1;
     std::function<void(int)> onEnter;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
-        const int row = indexAt(event->position().toPoint()).row();
+        const QModelIndex index = indexAt(event->position().toPoint());
+        const int row = index.row();
         if (row != hoveredRow) {
             hoveredRow = row;
             viewport()->update();
         }
+        // Selectable text shows the text cursor; a tappable row the hand.
+        const bool selectable = index.isValid() && cellAt(index).selectable;
+        viewport()->setCursor(selectable ? Qt::IBeamCursor : (*tappable_ ? Qt::PointingHandCursor : Qt::ArrowCursor));
         QTableView::mouseMoveEvent(event);
     }
     void leaveEvent(QEvent* event) override {
@@ -59,6 +87,9 @@ protected:
         }
         QTableView::keyPressEvent(event);
     }
+
+private:
+    const bool* tappable_;
 };
 
 class WorkspaceDelegate : public QStyledItemDelegate {
@@ -99,10 +130,30 @@ public:
             painter->setFont(pillFont_);
             painter->drawText(pill, Qt::AlignCenter, shown);
         } else {
+            if (!cell.picture.isEmpty()) {
+                const int side = qMax(0, box.height() - 2 * kPictureInset);
+                BrandArt::paint(*painter, cell.picture,
+                                QRectF(box.left() + WorkspaceTable::kCellPadding, box.top() + kPictureInset, side, side));
+            }
+            const QRect lines = textBox(box, cell);
             painter->setFont(font);
             painter->setPen(cell.color.value_or(BrandColors::textPrimary()));
-            const QString shown = QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, text.width());
-            painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            const QFontMetrics metrics(font);
+            const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, lines.width());
+            if (cell.detail.isEmpty()) {
+                painter->drawText(lines, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            } else {
+                // The text over the grey detail, the pair centred in the row.
+                const QFontMetrics small(detailFont_);
+                const int height = metrics.height() + 4 + small.height();
+                const int top = lines.top() + (lines.height() - height) / 2;
+                painter->drawText(QRect(lines.left(), top, lines.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                                  shown);
+                painter->setFont(detailFont_);
+                painter->setPen(BrandColors::textSecondary());
+                painter->drawText(QRect(lines.left(), top + metrics.height() + 4, lines.width(), small.height()),
+                                  Qt::AlignLeft | Qt::AlignVCenter, small.elidedText(cell.detail, Qt::ElideRight, lines.width()));
+            }
         }
         painter->restore();
     }
@@ -114,9 +165,11 @@ public:
         const auto cell = index.data(WorkspaceTableModel::kCellRole).value<WorkspaceCell>();
         QFont font = option.font;
         font.setBold(cell.bold);
-        const int room = option.rect.width() - 2 * WorkspaceTable::kCellPadding - (cell.pill ? 20 : 0);
-        const bool cut = QFontMetrics(cell.pill ? pillFont_ : font).horizontalAdvance(cell.text) > room;
-        const QString tip = !cell.toolTip.isEmpty() ? cell.toolTip : (cut ? cell.text : QString());
+        const int room = textBox(option.rect, cell).width() - (cell.pill ? 20 : 0);
+        const bool cut = QFontMetrics(cell.pill ? pillFont_ : font).horizontalAdvance(cell.text) > room ||
+                         QFontMetrics(detailFont_).horizontalAdvance(cell.detail) > room;
+        const QString whole = cell.detail.isEmpty() ? cell.text : cell.text + QLatin1Char('\n') + cell.detail;
+        const QString tip = !cell.toolTip.isEmpty() ? cell.toolTip : (cut ? whole : QString());
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
@@ -125,10 +178,43 @@ public:
         return true;
     }
 
+    // A selectable cell opens in a read-only field over its text, whole and selected, so that it
+    // can be copied; it closes when the focus leaves it.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const WorkspaceCell cell = cellAt(index);
+        if (!cell.selectable) {
+            return nullptr;
+        }
+        auto* field = new QLineEdit(parent);
+        field->setObjectName(QStringLiteral("workspace-table-copy"));
+        field->setReadOnly(true);
+        field->setFrame(false);
+        QFont font = view_->font();
+        font.setBold(cell.bold);
+        field->setFont(font);
+        field->setTextMargins(0, 0, 0, 0);
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 0; background: %1; }")
+                                 .arg(BrandColors::primarySoft().name()));
+        return field;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* field = qobject_cast<QLineEdit*>(editor)) {
+            field->setText(cellAt(index).text);
+            field->selectAll();
+        }
+    }
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {} // read only
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QRect text = textBox(option.rect, cellAt(index));
+        const int height = editor->sizeHint().height();
+        editor->setGeometry(text.left(), option.rect.center().y() - height / 2 + 1, text.width(), height);
+    }
+
 private:
     WorkspaceView* view_;
     const bool* tappable_;
     QFont pillFont_ = KitFonts::pill();
+    QFont detailFont_ = KitFonts::caption();
 };
 
 // The header row: the column labels over the rows' columns, on a light band with the card's
@@ -224,6 +310,17 @@ QVariant WorkspaceTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags WorkspaceTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (cell(index.row(), index.column()).selectable) {
+        flags |= Qt::ItemIsEditable; // opens the read-only copy field
+    }
+    return flags;
+}
+
 QVariant WorkspaceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size()) {
         return columns_[section].label;
@@ -275,7 +372,7 @@ WorkspaceTable::WorkspaceTable(QList<WorkspaceColumn> columns, int rowCount, Wor
     column->setContentsMargins(1, 1, 1, 6);
     column->setSpacing(0);
 
-    auto* view = new WorkspaceView(this);
+    auto* view = new WorkspaceView(this, &tappableFlag_);
     view_ = view;
     view->onEnter = [this](int row) { tap(row); };
     view_->setObjectName(QStringLiteral("workspace-table-rows"));
@@ -300,9 +397,13 @@ WorkspaceTable::WorkspaceTable(QList<WorkspaceColumn> columns, int rowCount, Wor
     view_->setAutoFillBackground(false);
     view_->setItemDelegate(new WorkspaceDelegate(view, &tappableFlag_));
     connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) {
-            tap(index.row());
+        if (!index.isValid()) {
+            return;
         }
+        if (model_->cell(index.row(), index.column()).selectable) {
+            view_->edit(index); // the text opens for selecting and copying
+        }
+        tap(index.row());
     });
 
     header_ = new WorkspaceHeader(model_, view_, this);
@@ -359,6 +460,15 @@ void WorkspaceTable::setEmpty(EmptyState* empty) {
         empty->setAutoFillBackground(false); // setWidget turns it on
     }
     refresh();
+}
+
+void WorkspaceTable::setTwoLineRows(bool twoLines) {
+    twoLineRows_ = twoLines;
+    view_->verticalHeader()->setDefaultSectionSize(rowHeight());
+}
+
+int WorkspaceTable::rowHeight() const {
+    return twoLineRows_ ? twoLineRowHeightFor(view_->font()) : rowHeightFor(view_->font());
 }
 
 bool WorkspaceTable::showsEmpty() const {

@@ -24,13 +24,19 @@ struct WorkspaceColumn {
 };
 
 // One cell of a row: its text, optionally in a colour, bold, or drawn as a status pill of that
-// colour, with an optional tooltip (a cut text shows itself whole when hovered).
+// colour, with an optional tooltip (a cut text shows itself whole when hovered). A cell may also
+// carry a picture at its start and a second line in small grey type under its text (both need
+// the table's two-line rows), and its text may be selectable: a click opens it in a read-only
+// field where it can be selected and copied.
 struct WorkspaceCell {
     QString text;
     std::optional<QColor> color;
     bool bold = false;
     bool pill = false;
     QString toolTip;
+    QString detail;  // the grey second line; empty: none
+    QString picture; // artwork ("products/cat_food"), drawn square beside the text; empty: none
+    bool selectable = false;
 
     WorkspaceCell() = default;
     WorkspaceCell(QString value) : text(std::move(value)) {} // a plain text is a cell
@@ -44,6 +50,19 @@ struct WorkspaceCell {
         WorkspaceCell cell(std::move(text));
         cell.color = color;
         cell.bold = true;
+        return cell;
+    }
+    // The picture beside a bold line over a grey line.
+    static WorkspaceCell withPicture(QString picture, QString title, QString detail) {
+        WorkspaceCell cell = emphasised(std::move(title));
+        cell.picture = std::move(picture);
+        cell.detail = std::move(detail);
+        return cell;
+    }
+    // A text the user can select and copy (a barcode, an order number).
+    static WorkspaceCell copyable(QString text) {
+        WorkspaceCell cell(std::move(text));
+        cell.selectable = true;
         return cell;
     }
 };
@@ -62,6 +81,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const QList<WorkspaceColumn>& columns() const { return columns_; }
@@ -86,6 +106,7 @@ private:
 // has a bottom divider, odd rows are lightly tinted, and with onTap a row is tappable (click,
 // or Enter on the current row). Column i takes a share of the width proportional to its flex;
 // cells are padded by 12. With no rows the empty state shows, scrollable, under the header.
+// Rows are one line high, or two lines for cells with a picture or a second line.
 class WorkspaceTable : public QWidget {
     Q_OBJECT
 public:
@@ -100,6 +121,10 @@ public:
     void setColumns(QList<WorkspaceColumn> columns);
     void setOnTap(std::function<void(int)> onTap);
     void setEmpty(EmptyState* empty); // the previous one is deleted
+    // Rows tall enough for a picture beside two lines of text.
+    void setTwoLineRows(bool twoLines);
+    bool hasTwoLineRows() const { return twoLineRows_; }
+    int rowHeight() const;
 
     WorkspaceTableModel* model() const { return model_; }
     QTableView* view() const { return view_; }
@@ -125,4 +150,5 @@ private:
     QPointer<EmptyState> empty_;
     std::function<void(int)> onTap_;
     bool tappableFlag_ = false;
+    bool twoLineRows_ = false;
 };

@@ -140,6 +140,8 @@ private:
     void syncOverlay(const StoreViewModel& vm);
     QString roleLabel() const;
     detail::WorkspacePages::PageIdentity identityOf(ModuleKey module) const;
+    // The shell's inputs as the store pages get them.
+    StoreShellInputs storePageInputs();
     QWidget* unavailablePage(ModuleKey module, const QString& reason);
     QWidget* loadFailure(ModuleKey module, const QString& error);
     void startRefresh();  // refresh, not awaited

@@ -8,6 +8,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
+#include "presentation/shell/views/store_pages.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -98,11 +99,32 @@ QWidget* StoreShell::body(ModuleKey module) {
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
         return empty;
     }
+    case ShellPage::storePage:
+        if (QWidget* page = buildStorePage(module, storePageInputs(), clock_)) {
+            return page;
+        }
+        return new ModulePlaceholderPage(module);
     default:
-        // Pages that later features bring (the clinic pages, the live cashier, the store pages,
-        // the warehouse workspace) show the plain placeholder until they are there.
+        // Pages that later features bring (the clinic pages, the live cashier, the warehouse
+        // workspace) show the plain placeholder until they are there.
         return new ModulePlaceholderPage(module);
     }
+}
+
+StoreShellInputs StoreShell::storePageInputs() {
+    StoreShellInputs inputs = inputs_;
+    // The settings page signs out through the shell, which does nothing once it is detached.
+    QPointer<StoreShell> self(this);
+    inputs.onLogout = [self] {
+        if (!self || self->detached_) {
+            return;
+        }
+        const std::function<void()> onLogout = self->inputs_.onLogout; // the shell goes away in it
+        if (onLogout) {
+            onLogout();
+        }
+    };
+    return inputs;
 }
 
 QWidget* StoreShell::unavailablePage(ModuleKey module, const QString& reason) {

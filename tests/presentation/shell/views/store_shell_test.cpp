@@ -5,6 +5,7 @@
 
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
+#include "presentation/management/views/reports_page.h"
 #include "presentation/shell/views/module_placeholder_page.h"
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
@@ -176,7 +177,7 @@ TEST_F(StoreShellTest, PagesFollowAReloadThatChangesTheirKind) {
     vm->navigate(ModuleKey::catalog);
     open(vm);
     shell()->navigate(ModuleKey::reports);
-    EXPECT_TRUE(qobject_cast<ModulePlaceholderPage*>(pages()->currentPage()));
+    EXPECT_TRUE(qobject_cast<ReportsPage*>(pages()->currentPage()));
     auto closed = std::make_shared<StoreSnapshot>(*liveSnapshot());
     closed->unavailable.insert(QStringLiteral("reports"), QStringLiteral("经营数据读取失败。"));
     shop->next = closed;

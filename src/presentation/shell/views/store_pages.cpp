@@ -1,0 +1,34 @@
+#include "presentation/shell/views/store_pages.h"
+
+#include "presentation/management/views/boarding_page.h"
+#include "presentation/management/views/management_pages.h"
+#include "presentation/management/views/reports_page.h"
+#include "presentation/management/views/settings_page.h"
+#include "presentation/management/views/team_page.h"
+#include "presentation/shell/viewmodels/store_view_model.h"
+
+QWidget* buildStorePage(ModuleKey module, const StoreShellInputs& inputs, std::shared_ptr<Clock> clock) {
+    StoreViewModel* vm = inputs.viewModel.data();
+    if (!vm) {
+        return nullptr;
+    }
+    switch (module) {
+    case ModuleKey::reports:
+        return new ReportsPage(vm, false, std::move(clock));
+    case ModuleKey::shift:
+        return new ReportsPage(vm, true, std::move(clock));
+    case ModuleKey::settings:
+        return new SettingsPage(vm, inputs.server, inputs.onLogout, inputs.cloudPrintersViewModel,
+                                inputs.receiptPrintViewModel);
+    case ModuleKey::team:
+        return new TeamPage(vm);
+    case ModuleKey::boarding:
+        return new BoardingPage(vm);
+    case ModuleKey::followups:
+        return new FollowUpsPage(vm);
+    case ModuleKey::catalog:
+        return new CatalogPage(vm);
+    default:
+        return nullptr; // the cashier, customers and orders pages come with their features
+    }
+}

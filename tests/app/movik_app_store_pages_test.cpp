@@ -1,0 +1,146 @@
+// The store pages in the running application: a live store's figures and staff from the back
+// end, a refused dashboard, and sign-out from the settings page.
+
+#include "app_fixture.h"
+
+#include "data/repositories/backend_paths.h"
+#include "data/repositories/tarnel_client_texts.h"
+#include "presentation/management/views/reports_page.h"
+#include "presentation/management/views/settings_page.h"
+#include "presentation/management/views/team_page.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/sheet_host.h"
+#include "presentation/shell/views/workspace_pages.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+using namespace app_testing;
+using testing_support::spinUntil;
+
+namespace {
+
+const QString kDashboard = QString::fromLatin1(BackendPath::kDashboard);
+const QString kStaff = QString::fromLatin1(BackendPath::kMerchantStaffList);
+
+Json dashboard() {
+    return Json{{"currency", "CNY"},
+                {"amountUnit", "CENT"},
+                {"commerce", {{"paidAmount", 56800}, {"paidOrders", 7}}},
+                {"updatedAt", 1772415000000LL},
+                {"metricDescription", "今日实收，按支付时间统计"}};
+}
+
+Json staffRow(Json storeId, const char* adminUserId, qint64 status) {
+    return Json{{"id", std::string("ST-") + adminUserId},
+                {"storeId", std::move(storeId)},
+                {"adminUserId", adminUserId},
+                {"roleCode", "cashier"},
+                {"status", status}};
+}
+
+// The texts of the named widgets under `root` that are not hidden themselves.
+QStringList textsOf(const QWidget* root, const QString& name) {
+    QStringList texts;
+    for (const QWidget* widget : root->findChildren<QWidget*>(name)) {
+        if (widget->isHidden()) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            texts << label->text();
+        } else if (const auto* amount = qobject_cast<const AmountText*>(widget)) {
+            texts << amount->text();
+        } else if (const auto* pill = qobject_cast<const StatusPill*>(widget)) {
+            texts << pill->text();
+        } else if (const auto* note = qobject_cast<const Note*>(widget)) {
+            texts << note->text();
+        }
+    }
+    return texts;
+}
+
+class MovikAppStorePagesTest : public MovikAppTest {
+protected:
+    StoreShell* shell() const { return home<StoreShell>(); }
+    QWidget* pageOf(ModuleKey module) {
+        shell()->navigate(module);
+        settle();
+        return shell()->workspace()->currentPage();
+    }
+    void signInLive() {
+        start();
+        signIn({QStringLiteral("*:*:*")}, 1);
+        ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
+        ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading(); }));
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(MovikAppStorePagesTest, ALiveStoreShowsTheBackEndsFiguresAndStaff) {
+    backend.script(kDashboard, {FakeReply::data(dashboard())});
+    backend.script(kStaff, {FakeReply::data(Json::array({staffRow(0, "101", 0), staffRow("11", "102", 2),
+                                                         staffRow("99", "103", 0)}))});
+    signInLive();
+
+    auto* reports = qobject_cast<ReportsPage*>(pageOf(ModuleKey::reports));
+    ASSERT_TRUE(reports);
+    EXPECT_EQ(textsOf(reports, QStringLiteral("metric-value")), QStringList({"¥568.00", "7 笔"}));
+    EXPECT_EQ(textsOf(reports, QStringLiteral("report-description")), QStringList{"今日实收，按支付时间统计"});
+    EXPECT_TRUE(reports->findChild<QWidget*>(QStringLiteral("report-live-empty")));
+
+    auto* team = qobject_cast<TeamPage*>(pageOf(ModuleKey::team));
+    ASSERT_TRUE(team);
+    ASSERT_EQ(team->cards().size(), 2); // the rows of this store and of every store
+    QWidget* stopped = team->cards()[1];
+    EXPECT_EQ(textsOf(stopped, QStringLiteral("staff-name")), QStringList{"账号 102"});
+    EXPECT_EQ(textsOf(stopped, QStringLiteral("staff-account")), QStringList{"账号 102"});
+    EXPECT_EQ(textsOf(stopped, QStringLiteral("staff-role")), QStringList{"— · cashier"});
+    EXPECT_EQ(textsOf(stopped, QStringLiteral("staff-status")), QStringList{"停用"});
+    EXPECT_EQ(stopped->findChild<StatusPill*>(QStringLiteral("staff-status"))->color(), KitColors::amber());
+    EXPECT_EQ(team->cards()[0]->findChild<StatusPill*>(QStringLiteral("staff-status"))->color(), KitColors::success());
+
+    auto* settings = qobject_cast<SettingsPage*>(pageOf(ModuleKey::settings));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(textsOf(settings, QStringLiteral("settings-server")), QStringList{backend.baseUrl()});
+    EXPECT_TRUE(settings->roleChips().isEmpty());
+}
+
+TEST_F(MovikAppStorePagesTest, ARefusedDashboardShowsTheReportsModulesUnavailableState) {
+    backend.script(kDashboard, {FakeReply::raw(403, "{}")});
+    signInLive();
+    QWidget* page = pageOf(ModuleKey::reports);
+    ASSERT_EQ(page->objectName(), QStringLiteral("shell-unavailable"));
+    auto* empty = page->findChild<EmptyState*>();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->title(), QStringLiteral("当前业务尚未开通"));
+    EXPECT_EQ(empty->text(), ClientText::kForbidden);
+}
+
+TEST_F(MovikAppStorePagesTest, SignOutFromTheSettingsPageAsksFirst) {
+    start();
+    home<LoginPage>()->experienceButton()->click();
+    settle();
+    ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
+    QWidget* settings = pageOf(ModuleKey::settings);
+    auto* logout = settings->findChild<QAbstractButton*>(QStringLiteral("settings-logout"));
+    ASSERT_TRUE(logout);
+
+    logout->click();
+    settle();
+    SheetHost* host = SheetHost::find(settings);
+    ASSERT_TRUE(host && host->top());
+    host->top()->findChild<QAbstractButton*>(QStringLiteral("confirm-cancel"))->click();
+    settle();
+    EXPECT_EQ(app->home(), MovikApp::Home::storeShell);
+    EXPECT_TRUE(state().session());
+
+    logout->click();
+    settle();
+    host->top()->findChild<QAbstractButton*>(QStringLiteral("confirm-action"))->click();
+    settle();
+    EXPECT_EQ(app->home(), MovikApp::Home::login);
+    EXPECT_FALSE(state().session());
+}

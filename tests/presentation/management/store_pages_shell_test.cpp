@@ -1,0 +1,102 @@
+// The store pages inside the store shell: which page each module shows, the role switch seen by
+// the shell, and the catalogue's Ctrl+F.
+
+#include "management_fixture.h"
+
+#include "presentation/management/views/boarding_page.h"
+#include "presentation/management/views/management_pages.h"
+#include "presentation/management/views/reports_page.h"
+#include "presentation/management/views/settings_page.h"
+#include "presentation/management/views/team_page.h"
+#include "presentation/shell/views/module_placeholder_page.h"
+#include "presentation/shell/views/workspace_pages.h"
+
+#include <QLineEdit>
+
+using namespace management_testing;
+
+namespace {
+
+class StorePagesInShellTest : public PageTest {
+protected:
+    QWidget* current() const { return window->shell->workspace()->currentPage(); }
+};
+
+} // namespace
+
+TEST_F(StorePagesInShellTest, EachStoreModuleShowsItsPage) {
+    StoreViewModel* vm = experienceStore();
+    open(vm);
+    const auto kindOf = [](QWidget* page) -> std::string {
+        if (auto* reports = qobject_cast<ReportsPage*>(page)) {
+            return reports->isShift() ? "shift" : "reports";
+        }
+        if (qobject_cast<SettingsPage*>(page)) return "settings";
+        if (qobject_cast<TeamPage*>(page)) return "team";
+        if (qobject_cast<BoardingPage*>(page)) return "boarding";
+        if (qobject_cast<FollowUpsPage*>(page)) return "followups";
+        if (qobject_cast<CatalogPage*>(page)) return "catalog";
+        if (qobject_cast<ModulePlaceholderPage*>(page)) return "placeholder";
+        return page ? page->objectName().toStdString() : "none";
+    };
+    const std::vector<std::pair<ModuleKey, std::string>> cases{
+        {ModuleKey::reports, "reports"},     {ModuleKey::shift, "shift"},   {ModuleKey::settings, "settings"},
+        {ModuleKey::team, "team"},           {ModuleKey::boarding, "boarding"}, {ModuleKey::followups, "followups"},
+        {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "placeholder"},
+    };
+    for (const auto& [module, kind] : cases) {
+        window->shell->navigate(module);
+        ShellWindow::settle();
+        EXPECT_EQ(kindOf(current()), kind) << name(module).toStdString();
+    }
+    // The settings page has the shell's back-end address.
+    window->shell->navigate(ModuleKey::settings);
+    EXPECT_EQ(textsOf(current(), QStringLiteral("settings-server")), QStringList{"https://api.example.cn/admin-api"});
+}
+
+TEST_F(StorePagesInShellTest, ChoosingThePharmacistRoleChangesTheShellsPillAndDispensingAtOnce) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::settings);
+    open(vm);
+    auto* page = qobject_cast<SettingsPage*>(current());
+    ASSERT_TRUE(page);
+    auto* shellPill = window->part<StatusPill>(QStringLiteral("shell-role"));
+    EXPECT_EQ(shellPill->text(), QStringLiteral("前台收银"));
+    EXPECT_FALSE(vm->canDispense());
+    click(page->roleChips()[1]);
+    EXPECT_EQ(page->rolePill()->text(), QStringLiteral("药房药师"));
+    EXPECT_EQ(shellPill->text(), QStringLiteral("药房药师"));
+    EXPECT_TRUE(vm->canDispense());
+}
+
+TEST_F(StorePagesInShellTest, SigningOutFromTheSettingsPageGoesThroughTheShell) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::settings);
+    open(vm);
+    auto* logout = current()->findChild<QAbstractButton*>(QStringLiteral("settings-logout"));
+    click(logout);
+    click(window->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action")));
+    EXPECT_EQ(logouts, 1);
+
+    click(logout);
+    window->shell->detach(); // the composition root let go of the shell meanwhile
+    click(window->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action")));
+    EXPECT_EQ(logouts, 1);
+}
+
+TEST_F(StorePagesInShellTest, CtrlFSearchesTheCatalogueAndNothingElsewhere) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::catalog);
+    open(vm);
+    auto* catalog = qobject_cast<CatalogPage*>(current());
+    ASSERT_TRUE(catalog);
+    window->shell->setFocus();
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), catalog->searchField()->lineEdit());
+
+    window->shell->navigate(ModuleKey::team);
+    ShellWindow::settle();
+    window->shell->setFocus();
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->shell.data()) << "the shell's own Ctrl+F moves no focus";
+}
