@@ -17,10 +17,45 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 
 namespace {
+
+// The body of a write, readable from its start once. Qt sends a request again by itself when
+// the connection closes before any answer has come (a reused keep-alive connection the server
+// dropped, or a server that applied the write and lost its reply); a write must never reach the
+// back end twice. Qt rewinds the body before each sending: the first rewind, before anything was
+// read, succeeds; any later one fails, and Qt then fails the reply instead of repeating it.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return data_.size() - offset_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return offset_ >= data_.size() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override { return !started_; }
+
+protected:
+    qint64 readData(char* out, qint64 most) override {
+        const qint64 count = std::min<qint64>(most, data_.size() - offset_);
+        if (count <= 0) {
+            return offset_ >= data_.size() ? -1 : 0;
+        }
+        started_ = true;
+        std::memcpy(out, data_.constData() + offset_, static_cast<std::size_t>(count));
+        offset_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 offset_ = 0;
+    bool started_ = false;
+};
 
 // A reply body beyond this is not read any further: the contract reader refuses it anyway.
 constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
@@ -140,8 +175,16 @@ QCoro::Task<TarnelClient::RawReply> TarnelClient::transmit(QString path, Request
 
     QNetworkReply* reply = nullptr;
     if (options.post) {
-        const std::string body = options.body ? options.body->dump() : std::string("{}");
-        reply = transport_->post(request, QByteArray::fromStdString(body));
+        const QByteArray body = QByteArray::fromStdString(options.body ? options.body->dump() : std::string("{}"));
+        if (isSafe(options)) {
+            reply = transport_->post(request, body);
+        } else {
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            auto* once = new OneShotBody(body);
+            reply = transport_->post(request, once);
+            once->setParent(reply);
+        }
     } else {
         reply = transport_->get(request);
     }

@@ -131,6 +131,23 @@ TEST_F(TarnelClientTest, TransportFailuresUseTheSafeOrUnsafeWording) {
     EXPECT_EQ(failureOf(nowhere->request(kPath)).message(), ClientText::kTransportSafe);
 }
 
+// Qt repeats a request by itself when its connection closes before any answer. A write must
+// reach the back end once: the back end may have applied it and lost only the reply.
+TEST_F(TarnelClientTest, AWriteWhoseConnectionDropsIsSentOnce) {
+    const QString write = QStringLiteral("/movik/write");
+    backend.script(kPath, {FakeReply::data(1)});
+    backend.script(write, {FakeReply::dropped(), FakeReply::data(2)});
+    runTask(client->request(kPath)); // the connection is kept alive for the write
+    EXPECT_EQ(failureOf(client->request(write, post())).message(), ClientText::kTransportUnsafe);
+    EXPECT_EQ(backend.countOf(write), 1);
+
+    // The next write goes out whole on a fresh connection.
+    EXPECT_EQ(runTask(client->request(write, post())), 2);
+    ASSERT_EQ(backend.countOf(write), 2);
+    EXPECT_EQ(backend.requestsTo(write).at(1).body, backend.requestsTo(write).at(0).body);
+    EXPECT_FALSE(backend.requestsTo(write).at(1).body.isEmpty());
+}
+
 // The deadline covers the whole reply: one still trickling in when it falls fails like one that
 // never came, though bytes keep arriving (an idle time-out would never fire here).
 TEST_F(TarnelClientTest, AReplyStillDrippingAtTheDeadlineTimesOut) {
