@@ -1,5 +1,6 @@
 #include "data/repositories/tarnel_retail_repository.h"
 
+#include "data/dto/cashier_order_json.h"
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/tarnel_client.h"
 
@@ -274,6 +275,32 @@ QCoro::Task<RetailQuote> TarnelRetailRepository::quote(RetailDraft draft) {
     quote.pointPrice = intValue(price, "pointPrice");
     quote.vipPrice = intValue(price, "vipPrice");
     co_return quote;
+}
+
+Json TarnelRetailRepository::createBody(const RetailDraft& draft, const RetailQuote& quote, const QString& requestKey) {
+    Json body = draftBody(draft);
+    body["requestKey"] = utf8(requestKey);
+    body["expectedPriceCent"] = quote.priceCent;
+    return body;
+}
+
+QCoro::Task<CashierOrderPtr> TarnelRetailRepository::create(RetailDraft draft, RetailQuote quote, QString requestKey) {
+    const auto self = shared_from_this();
+    RequestOptions options;
+    options.post = true;
+    options.body = createBody(draft, quote, requestKey);
+    QCoro::Task<Json> sending = client_->request(path(BackendPath::kCashierCreateOrder), std::move(options));
+    const Json data = co_await std::move(sending);
+    co_return std::make_shared<const CashierOrder>(cashierOrderFromJson(objectValue(data)));
+}
+
+QCoro::Task<CashierOrderPtr> TarnelRetailRepository::creation(QString storeId, QString requestKey) {
+    const auto self = shared_from_this();
+    QCoro::Task<Json> reading = client_->request(
+        path(BackendPath::kCashierCreation),
+        getWith({{QStringLiteral("storeId"), storeId}, {QStringLiteral("requestKey"), requestKey}}));
+    const Json data = co_await std::move(reading);
+    co_return std::make_shared<const CashierOrder>(cashierOrderFromJson(objectValue(data)));
 }
 
 QCoro::Task<MemberPurchaseHistory> TarnelRetailRepository::purchases(QString userId, QString storeId) {

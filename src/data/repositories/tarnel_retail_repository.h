@@ -46,11 +46,15 @@ public:
     QCoro::Task<RetailProductPage> products(QString term, qint64 pageNo, std::optional<QString> categoryId) override;
     QCoro::Task<RetailProduct> product(QString productId) override;
     QCoro::Task<RetailQuote> quote(RetailDraft draft) override;
+    QCoro::Task<CashierOrderPtr> create(RetailDraft draft, RetailQuote quote, QString requestKey) override;
+    QCoro::Task<CashierOrderPtr> creation(QString storeId, QString requestKey) override;
     QCoro::Task<MemberPurchaseHistory> purchases(QString userId, QString storeId) override;
 
     // The body of a quote: "storeId", "memberId", "items" ({"skuId", "count"} per line, in cart
     // order), "receiverName", "receiverMobile", "remark", in this order.
     static Json draftBody(const RetailDraft& draft);
+    // The draft body, then "requestKey" and "expectedPriceCent" (the quote's amount to pay).
+    static Json createBody(const RetailDraft& draft, const RetailQuote& quote, const QString& requestKey);
 
 private:
     // The catalogue client, with the main client's tenant id.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/cashier_order.h"
 #include "domain/entities/retail_sale.h"
 
 #include <QCoroTask>
@@ -9,7 +10,7 @@
 #include <optional>
 
 // The live counter sale's way to the back end: members, the store's catalogue, the binding quote,
-// and a member's purchase history. Every operation fails with AppFailure (any other error is shown
+// the order made under a request key, and a member's purchase history. Every operation fails with AppFailure (any other error is shown
 // as the caller's fallback text). Always owned by a std::shared_ptr.
 class RetailRepository {
 public:
@@ -24,6 +25,11 @@ public:
     // One product on sale, with its SKUs.
     virtual QCoro::Task<RetailProduct> product(QString productId) = 0;
     virtual QCoro::Task<RetailQuote> quote(RetailDraft draft) = 0;
+    // Creates the order of a quoted draft under the client-made `requestKey` (a write: a lost
+    // reply is not confirmed either way). The same key never makes a second order.
+    virtual QCoro::Task<CashierOrderPtr> create(RetailDraft draft, RetailQuote quote, QString requestKey) = 0;
+    // The order that `requestKey` created in the store; fails with code 121000002 when none was.
+    virtual QCoro::Task<CashierOrderPtr> creation(QString storeId, QString requestKey) = 0;
     // The member's most recent completed self pick-up orders at the store.
     virtual QCoro::Task<MemberPurchaseHistory> purchases(QString userId, QString storeId) = 0;
 };

@@ -394,3 +394,38 @@ TEST_F(RetailRepositoryTest, PurchaseReplyFailures) {
     backend.script(kPurchases, {FakeReply::data(page(with(purchaseRow(), "createTime", -8'640'000'000'000'000LL)))});
     EXPECT_NO_THROW(runTask(repository->purchases(QStringLiteral("501"), QStringLiteral("9"))));
 }
+
+TEST_F(RetailRepositoryTest, CreateAndCreationReadTheOrderTheKeyMade) {
+    const QString create = QString::fromLatin1(BackendPath::kCashierCreateOrder);
+    const QString creation = QString::fromLatin1(BackendPath::kCashierCreation);
+    const Json order{{"tradeOrderId", 88}, {"orderNo", "NO-88"},   {"storeId", 9},       {"memberId", 501},
+                     {"payOrderId", 77},   {"priceCent", 13800},   {"refundPriceCent", 0}, {"tradeStatus", 10},
+                     {"payStatus", 0},     {"businessPaid", false}, {"canCollect", true},
+                     {"channels", Json::array({"wx_bar"})}, {"lines", Json::array()}};
+    backend.script(create, {FakeReply::data(order)});
+    backend.script(creation, {FakeReply::data(order)});
+
+    RetailQuote quote;
+    quote.priceCent = 13800;
+    const CashierOrderPtr created = runTask(repository->create(draft(), quote, QStringLiteral("pos-1-2")));
+    EXPECT_EQ(created->tradeOrderId, QStringLiteral("88"));
+    EXPECT_EQ(created->storeId, QStringLiteral("9"));
+    const RecordedRequest request = backend.requestsTo(create).at(0);
+    EXPECT_EQ(request.method, QByteArray("POST"));
+    EXPECT_TRUE(request.body.endsWith(R"("remark":"到店自提","requestKey":"pos-1-2","expectedPriceCent":13800})"))
+        << request.body.constData();
+
+    EXPECT_EQ(runTask(repository->creation(QStringLiteral("9"), QStringLiteral("pos-1+2")))->memberId,
+              QStringLiteral("501"));
+    EXPECT_EQ(backend.requestsTo(creation).at(0).rawQuery, QByteArray("storeId=9&requestKey=pos-1%2B2"));
+
+    // Nothing made under the key: the back end's code reaches the caller unchanged.
+    backend.script(creation, {FakeReply::envelope(121000002, QStringLiteral("开单记录不存在"))});
+    EXPECT_EQ(failureOf(repository->creation(QStringLiteral("9"), QStringLiteral("pos-1-2"))).code(), 121000002);
+    backend.script(creation, {FakeReply::data(Json::array())});
+    EXPECT_EQ(failureOf(repository->creation(QStringLiteral("9"), QStringLiteral("pos-1-2"))).message(), kNotObject);
+    // A write whose reply is lost is not confirmed either way.
+    backend.script(create, {FakeReply::dropped()});
+    EXPECT_EQ(failureOf(repository->create(draft(), quote, QStringLiteral("pos-1-2"))).message(),
+              QStringLiteral("连接中断，结果尚未确认，请核对原单状态。"));
+}
