@@ -128,7 +128,7 @@ TEST_F(MemberProfileTest, FailureKeepsTheEarlierHistoryAndOtherErrorsShowTheFall
 }
 
 TEST_F(MemberProfileTest, ASecondLoadWhileOneRunsIsIgnoredAndALateResultAfterDisposeChangesNothing) {
-    backend.script(kPurchases, {FakeReply::data({{"list", Json::array({order(9)})}, {"total", 1}}).after(300ms)});
+    backend.script(kPurchases, {FakeReply::data({{"list", Json::array({order(9)})}, {"total", 1}}).after(1500ms)});
     QPointer<MemberProfileViewModel> viewModel = make();
     QSignalSpy changes(viewModel.data(), &MemberProfileViewModel::changed);
     auto first = viewModel->load();
