@@ -7,6 +7,7 @@
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_shop_repository.h"
+#include "data/repositories/tarnel_warehouse_repository.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page.h"
 #include "presentation/shared/brand_icons.h"
@@ -17,6 +18,8 @@
 #include "presentation/shell/views/store_chooser.h"
 #include "presentation/shell/views/store_shell.h"
 #include "presentation/shell/views/warehouse_workbench.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
+#include "presentation/warehouse/views/warehouse_page.h"
 #include "vellum/display_plugin.h"
 #include "vellum/engine.h"
 #include "vellum/window_manager_plugin.h"
@@ -118,8 +121,11 @@ void detail::MovikAppState::sync() {
             experience_ = std::make_shared<ExperienceShopRepository>(services_.clock);
         } else if (session_) {
             flags_ = featureFlagsFor(*session_);
-            // The session's warehouse view model (with flags_.warehouse) and the payment
-            // verification (made and started at once) come with their features.
+            if (flags_.warehouse) {
+                // Not started here: its page starts it.
+                warehouse_.set(new WarehouseViewModel(TarnelWarehouseRepository::create(client_), this));
+            }
+            // The payment verification (made and started at once) comes with its feature.
         }
         if (session_ && session_->stores().size() == 1) {
             select(session_->stores().first(), false);
@@ -385,8 +391,7 @@ QWidget* MovikApp::makeHome(Home home) {
             },
             logout, navigator_);
     case Home::warehouseWorkbench:
-        // The warehouse workspace is the body; it comes with the warehouse feature.
-        return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout, navigator_);
+        return new WarehouseWorkbench(new WarehousePage(state_->warehouse()), logout, navigator_);
     case Home::storeShell:
         return new StoreShell(state_->shellInputs(), state_->clock(), navigator_);
     }

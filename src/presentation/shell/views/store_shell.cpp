@@ -10,6 +10,7 @@
 #include "presentation/shell/views/store_drawer_overlay.h"
 #include "presentation/shell/views/store_navigation.h"
 #include "presentation/shell/views/store_top_bar.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -434,10 +435,17 @@ QCoro::Task<void> StoreShell::refresh() {
 }
 
 QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
-    // The appointment workbench, the live cashier, the prescription workbench, the warehouse
-    // workspace and the payment verification refresh through their own view models; those come
-    // with their features, and a shell without them never reaches this.
-    Q_UNUSED(kind);
+    if (kind == ShellRefresh::warehouse) {
+        QPointer<WarehouseViewModel> warehouse(inputs_.warehouseViewModel);
+        if (warehouse && !warehouse->disposed() && !warehouse->loading() && !warehouse->busy()) {
+            QCoro::Task<void> reading = warehouse->initialize();
+            co_await std::move(reading);
+        }
+        co_return;
+    }
+    // The appointment workbench, the live cashier, the prescription workbench and the payment
+    // verification refresh through their own view models; those come with their features, and a
+    // shell without them never reaches this.
     co_return;
 }
 

@@ -7,6 +7,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
+#include "presentation/warehouse/views/warehouse_page.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -90,14 +91,17 @@ QWidget* StoreShell::body(ModuleKey module) {
     switch (shellPageFor(module, context)) {
     case ShellPage::unavailable:
         return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
+    case ShellPage::warehouseWorkspace:
+        // Built anew on each visit; the page starts the view model's initialize.
+        return new WarehousePage(inputs_.warehouseViewModel);
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
         return empty;
     }
     default:
-        // Pages that later features bring (the clinic pages, the live cashier, the store pages,
-        // the warehouse workspace) show the plain placeholder until they are there.
+        // Pages that later features bring (the clinic pages, the live cashier, the store pages)
+        // show the plain placeholder until they are there.
         return new ModulePlaceholderPage(module);
     }
 }
