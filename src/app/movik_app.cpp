@@ -15,6 +15,7 @@
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_payment_repository.h"
 #include "data/repositories/tarnel_shop_repository.h"
+#include "data/repositories/tarnel_warehouse_repository.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
@@ -26,6 +27,8 @@
 #include "presentation/shell/views/store_chooser.h"
 #include "presentation/shell/views/store_shell.h"
 #include "presentation/shell/views/warehouse_workbench.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
+#include "presentation/warehouse/views/warehouse_page.h"
 #include "vellum/display_plugin.h"
 #include "vellum/engine.h"
 #include "vellum/window_manager_plugin.h"
@@ -138,8 +141,10 @@ void detail::MovikAppState::sync() {
             experience_ = std::make_shared<ExperienceShopRepository>(services_.clock);
         } else if (session_) {
             flags_ = featureFlagsFor(*session_);
-            // The session's warehouse view model (with flags_.warehouse) comes with its feature;
-            // it stands before the payment verification.
+            if (flags_.warehouse) {
+                // Not started here: its page starts it.
+                warehouse_.set(new WarehouseViewModel(TarnelWarehouseRepository::create(client_), this));
+            }
             // Payment verification: the last verified id is kept for this back end, tenant and
             // operator; the permission is "pay:order:query" itself.
             auto lookup = std::make_shared<PreferencesPaymentLookupStore>(
@@ -414,8 +419,7 @@ QWidget* MovikApp::makeHome(Home home) {
             },
             logout, navigator_);
     case Home::warehouseWorkbench:
-        // The warehouse workspace is the body; it comes with the warehouse feature.
-        return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout, navigator_);
+        return new WarehouseWorkbench(new WarehousePage(state_->warehouse()), logout, navigator_);
     case Home::storeShell:
         return new StoreShell(state_->shellInputs(), state_->clock(), navigator_);
     }

@@ -149,6 +149,7 @@ public:
     // What the store shell gets: the view models held and the two actions.
     StoreShellInputs shellInputs();
     bool hasWarehouse() const { return bool(warehouse_); }
+    WarehouseViewModel* warehouse() const { return warehouse_.get(); }
 
 signals:
     // The home screen may have to change.

@@ -36,4 +36,11 @@ inline constexpr char kCashierCreation[] = "/movik/cashier/creation";    // GET
 // Member purchase history and payment verification.
 inline constexpr char kTradeOrderPage[] = "/trade/order/page"; // GET
 inline constexpr char kPayOrderGet[] = "/pay/order/get";       // GET
+
+// Warehouse workspace.
+inline constexpr char kWarehouseCatalog[] = "/movik/warehouse/catalog";     // GET
+inline constexpr char kWarehouseWorkspace[] = "/movik/warehouse/workspace"; // GET
+inline constexpr char kWarehouseDocument[] = "/movik/warehouse/document";   // GET
+inline constexpr char kWarehouseAction[] = "/movik/warehouse/action";       // POST
+inline constexpr char kWarehouseApproval[] = "/movik/warehouse/approval";   // POST
 } // namespace BackendPath

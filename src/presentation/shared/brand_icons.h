@@ -52,6 +52,8 @@ struct KitIcons {
     static constexpr char16_t kStore = 0xE8D1;
     static constexpr char16_t kDoubleArrowLeft = 0xEAC3;
     static constexpr char16_t kDoubleArrowRight = 0xEAC9;
+    static constexpr char16_t kInventory2 = 0xE1A1;    // a stock box
+    static constexpr char16_t kQrCodeScanner = 0xF206; // a scanner frame
 };
 
 // Icons are glyphs of the Material Icons font, which is part of the application's resources,

@@ -12,6 +12,7 @@
 #include "presentation/shell/views/store_drawer_overlay.h"
 #include "presentation/shell/views/store_navigation.h"
 #include "presentation/shell/views/store_top_bar.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -436,6 +437,14 @@ QCoro::Task<void> StoreShell::refresh() {
 }
 
 QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
+    if (kind == ShellRefresh::warehouse) {
+        QPointer<WarehouseViewModel> warehouse(inputs_.warehouseViewModel);
+        if (warehouse && !warehouse->disposed() && !warehouse->loading() && !warehouse->busy()) {
+            QCoro::Task<void> reading = warehouse->initialize();
+            co_await std::move(reading);
+        }
+        co_return;
+    }
     switch (kind) {
     case ShellRefresh::payments: {
         // The id on offer is verified again; without one, the saved id is read again.
@@ -453,9 +462,9 @@ QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
         co_return;
     }
     default:
-        // The appointment workbench, the counter sale and collection, the prescription workbench
-        // and the warehouse workspace refresh through their own view models; those come with
-        // their features, and a shell without them never reaches this.
+        // The appointment workbench, the counter sale and collection and the prescription
+        // workbench refresh through their own view models; those come with their features, and a
+        // shell without them never reaches this.
         co_return;
     }
 }

@@ -9,6 +9,7 @@
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
 #include "presentation/shell/views/store_pages.h"
+#include "presentation/warehouse/views/warehouse_page.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -94,6 +95,9 @@ QWidget* StoreShell::body(ModuleKey module) {
         return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
     case ShellPage::paymentVerification:
         return new PaymentVerificationPage(inputs_.paymentViewModel);
+    case ShellPage::warehouseWorkspace:
+        // Built anew on each visit; the page starts the view model's initialize.
+        return new WarehousePage(inputs_.warehouseViewModel);
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
@@ -105,8 +109,8 @@ QWidget* StoreShell::body(ModuleKey module) {
         }
         return new ModulePlaceholderPage(module);
     default:
-        // Pages that later features bring (the clinic pages, the live cashier, the warehouse
-        // workspace) show the plain placeholder until they are there.
+        // Pages that later features bring (the clinic pages, the live cashier) show the plain
+        // placeholder until they are there.
         return new ModulePlaceholderPage(module);
     }
 }

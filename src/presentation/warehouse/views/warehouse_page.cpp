@@ -1,0 +1,786 @@
+#include "presentation/warehouse/views/warehouse_page.h"
+
+#include "core/foundation/detached_task.h"
+#include "presentation/shared/brand_colors.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/flow_layout.h"
+#include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/page_heading.h"
+#include "presentation/shared/kit/sheet_dialog.h"
+#include "presentation/shared/kit/surface.h"
+#include "presentation/shared/kit/wrapped_label.h"
+#include "presentation/shared/scanning/scan_input_dialog.h"
+#include "presentation/shared/sheet_host.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace WarehousePageText;
+
+QString WarehousePageText::actionLabel(const QString& action) {
+    static const QList<std::pair<QString, QString>> labels{
+        {WarehouseAction::kPick, QStringLiteral("扫码拣货")},
+        {WarehouseAction::kVerify, QStringLiteral("独立扫码复核")},
+        {WarehouseAction::kDispatch, QStringLiteral("确认实际发运")},
+        {WarehouseAction::kReceive, QStringLiteral("清点质检并上架")},
+        {WarehouseAction::kMove, QStringLiteral("扫码移库")},
+        {WarehouseAction::kCount, QStringLiteral("确认实盘调账")},
+    };
+    for (const auto& [key, label] : labels) {
+        if (key == action) {
+            return label;
+        }
+    }
+    return action;
+}
+
+namespace detail {
+
+// The documents of the chosen warehouse, one row per document; reset only when a new list arrives.
+class WarehouseDocumentModel : public QAbstractListModel {
+public:
+    enum Role { reasonRole = Qt::UserRole, idRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setDocuments(WarehouseViewModel::DocumentList documents) {
+        if (documents == documents_) {
+            return;
+        }
+        beginResetModel();
+        documents_ = std::move(documents);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !documents_ ? 0 : int(documents_->size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || !documents_ || index.row() >= documents_->size()) {
+            return {};
+        }
+        const WarehouseDocument& document = documents_->at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return document.title() + QStringLiteral(" · ") + document.stateLabel();
+        case reasonRole:
+            return document.reason;
+        case idRole:
+            return document.id;
+        default:
+            return {};
+        }
+    }
+
+private:
+    WarehouseViewModel::DocumentList documents_;
+};
+
+namespace {
+
+constexpr int kTileHeight = 84;
+constexpr int kTileGap = 8;
+
+// The text cut to at most two lines of `width`, the second ending in an ellipsis when cut.
+QStringList twoLines(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return lines;
+    }
+    first.setLineWidth(width);
+    const QString all = layout.text();
+    lines << all.mid(first.textStart(), first.textLength());
+    layout.endLayout();
+    const QString rest = all.mid(first.textStart() + first.textLength());
+    if (!rest.isEmpty()) {
+        lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines;
+}
+
+// A document tile: the stock-box icon, "title · state", the reason on up to two lines, a chevron.
+class TileDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), kTileHeight + kTileGap};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+        const bool hovered = enabled && option.state.testFlag(QStyle::State_MouseOver);
+        const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kTileGap - 0.5);
+        QPainterPath path;
+        path.addRoundedRect(card, 12, 12);
+        painter->fillPath(path, hovered ? KitColors::subtle() : BrandColors::surface());
+        painter->setPen(QPen(BrandColors::border(), 1));
+        painter->drawPath(path);
+
+        const QColor text = enabled ? BrandColors::textPrimary() : KitColors::textMuted();
+        const QColor secondary = enabled ? BrandColors::textSecondary() : KitColors::textMuted();
+        const QRectF iconBox(card.left() + 16, card.center().y() - 20, 40, 40);
+        QPainterPath tint;
+        tint.addRoundedRect(iconBox, 10, 10);
+        painter->fillPath(tint, BrandColors::primarySoft());
+        BrandIcons::paint(*painter, iconBox, KitIcons::kInventory2, enabled ? BrandColors::primary() : secondary, 22);
+        BrandIcons::paint(*painter, QRectF(card.right() - 40, card.center().y() - 12, 24, 24), KitIcons::kChevronRight,
+                          secondary, 22);
+
+        const int left = int(iconBox.right()) + 14;
+        const int width = qMax(40, int(card.right()) - 48 - left);
+        const QFont titleFont = Brand::font(15, QFont::Bold);
+        const QFont reasonFont = Brand::font(13);
+        const QStringList reason = twoLines(index.data(WarehouseDocumentModel::reasonRole).toString(), reasonFont, width);
+        const int titleHeight = QFontMetrics(titleFont).height();
+        const int lineHeight = QFontMetrics(reasonFont).height();
+        int y = int(card.center().y()) - (titleHeight + 4 + lineHeight * int(reason.size())) / 2;
+        painter->setFont(titleFont);
+        painter->setPen(text);
+        painter->drawText(QRect(left, y, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, width));
+        y += titleHeight + 4;
+        painter->setFont(reasonFont);
+        painter->setPen(secondary);
+        for (const QString& line : reason) {
+            painter->drawText(QRect(left, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineHeight;
+        }
+        if (option.state.testFlag(QStyle::State_HasFocus) && Brand::showsFocusRing(option.widget)) {
+            Brand::paintFocusRing(*painter, card, 12);
+        }
+        painter->restore();
+    }
+};
+
+QLabel* textLine(const QString& text, QWidget* parent, qreal pixelSize = 14, QFont::Weight weight = QFont::Normal,
+                 const QColor& color = BrandColors::textSecondary()) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Brand::font(pixelSize, weight));
+    label->setWordWrap(true);
+    Brand::setTextColor(label, color);
+    return label;
+}
+
+} // namespace
+} // namespace detail
+
+using detail::WarehouseDocumentModel;
+
+WarehousePage::WarehousePage(WarehouseViewModel* viewModel, QWidget* parent)
+    : QWidget(parent), viewModel_(viewModel) {
+    setObjectName(QStringLiteral("warehouse-page"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("warehouse-scroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
+    // Line cards of a long document are made as the operator scrolls towards them.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &WarehousePage::buildMoreLinesIfNear);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &WarehousePage::buildMoreLinesIfNear);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("warehouse-content"));
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(24, 20, 24, 24);
+    column_->setSpacing(14);
+    scroll_->setWidget(content);
+
+    QPointer<WarehousePage> self(this);
+    refresh_ = new IconButton(KitIcons::kRefresh, kRefreshTooltip, [self] {
+        if (self && self->viewModel_) {
+            runDetached("warehouse-refresh", self->viewModel_->initialize());
+        }
+    });
+    refresh_->setObjectName(QStringLiteral("warehouse-refresh"));
+    heading_ = new PageHeading(kTitle, kSubtitle, refresh_, content);
+    column_->addWidget(heading_);
+
+    // The message card, with the re-read of the open document.
+    auto* messageBody = new QWidget;
+    auto* messageColumn = new QVBoxLayout(messageBody);
+    messageColumn->setContentsMargins(0, 0, 0, 0);
+    messageColumn->setSpacing(10);
+    messageText_ = detail::textLine(QString(), messageBody, 14, QFont::Medium, BrandColors::danger());
+    messageText_->setObjectName(QStringLiteral("warehouse-message"));
+    messageText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    messageColumn->addWidget(messageText_);
+    messageReread_ = new ActionButton(ActionButtonSpec{.label = kRereadResult,
+                                                       .onPressed =
+                                                           [self] {
+                                                               if (self && self->viewModel_ && self->viewModel_->detail()) {
+                                                                   runDetached("warehouse-reread",
+                                                                               self->viewModel_->open(
+                                                                                   self->viewModel_->detail()->document.id));
+                                                               }
+                                                           },
+                                                       .icon = KitIcons::kRefresh,
+                                                       .style = ActionStyle::secondary});
+    messageReread_->setObjectName(QStringLiteral("warehouse-message-reread"));
+    auto* rereadRow = new QHBoxLayout;
+    rereadRow->addWidget(messageReread_);
+    rereadRow->addStretch(1);
+    messageColumn->addLayout(rereadRow);
+    messageCard_ = new Surface(messageBody, 14, BrandColors::dangerSoft().lighter(104), content);
+    messageCard_->setObjectName(QStringLiteral("warehouse-message-card"));
+    column_->addWidget(messageCard_);
+
+    progress_ = new QProgressBar(content);
+    progress_->setObjectName(QStringLiteral("warehouse-progress"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(4);
+    column_->addWidget(progress_);
+
+    chooserRow_ = new QWidget(content);
+    auto* chooserLayout = new QHBoxLayout(chooserRow_);
+    chooserLayout->setContentsMargins(0, 0, 0, 0);
+    chooserLayout->setSpacing(12);
+    auto* chooserLabel = detail::textLine(kChooserLabel, chooserRow_, 14, QFont::Bold, BrandColors::textPrimary());
+    chooserLabel->setWordWrap(false);
+    chooserLayout->addWidget(chooserLabel);
+    chooser_ = new QComboBox(chooserRow_);
+    chooser_->setObjectName(QStringLiteral("warehouse-chooser"));
+    chooser_->setAccessibleName(kChooserLabel);
+    chooser_->setFont(Brand::font(14));
+    chooser_->setMinimumHeight(40);
+    chooser_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    chooser_->setMinimumContentsLength(12);
+    chooser_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    chooser_->setMaximumWidth(420);
+    chooserLabel->setBuddy(chooser_);
+    connect(chooser_, &QComboBox::activated, this, [this](int index) {
+        if (updatingChooser_ || !viewModel_ || index < 0) {
+            return;
+        }
+        const QString id = chooser_->itemData(index).toString();
+        clearReason();
+        runDetached("warehouse-select", viewModel_->selectWarehouse(id));
+    });
+    chooserLayout->addWidget(chooser_, 1);
+    chooserLayout->addStretch(0);
+    column_->addWidget(chooserRow_);
+
+    empty_ = new EmptyState(QString(), QString(), kScene, nullptr, content);
+    empty_->setObjectName(QStringLiteral("warehouse-empty"));
+    column_->addWidget(empty_);
+
+    model_ = new WarehouseDocumentModel(this);
+    tiles_ = new QListView(content);
+    tiles_->setObjectName(QStringLiteral("warehouse-tiles"));
+    tiles_->setModel(model_);
+    tiles_->setItemDelegate(new detail::TileDelegate(tiles_));
+    tiles_->setUniformItemSizes(true);
+    tiles_->setFrameShape(QFrame::NoFrame);
+    tiles_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tiles_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tiles_->setSelectionMode(QAbstractItemView::NoSelection);
+    tiles_->setMouseTracking(true);
+    tiles_->viewport()->setAutoFillBackground(false);
+    tiles_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    tiles_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(tiles_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (!viewModel_ || viewModel_->busy() || !index.isValid()) {
+            return;
+        }
+        clearReason();
+        runDetached("warehouse-open", viewModel_->open(index.data(WarehouseDocumentModel::idRole).toString()));
+    });
+    column_->addWidget(tiles_);
+
+    // The open document.
+    detail_ = new QWidget(content);
+    detail_->setObjectName(QStringLiteral("warehouse-detail"));
+    detailColumn_ = new QVBoxLayout(detail_);
+    detailColumn_->setContentsMargins(0, 0, 0, 0);
+    detailColumn_->setSpacing(12);
+
+    reasonBox_ = new QWidget(detail_);
+    auto* reasonColumn = new QVBoxLayout(reasonBox_);
+    reasonColumn->setContentsMargins(0, 4, 0, 0);
+    reasonColumn->setSpacing(6);
+    auto* reasonLabel = detail::textLine(kReasonLabel, reasonBox_, 14, QFont::Bold, BrandColors::textPrimary());
+    reasonColumn->addWidget(reasonLabel);
+    reason_ = new QPlainTextEdit(reasonBox_);
+    reason_->setObjectName(QStringLiteral("warehouse-reason"));
+    reason_->setAccessibleName(kReasonLabel);
+    reason_->setPlaceholderText(kReasonHint);
+    reason_->setFont(Brand::font(14));
+    reason_->setTabChangesFocus(true);
+    reason_->setFixedHeight(QFontMetrics(reason_->font()).lineSpacing() * 3 + 24);
+    connect(reason_, &QPlainTextEdit::textChanged, this, &WarehousePage::limitReason);
+    reasonColumn->addWidget(reason_);
+    reasonCounter_ = detail::textLine(QStringLiteral("0 / %1").arg(kReasonMaxLength), reasonBox_, 12);
+    reasonCounter_->setObjectName(QStringLiteral("warehouse-reason-counter"));
+    reasonCounter_->setAlignment(Qt::AlignRight);
+    reasonColumn->addWidget(reasonCounter_);
+
+    buttonRow_ = new QWidget(detail_);
+    buttonRow_->setObjectName(QStringLiteral("warehouse-buttons"));
+    new FlowLayout(buttonRow_, 10, 10);
+    detailColumn_->addWidget(reasonBox_);
+    detailColumn_->addWidget(buttonRow_);
+    column_->addWidget(detail_);
+    column_->addStretch(1);
+
+    if (viewModel_) {
+        connect(viewModel_, &WarehouseViewModel::changed, this, &WarehousePage::refresh);
+        runDetached("warehouse-initialize", viewModel_->initialize());
+    }
+    refresh();
+}
+
+WarehousePage::~WarehousePage() = default;
+
+void WarehousePage::clearReason() {
+    reason_->clear();
+}
+
+void WarehousePage::limitReason() {
+    QString text = reason_->toPlainText();
+    if (text.size() > kReasonMaxLength) {
+        text.truncate(kReasonMaxLength);
+        const QSignalBlocker blocker(reason_);
+        reason_->setPlainText(text);
+        QTextCursor cursor = reason_->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        reason_->setTextCursor(cursor);
+    }
+    reasonCounter_->setText(QStringLiteral("%1 / %2").arg(text.size()).arg(kReasonMaxLength));
+}
+
+void WarehousePage::refreshChooser() {
+    const WarehouseViewModel* vm = viewModel_;
+    const QList<WarehouseIdentity> warehouses = vm && vm->catalog() ? vm->catalog()->warehouses : QList<WarehouseIdentity>();
+    bool same = chooser_->count() == warehouses.size();
+    for (int i = 0; same && i < warehouses.size(); ++i) {
+        same = chooser_->itemData(i).toString() == warehouses[i].warehouseId && chooser_->itemText(i) == warehouses[i].name;
+    }
+    updatingChooser_ = true;
+    if (!same) {
+        chooser_->clear();
+        for (const WarehouseIdentity& warehouse : warehouses) {
+            chooser_->addItem(warehouse.name, warehouse.warehouseId);
+            chooser_->setItemData(chooser_->count() - 1, warehouse.name, Qt::ToolTipRole);
+        }
+    }
+    const std::optional<QString> selected = vm ? vm->selectedWarehouseId() : std::nullopt;
+    chooser_->setCurrentIndex(selected ? chooser_->findData(*selected) : -1);
+    updatingChooser_ = false;
+}
+
+void WarehousePage::refresh() {
+    WarehouseViewModel* vm = viewModel_;
+    if (!vm || vm->disposed()) {
+        return;
+    }
+    const bool busy = vm->busy();
+    const bool loading = vm->loading();
+    const bool locked = vm->needsReread();
+    const WarehouseDetailPtr open = vm->detail();
+    const std::optional<WarehouseCatalog>& catalog = vm->catalog();
+    const bool hasWarehouses = catalog && !catalog->warehouses.isEmpty();
+
+    refresh_->setEnabled(!loading && !busy && !locked);
+
+    messageCard_->setVisible(vm->message().has_value());
+    messageText_->setText(vm->message().value_or(QString()));
+    messageReread_->setVisible(open != nullptr);
+    messageReread_->setEnabled(!busy);
+
+    progress_->setVisible(loading);
+
+    refreshChooser();
+    chooserRow_->setVisible(hasWarehouses);
+    chooser_->setEnabled(!busy && !locked);
+
+    std::optional<std::pair<QString, QString>> emptyText;
+    if (!loading && catalog) {
+        if (!hasWarehouses) {
+            emptyText = std::pair{kNoWarehouseTitle, kNoWarehouseText};
+        } else if (!vm->selectedWarehouseId() && !open) {
+            emptyText = std::pair{kChooseTitle, kChooseText};
+        } else if (vm->selectedWarehouseId() && vm->documents()->isEmpty() && !open) {
+            emptyText = std::pair{kNoDocumentsTitle, kNoDocumentsText};
+        }
+    }
+    empty_->setVisible(emptyText.has_value());
+    if (emptyText) {
+        empty_->setTitle(emptyText->first);
+        empty_->setText(emptyText->second);
+    }
+
+    model_->setDocuments(vm->documents());
+    tiles_->setVisible(!open && model_->rowCount() > 0);
+    tiles_->setEnabled(!busy);
+    tiles_->setFixedHeight(model_->rowCount() * (detail::kTileHeight + detail::kTileGap));
+
+    detail_->setVisible(open != nullptr);
+    if (open != shownDetail_) {
+        shownDetail_ = open;
+        rebuildDetail();
+    }
+    const QStringList capabilities = catalog ? catalog->capabilities : QStringList();
+    if (open && (capabilities != shownCapabilities_ || actionButtons_.isEmpty())) {
+        shownCapabilities_ = capabilities;
+        rebuildButtons();
+    }
+    refreshDetailState();
+}
+
+void WarehousePage::rebuildDetail() {
+    delete detailBody_;
+    detailBody_ = nullptr;
+    linesColumn_ = nullptr;
+    builtLines_ = 0;
+    headerReread_ = nullptr;
+    scanButtons_.clear();
+    if (!shownDetail_) {
+        rebuildButtons();
+        return;
+    }
+    const WarehouseDetail& open = *shownDetail_;
+    const WarehouseDocument& document = open.document;
+    detailBody_ = new QWidget(detail_);
+    auto* body = new QVBoxLayout(detailBody_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(12);
+
+    auto* header = new QWidget;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(6);
+    auto* title = detail::textLine(document.title() + QStringLiteral(" · ") + document.stateLabel(), header, 20,
+                                   QFont::Bold, BrandColors::textPrimary());
+    title->setObjectName(QStringLiteral("warehouse-detail-title"));
+    headerColumn->addWidget(title);
+    auto* id = detail::textLine(document.id, header, 13);
+    id->setObjectName(QStringLiteral("warehouse-detail-id"));
+    id->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    headerColumn->addWidget(id);
+    auto* reason = detail::textLine(document.reason, header, 14, QFont::Normal, BrandColors::textPrimary());
+    reason->setObjectName(QStringLiteral("warehouse-detail-reason"));
+    headerColumn->addWidget(reason);
+    QPointer<WarehousePage> self(this);
+    const QString documentId = document.id;
+    headerReread_ = new ActionButton(ActionButtonSpec{.label = kReread,
+                                                      .onPressed =
+                                                          [self, documentId] {
+                                                              if (self && self->viewModel_) {
+                                                                  runDetached("warehouse-reread",
+                                                                              self->viewModel_->open(documentId));
+                                                              }
+                                                          },
+                                                      .icon = KitIcons::kRefresh,
+                                                      .style = ActionStyle::neutral});
+    headerReread_->setObjectName(QStringLiteral("warehouse-header-reread"));
+    auto* rereadRow = new QHBoxLayout;
+    rereadRow->addWidget(headerReread_);
+    rereadRow->addStretch(1);
+    headerColumn->addLayout(rereadRow);
+    auto* headerCard = new Surface(header, 18);
+    headerCard->setObjectName(QStringLiteral("warehouse-detail-header"));
+    body->addWidget(headerCard);
+
+    linesColumn_ = new QVBoxLayout;
+    linesColumn_->setContentsMargins(0, 0, 0, 0);
+    linesColumn_->setSpacing(12);
+    body->addLayout(linesColumn_);
+    builtLines_ = 0;
+    buildLines(kFirstLines);
+    detailColumn_->insertWidget(0, detailBody_);
+    rebuildButtons();
+}
+
+void WarehousePage::buildLines(int count) {
+    if (!shownDetail_ || !linesColumn_) {
+        return;
+    }
+    const WarehouseDetail& open = *shownDetail_;
+    const std::optional<QString> next = open.document.nextAction();
+    const bool scanning = next && *next != WarehouseAction::kDispatch;
+    QPointer<WarehousePage> self(this);
+    const qsizetype end = qMin(open.lines.size(), qsizetype(builtLines_) + count);
+    for (qsizetype index = builtLines_; index < end; ++index) {
+        const WarehouseLine& line = open.lines[index];
+        auto* card = new QWidget;
+        auto* lineColumn = new QVBoxLayout(card);
+        lineColumn->setContentsMargins(0, 0, 0, 0);
+        lineColumn->setSpacing(4);
+        lineColumn->addWidget(detail::textLine(line.productName, card, 15, QFont::Bold, BrandColors::textPrimary()));
+        lineColumn->addWidget(detail::textLine(
+            QStringLiteral("货位 ") + line.binCode + QStringLiteral("   批次 ") + line.batchNo, card));
+        if (line.targetBinCode) {
+            lineColumn->addWidget(detail::textLine(QStringLiteral("目标货位 ") + *line.targetBinCode, card));
+        }
+        lineColumn->addWidget(detail::textLine(QStringLiteral("数量 ") + line.quantity + QStringLiteral("   效期 ") +
+                                                   line.expiryDate.value_or(kNoExpiry),
+                                               card));
+        if (line.actualQuantity) {
+            lineColumn->addWidget(detail::textLine(QStringLiteral("实盘 ") + *line.actualQuantity, card));
+        }
+        if (scanning) {
+            const QString lineId = line.id;
+            auto* scan = new ActionButton(ActionButtonSpec{.label = kScanLine,
+                                                           .onPressed =
+                                                               [self, lineId] {
+                                                                   if (self) {
+                                                                       runDetached("warehouse-scan", self->scanLine(lineId));
+                                                                   }
+                                                               },
+                                                           .icon = KitIcons::kQrCodeScanner,
+                                                           .style = ActionStyle::secondary});
+            scan->setObjectName(QStringLiteral("warehouse-scan-") + line.id);
+            auto* scanRow = new QHBoxLayout;
+            scanRow->setContentsMargins(0, 6, 0, 0);
+            scanRow->addWidget(scan);
+            scanRow->addStretch(1);
+            lineColumn->addLayout(scanRow);
+            scanButtons_.append({line.id, scan});
+        }
+        auto* lineCard = new Surface(card, 16);
+        lineCard->setObjectName(QStringLiteral("warehouse-line-") + line.id);
+        linesColumn_->addWidget(lineCard);
+    }
+    builtLines_ = int(end);
+}
+
+void WarehousePage::buildMoreLinesIfNear() {
+    if (!shownDetail_ || builtLines_ >= shownDetail_->lines.size()) {
+        return;
+    }
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (bar->value() + 2 * bar->pageStep() >= bar->maximum()) {
+        buildLines(kMoreLines);
+        refreshDetailState();
+    }
+}
+
+void WarehousePage::rebuildButtons() {
+    auto* flow = static_cast<FlowLayout*>(buttonRow_->layout());
+    for (ActionButton* button : std::as_const(actionButtons_)) {
+        delete button;
+    }
+    actionButtons_.clear();
+    nextAction_ = nullptr;
+    WarehouseViewModel* vm = viewModel_;
+    if (!vm || !shownDetail_) {
+        return;
+    }
+    QPointer<WarehousePage> self(this);
+    auto add = [&](ActionButton* button, const QString& name) {
+        button->setObjectName(name);
+        flow->addWidget(button);
+        actionButtons_.append(button);
+        return button;
+    };
+    const WarehouseDocument& document = shownDetail_->document;
+    const std::optional<QString> next = document.nextAction();
+    if (next && vm->allowed(WarehouseViewModel::capabilityFor(*next))) {
+        nextAction_ = add(new ActionButton(actionLabel(*next),
+                                           [self] {
+                                               if (self && self->viewModel_) {
+                                                   runDetached("warehouse-execute",
+                                                               self->viewModel_->execute(self->reason_->toPlainText()));
+                                               }
+                                           }),
+                          QStringLiteral("warehouse-next-action"));
+    }
+    if (vm->allowed(WarehouseCapability::kApprove)) {
+        for (const WarehouseTask& task : shownDetail_->tasks) {
+            const QString taskId = task.id;
+            for (const bool approve : {true, false}) {
+                add(new ActionButton(approve ? kApprove : kReject,
+                                     [self, taskId, approve] {
+                                         if (self && self->viewModel_) {
+                                             runDetached("warehouse-decide",
+                                                         self->viewModel_->decide(taskId, approve,
+                                                                                  self->reason_->toPlainText()));
+                                         }
+                                     },
+                                     approve ? ActionStyle::primary : ActionStyle::danger),
+                    (approve ? QStringLiteral("warehouse-approve-") : QStringLiteral("warehouse-reject-")) + taskId);
+            }
+        }
+    }
+    const QString& state = document.state;
+    if (vm->allowed(WarehouseCapability::kOperate) && state != WarehouseState::kCompleted &&
+        state != WarehouseState::kCanceled && state != WarehouseState::kRejected) {
+        add(new ActionButton(kException,
+                             [self] {
+                                 if (self && self->viewModel_) {
+                                     runDetached("warehouse-exception",
+                                                 self->viewModel_->execute(self->reason_->toPlainText(),
+                                                                           WarehouseAction::kException));
+                                 }
+                             },
+                             ActionStyle::neutral),
+            QStringLiteral("warehouse-exception"));
+    }
+    add(new ActionButton(kBackToList,
+                         [self] {
+                             if (self && self->viewModel_) {
+                                 self->clearReason();
+                                 runDetached("warehouse-close", self->viewModel_->closeDetail());
+                             }
+                         },
+                         ActionStyle::neutral),
+        QStringLiteral("warehouse-back"));
+}
+
+void WarehousePage::refreshDetailState() {
+    WarehouseViewModel* vm = viewModel_;
+    if (!vm || !shownDetail_) {
+        return;
+    }
+    const bool busy = vm->busy();
+    const bool open = !busy && !vm->needsReread();
+    if (headerReread_) {
+        headerReread_->setEnabled(!busy);
+    }
+    for (const auto& [lineId, button] : std::as_const(scanButtons_)) {
+        const QString& label = vm->scanned(lineId) ? kRescanLine : kScanLine;
+        if (button->spec().label != label) {
+            button->setLabel(label);
+        }
+        button->setEnabled(open);
+    }
+    reason_->setEnabled(open);
+    if (nextAction_ && nextAction_->isLoading() != busy) {
+        nextAction_->setLoading(busy); // before the enabling below, which it would undo
+    }
+    for (ActionButton* button : std::as_const(actionButtons_)) {
+        button->setEnabled(open);
+    }
+}
+
+bool WarehousePage::scanStillValid(const WarehouseDetailPtr& started) const {
+    return isVisible() && viewModel_ && !viewModel_->disposed() && viewModel_->detail() == started;
+}
+
+QCoro::Task<void> WarehousePage::scanLine(QString lineId) {
+    QPointer<WarehousePage> self(this);
+    if (!viewModel_ || !viewModel_->detail()) {
+        co_return;
+    }
+    const WarehouseDetailPtr started = viewModel_->detail();
+    const WarehouseLine* found = nullptr;
+    for (const WarehouseLine& candidate : started->lines) {
+        if (candidate.id == lineId) {
+            found = &candidate;
+            break;
+        }
+    }
+    if (!found) {
+        co_return;
+    }
+    const WarehouseLine line = *found;
+    const QString binTitle = started->document.type == kWarehouseMoveType ? kScanTargetBin : kScanBin;
+
+    QCoro::Task<std::optional<QString>> asking = scanInput(this, ScanPurpose::warehouseBin, binTitle);
+    const std::optional<QString> bin = co_await std::move(asking);
+    if (!bin || !self || !self->scanStillValid(started)) {
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> askingProduct = scanInput(self, ScanPurpose::warehouseProduct, kScanProduct);
+    const std::optional<QString> barcode = co_await std::move(askingProduct);
+    if (!barcode || !self || !self->scanStillValid(started)) {
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> askingBatch = scanInput(self, ScanPurpose::warehouseBatch, kScanBatch);
+    const std::optional<QString> batch = co_await std::move(askingBatch);
+    if (!batch || !self || !self->scanStillValid(started)) {
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> counting = self->askQuantity();
+    const std::optional<QString> quantity = co_await std::move(counting);
+    if (!quantity || !self || !self->scanStillValid(started)) {
+        co_return;
+    }
+    self->viewModel_->evidence(WarehouseScan{line.id, *bin, line.productId, *barcode, *batch, *quantity});
+}
+
+QCoro::Task<std::optional<QString>> WarehousePage::askQuantity() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("warehouse-quantity"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* label = detail::textLine(kQuantityLabel, content, 14, QFont::Bold, BrandColors::textPrimary());
+    column->addWidget(label);
+    auto* field = new QLineEdit(content);
+    field->setObjectName(QStringLiteral("warehouse-quantity-field"));
+    field->setAccessibleName(kQuantityLabel);
+    field->setPlaceholderText(kQuantityHint);
+    field->setFont(Brand::font(16));
+    field->setMinimumHeight(44);
+    // Digits and a decimal point on an on-screen keyboard; the view model judges what is typed.
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    label->setBuddy(field);
+    column->addWidget(field);
+
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    QPointer<QLineEdit> input(field);
+    auto* back = new ActionButton(ActionButtonSpec{.label = kQuantityBack,
+                                                   .onPressed =
+                                                       [footer] {
+                                                           if (Sheet* sheet = Sheet::containing(footer)) {
+                                                               sheet->dismiss();
+                                                           }
+                                                       },
+                                                   .style = ActionStyle::neutral,
+                                                   .expand = true});
+    back->setObjectName(QStringLiteral("warehouse-quantity-back"));
+    auto confirm = [footer, input] {
+        if (input) {
+            closeSheet(footer, input->text().trimmed());
+        }
+    };
+    auto* ok = new ActionButton(
+        ActionButtonSpec{.label = kQuantityConfirm, .onPressed = confirm, .style = ActionStyle::primary, .expand = true});
+    ok->setObjectName(QStringLiteral("warehouse-quantity-confirm"));
+    ok->setDefault(true);
+    connect(field, &QLineEdit::returnPressed, footer, confirm);
+    row->addWidget(back);
+    row->addWidget(ok);
+
+    QCoro::Task<std::optional<QVariant>> showing = sheetDialog(this, content, kQuantityTitle, footer);
+    const std::optional<QVariant> result = co_await std::move(showing);
+    if (!result) {
+        co_return std::nullopt;
+    }
+    co_return result->toString();
+}

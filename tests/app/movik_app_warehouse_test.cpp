@@ -1,0 +1,132 @@
+// The warehouse workspace in the application: the session's view model, the warehouse-only
+// workbench of an account without a store, and the page in the store shell.
+
+#include "app_fixture.h"
+#include "data/repositories/backend_paths.h"
+#include "data/warehouse/warehouse_json.h"
+#include "presentation/shell/views/warehouse_workbench.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
+#include "presentation/warehouse/views/warehouse_page.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace app_testing;
+using testing_support::spinUntil;
+
+namespace {
+
+const QString kCatalog = QString::fromLatin1(BackendPath::kWarehouseCatalog);
+const QString kWorkspace = QString::fromLatin1(BackendPath::kWarehouseWorkspace);
+
+class MovikAppWarehouse : public MovikAppTest {
+protected:
+    void SetUp() override {
+        MovikAppTest::SetUp();
+        backend.script(kCatalog, {FakeReply::data(warehouse_json::catalog())});
+        backend.script(kWorkspace, {FakeReply::data(warehouse_json::workspace())});
+    }
+    WarehousePage* page() const { return app->homeWidget()->findChild<WarehousePage*>(); }
+};
+
+class MovikAppWarehouseGallery : public MovikAppWarehouse {
+protected:
+    void openWindow() {
+        desktop = std::make_unique<DesktopWindowNative>(window.windowManager, &display);
+        desktop->prepareDesktopWindow();
+        app = std::make_unique<MovikApp>(AppConfig{backend.baseUrl()}, services(desktop.get()));
+        auto* layout = new QVBoxLayout(window.view);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(app.get());
+        window.show();
+        settle();
+    }
+    void shoot(const QString& name, QSize size) {
+        window.resize(size);
+        settle();
+        settle();
+        EXPECT_TRUE(window.grab().save(kit_testing::galleryPath(name))) << name.toStdString();
+    }
+    void TearDown() override {
+        app.reset();
+        MovikAppWarehouse::TearDown();
+    }
+
+    FixtureWindow window;
+    FixtureDisplay display{DisplayInfo{QSize(1920, 1080), QSize(1920, 1040)}};
+    std::unique_ptr<DesktopWindowNative> desktop;
+};
+
+} // namespace
+
+TEST_F(MovikAppWarehouse, AnAccountWithoutAStoreWorksInTheWarehouseWorkbench) {
+    start();
+    signIn({QStringLiteral("movik:warehouse:query")}, 0);
+    ASSERT_EQ(app->home(), MovikApp::Home::warehouseWorkbench);
+    ASSERT_NE(home<WarehouseWorkbench>(), nullptr);
+    ASSERT_NE(page(), nullptr);
+    QPointer<WarehouseViewModel> vm = state().warehouse();
+    ASSERT_FALSE(vm.isNull());
+    EXPECT_EQ(page()->viewModel(), vm.data());
+    EXPECT_TRUE(backend.waitForRequests(kCatalog, 1)) << "the page starts the view model";
+
+    state().logout();
+    settle();
+    EXPECT_EQ(app->home(), MovikApp::Home::login);
+    EXPECT_EQ(state().warehouse(), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return vm.isNull(); })) << "the session's view model is disposed";
+
+    // Without the permission the same account gets the chooser and no view model.
+    signIn({QStringLiteral("movik:cashier:query")}, 0);
+    EXPECT_EQ(app->home(), MovikApp::Home::storeChooser);
+    EXPECT_EQ(state().warehouse(), nullptr);
+}
+
+TEST_F(MovikAppWarehouse, TheShellBuildsThePageAnewOnEachVisitAndF5ReadsTheCatalogAgain) {
+    start();
+    signIn({QStringLiteral("*:*:*")}, 1);
+    ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
+    ASSERT_NE(state().warehouse(), nullptr);
+    EXPECT_EQ(home<StoreShell>()->inputs().warehouseViewModel, state().warehouse());
+    EXPECT_EQ(backend.countOf(kCatalog), 0) << "the composition root does not start it";
+
+    home<StoreShell>()->navigate(ModuleKey::warehouse);
+    settle();
+    QPointer<WarehousePage> first = page();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_TRUE(backend.waitForRequests(kCatalog, 1));
+    ASSERT_TRUE(spinUntil([&] { return !state().warehouse()->loading(); }));
+
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : app->homeWidget();
+    QTest::keyClick(target, Qt::Key_F5);
+    EXPECT_TRUE(backend.waitForRequests(kCatalog, 2)) << "F5 reads the catalog again";
+    ASSERT_TRUE(spinUntil([&] { return !state().warehouse()->loading(); }));
+
+    home<StoreShell>()->navigate(ModuleKey::reception);
+    settle();
+    home<StoreShell>()->navigate(ModuleKey::warehouse);
+    settle();
+    EXPECT_TRUE(spinUntil([&] { return first.isNull(); })) << "the page is not kept";
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(backend.waitForRequests(kCatalog, 3));
+}
+
+TEST_F(MovikAppWarehouseGallery, ShellAndWorkbench) {
+    backend.script(kWorkspace, {FakeReply::data(warehouse_json::workspace(Json::array(
+                                   {warehouse_json::document("D-1"), warehouse_json::document("D-2", "MOVE"),
+                                    warehouse_json::document("D-3", "RETURN", "SUBMITTED")})))});
+    openWindow();
+    signIn({QStringLiteral("*:*:*")}, 1);
+    home<StoreShell>()->navigate(ModuleKey::warehouse);
+    ASSERT_TRUE(spinUntil([&] { return state().warehouse()->catalog().has_value(); }));
+    testing_support::runTask(state().warehouse()->selectWarehouse(QStringLiteral("W-1")));
+    shoot(QStringLiteral("app-warehouse-shell-1440x900"), {1440, 900});
+    shoot(QStringLiteral("app-warehouse-shell-760x600"), {760, 600});
+    state().logout();
+    settle();
+
+    signIn({QStringLiteral("movik:warehouse:query")}, 0);
+    ASSERT_TRUE(spinUntil([&] { return state().warehouse() && state().warehouse()->catalog().has_value(); }));
+    shoot(QStringLiteral("app-warehouse-workbench-1440x900"), {1440, 900});
+}

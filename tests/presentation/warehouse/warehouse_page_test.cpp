@@ -1,0 +1,335 @@
+#include "data/repositories/tarnel_client_texts.h"
+#include "presentation/kit/kit_fixture.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/surface.h"
+#include "presentation/shared/scanning/scan_input_dialog.h"
+#include "presentation/shared/sheet_host.h"
+#include "presentation/warehouse/views/warehouse_page.h"
+#include "presentation/warehouse/warehouse_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace warehouse_test;
+using namespace WarehousePageText;
+
+namespace {
+
+class WarehousePageTest : public WarehouseFixture {
+protected:
+    void SetUp() override {
+        font_ = QApplication::font();
+        palette_ = QApplication::palette();
+        styleSheet_ = qApp->styleSheet();
+        Brand::apply(*qApp);
+        WarehouseFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(1080, 800);
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        window->show();
+        column_ = column;
+    }
+    void TearDown() override {
+        window.reset();
+        WarehouseFixture::TearDown();
+        qApp->setStyleSheet(styleSheet_);
+        QApplication::setPalette(palette_);
+        QApplication::setFont(font_);
+    }
+
+    // The page over the view model; it starts `initialize` itself.
+    WarehousePage* makePage() {
+        page = new WarehousePage(vm, window.get());
+        column_->addWidget(page);
+        page->show();
+        EXPECT_TRUE(spinUntil([this] { return vm->catalog() && !vm->loading(); }));
+        QCoreApplication::processEvents();
+        return page;
+    }
+    void openDocument(Json data) {
+        backend.script(kDocument, {FakeReply::data(std::move(data))});
+        makePage();
+        runTask(vm->selectWarehouse(QStringLiteral("W-1")));
+        runTask(vm->open(QStringLiteral("D-1")));
+        QCoreApplication::processEvents();
+    }
+
+    template <typename T = QWidget>
+    T* named(const QString& name) const {
+        return page->findChild<T*>(name);
+    }
+    QStringList buttonNames() const {
+        QStringList names;
+        for (auto* button : named<QWidget>(QStringLiteral("warehouse-buttons"))->findChildren<ActionButton*>()) {
+            names << button->objectName();
+        }
+        return names;
+    }
+    QStringList scanButtons() const {
+        QStringList names;
+        for (auto* button : page->findChildren<ActionButton*>()) {
+            if (button->objectName().startsWith(QStringLiteral("warehouse-scan-"))) {
+                names << button->objectName();
+            }
+        }
+        return names;
+    }
+
+    Sheet* topSheet() const {
+        SheetHost* host = SheetHost::find(page);
+        return host ? host->top() : nullptr;
+    }
+    // Waits for the next dialog of the line scan and answers it.
+    void answer(const QString& title, const QString& text) {
+        ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+        Sheet* sheet = topSheet();
+        EXPECT_EQ(sheet->title(), title);
+        if (auto* scan = qobject_cast<ScanInputDialog*>(sheet->content())) {
+            scan->field()->setText(text);
+            scan->submit();
+        } else {
+            auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("warehouse-quantity-field"));
+            ASSERT_NE(field, nullptr);
+            QTest::keyClicks(field, text);
+            QTest::mouseClick(sheet->findChild<ActionButton*>(QStringLiteral("warehouse-quantity-confirm")),
+                              Qt::LeftButton);
+        }
+        ASSERT_TRUE(spinUntil([sheet = QPointer<Sheet>(sheet), this] { return !sheet || topSheet() != sheet; }));
+    }
+    void dismiss(const QString& title) {
+        ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+        EXPECT_EQ(topSheet()->title(), title);
+        topSheet()->dismiss();
+    }
+
+    // The brand theme for the length of a test, as kit_testing::ThemedTest puts it on.
+    QFont font_;
+    QPalette palette_;
+    QString styleSheet_;
+    std::unique_ptr<QWidget> window;
+    QVBoxLayout* column_ = nullptr;
+    QPointer<WarehousePage> page;
+};
+
+} // namespace
+
+TEST_F(WarehousePageTest, ChooserEmptyStatesAndTiles) {
+    backend.script(kCatalog, {FakeReply::data(catalog(Json{{"operate", true}}, Json::array())),
+                              FakeReply::data(catalog())});
+    makePage();
+    auto* empty = named<EmptyState>(QStringLiteral("warehouse-empty"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->title(), kNoWarehouseTitle);
+    EXPECT_FALSE(named(QStringLiteral("warehouse-chooser"))->isVisible());
+
+    runTask(vm->initialize());
+    auto* chooser = named<QComboBox>(QStringLiteral("warehouse-chooser"));
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->currentIndex(), -1) << "nothing is chosen for the operator";
+    EXPECT_EQ(empty->title(), kChooseTitle);
+
+    backend.script(kWorkspace, {FakeReply::data(workspace(Json::array()))});
+    emit chooser->activated(0);
+    ASSERT_TRUE(spinUntil([this] { return vm->selectedWarehouseId() && !vm->loading(); }));
+    EXPECT_EQ(empty->title(), kNoDocumentsTitle);
+
+    backend.script(kWorkspace, {FakeReply::data(workspace(Json::array({document("D-1"), document("D-2", "MOVE")})))});
+    backend.script(kDocument, {FakeReply::data(documentDetail(document("D-2", "MOVE")))});
+    runTask(vm->initialize());
+    auto* tiles = named<QListView>(QStringLiteral("warehouse-tiles"));
+    EXPECT_FALSE(empty->isVisible());
+    ASSERT_TRUE(tiles->isVisible());
+    ASSERT_EQ(tiles->model()->rowCount(), 2);
+    EXPECT_EQ(tiles->model()->index(1, 0).data().toString(), QStringLiteral("移库 · 待作业"));
+
+    page->reasonField()->setPlainText(QStringLiteral("上一单的说明"));
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(tiles->model()->index(1, 0)).center());
+    ASSERT_TRUE(spinUntil([this] { return vm->detail() && !vm->loading(); }));
+    EXPECT_EQ(backend.requestsTo(kDocument).at(0).queryValue("id"), QStringLiteral("D-2"));
+    EXPECT_TRUE(page->reasonField()->toPlainText().isEmpty()) << "opening from the list empties the reason";
+    EXPECT_FALSE(tiles->isVisible());
+    EXPECT_TRUE(chooser->isVisible()) << "the chooser stays with an open document";
+}
+
+TEST_F(WarehousePageTest, ButtonsFollowTheStateAndTheCapabilities) {
+    struct Case {
+        const char* state;
+        Json capabilities;
+        QStringList buttons;
+        bool scanButtons;
+    };
+    const Json all{{"operate", true}, {"verify", true}, {"approve", true}};
+    const std::vector<Case> cases{
+        {"SUBMITTED", all, {"warehouse-approve-T-1", "warehouse-reject-T-1", "warehouse-exception", "warehouse-back"}, false},
+        {"VERIFIED", all, {"warehouse-next-action", "warehouse-approve-T-1", "warehouse-reject-T-1", "warehouse-exception",
+                           "warehouse-back"}, false},
+        {"PICKED", Json{{"operate", true}}, {"warehouse-exception", "warehouse-back"}, true},
+        {"PICKED", Json{{"verify", true}}, {"warehouse-next-action", "warehouse-back"}, true},
+        {"COMPLETED", Json{{"operate", true}}, {"warehouse-back"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " " + c.capabilities.dump());
+        delete page;
+        backend.script(kCatalog, {FakeReply::data(catalog(c.capabilities))});
+        openDocument(documentDetail(document("D-1", "SHIP", c.state), Json::array({line("L-1"), line("L-2")}),
+                            Json::array({task("T-1")})));
+        EXPECT_EQ(buttonNames(), c.buttons);
+        EXPECT_EQ(scanButtons().size(), c.scanButtons ? 2 : 0);
+        if (auto* next = named<ActionButton>(QStringLiteral("warehouse-next-action"))) {
+            EXPECT_EQ(next->spec().label, QString(c.state) == "VERIFIED" ? QStringLiteral("确认实际发运")
+                                                                          : QStringLiteral("独立扫码复核"));
+        }
+    }
+}
+
+TEST_F(WarehousePageTest, TheLineScanGivesEvidenceAndStopsSilentlyAtAnyClosedStep) {
+    openDocument(documentDetail(document("D-1", "MOVE"), Json::array({line("L-1", "B-09-09-09")})));
+    const QStringList titles{kScanTargetBin, kScanProduct, kScanBatch, kQuantityTitle};
+    const QStringList answers{QStringLiteral("B-09-09-09"), QStringLiteral("6901234567890"), QStringLiteral("B20260301"),
+                              QStringLiteral("12.5")};
+    auto* scan = named<ActionButton>(QStringLiteral("warehouse-scan-L-1"));
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->spec().label, kScanLine);
+
+    for (int closedAt = 0; closedAt < 4; ++closedAt) {
+        SCOPED_TRACE(closedAt);
+        QSignalSpy spy(vm.data(), &WarehouseViewModel::changed);
+        QTest::mouseClick(scan, Qt::LeftButton);
+        for (int step = 0; step < closedAt; ++step) {
+            answer(titles[step], answers[step]);
+        }
+        dismiss(titles[closedAt]);
+        testing_support::spinFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(topSheet(), nullptr);
+        EXPECT_EQ(spy.count(), 0) << "nothing reaches the view model";
+    }
+
+    QTest::mouseClick(scan, Qt::LeftButton);
+    for (int step = 0; step < 4; ++step) {
+        answer(titles[step], answers[step]);
+    }
+    ASSERT_TRUE(spinUntil([this] { return vm->scanned("L-1"); }));
+    EXPECT_EQ(vm->scans().value("L-1")->quantity, QStringLiteral("12.5"));
+    EXPECT_EQ(scan->spec().label, kRescanLine);
+
+    // A re-read while a dialog is open ends the scan: the open document is another object now.
+    QTest::mouseClick(named<ActionButton>(QStringLiteral("warehouse-scan-L-1")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    runTask(vm->open(QStringLiteral("D-1")));
+    answer(kScanTargetBin, answers[0]);
+    testing_support::spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(topSheet(), nullptr);
+    EXPECT_FALSE(vm->scanned("L-1"));
+}
+
+TEST_F(WarehousePageTest, AFailedActionLeavesOnlyTheRereadButtons) {
+    openDocument(documentDetail(document("D-1", "SHIP", "VERIFIED", 5), Json::array({line()}), Json::array({task()})));
+    auto* next = named<ActionButton>(QStringLiteral("warehouse-next-action"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return vm->message().has_value(); }));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("warehouse-message"))->text(), WarehouseViewText::kReasonMissing);
+
+    backend.script(kAction, {FakeReply::dropped()});
+    page->reasonField()->setPlainText(QStringLiteral(" 已装车 "));
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return vm->needsReread() && !vm->busy(); }));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("warehouse-message"))->text(),
+              ClientText::kTransportUnsafe + WarehouseViewText::kActionRereadSuffix);
+    EXPECT_EQ(page->reasonField()->toPlainText(), QStringLiteral(" 已装车 ")) << "kept after an action";
+    EXPECT_EQ(backend.requestsTo(kAction).at(0).json()["reason"], " 已装车 ");
+
+    EXPECT_TRUE(named(QStringLiteral("warehouse-message-reread"))->isEnabled());
+    EXPECT_TRUE(named(QStringLiteral("warehouse-header-reread"))->isEnabled());
+    EXPECT_FALSE(named(QStringLiteral("warehouse-refresh"))->isEnabled());
+    EXPECT_FALSE(named(QStringLiteral("warehouse-chooser"))->isEnabled());
+    EXPECT_FALSE(page->reasonField()->isEnabled());
+    for (auto* button : named<QWidget>(QStringLiteral("warehouse-buttons"))->findChildren<ActionButton*>()) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
+
+    QTest::mouseClick(named(QStringLiteral("warehouse-message-reread")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return !vm->needsReread() && !vm->loading(); }));
+    EXPECT_FALSE(named(QStringLiteral("warehouse-message-card"))->isVisible());
+    EXPECT_TRUE(page->reasonField()->isEnabled());
+
+    // At most 500 characters, counted; "返回任务列表" empties the field.
+    page->reasonField()->setPlainText(QString(600, QLatin1Char('x')));
+    EXPECT_EQ(page->reasonField()->toPlainText().size(), kReasonMaxLength);
+    EXPECT_EQ(named<QLabel>(QStringLiteral("warehouse-reason-counter"))->text(), QStringLiteral("500 / 500"));
+    QTest::mouseClick(named(QStringLiteral("warehouse-back")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return !vm->detail() && !vm->loading(); }));
+    EXPECT_TRUE(page->reasonField()->toPlainText().isEmpty());
+}
+
+TEST_F(WarehousePageTest, LineCardsOfALongDocumentComeAsTheOperatorScrolls) {
+    Json lines = Json::array();
+    for (int i = 0; i < 70; ++i) {
+        lines.push_back(line(("L-" + std::to_string(i)).c_str()));
+    }
+    openDocument(documentDetail(document(), lines));
+    auto cards = [this] { return page->findChildren<Surface*>(QRegularExpression(QStringLiteral("^warehouse-line-"))).size(); };
+    EXPECT_LT(cards(), 70);
+    auto* bar = named<QScrollArea>(QStringLiteral("warehouse-scroll"))->verticalScrollBar();
+    for (int turn = 0; turn < 10 && cards() < 70; ++turn) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(cards(), 70);
+    EXPECT_EQ(scanButtons().size(), 70);
+}
+
+TEST_F(WarehousePageTest, Gallery) {
+    const QSize desktop(1440, 900);
+    Json documents = Json::array();
+    for (int i = 0; i < 6; ++i) {
+        Json made = document(("D-" + std::to_string(i)).c_str(), i % 2 ? "MOVE" : "SHIP", i % 3 ? "READY" : "SUBMITTED");
+        made["reason"] = i == 1 ? "城东中心仓补货到门店前置仓，含冷链商品两箱，请按批次先进先出拣货并在复核时核对效期与外包装完好情况，"
+                                  "如有破损请登记异常并拍照留存，复核人与拣货人不得为同一人"
+                                : "门店补货";
+        documents.push_back(made);
+    }
+    Json noExpiry = line("L-2", "B-01-01-01");
+    noExpiry["expiryDate"] = nullptr;
+    noExpiry["actualQuantity"] = "11";
+    noExpiry["productName"] = "冻干鸡肉粒（大包装家庭分享装，适合多猫家庭与幼犬训练奖励使用）";
+    backend.script(kWorkspace, {FakeReply::data(workspace(documents))});
+    backend.script(kCatalog, {FakeReply::data(catalog(Json{{"operate", true}, {"verify", true}, {"approve", true}},
+                                                       Json::array({Json{{"warehouseId", "W-1"},
+                                                                         {"name", "城东中心仓（冷链与常温混合作业区，含门店前置仓与退货待检区）"}}})))});
+    openDocument(documentDetail(document("D-1", "MOVE", "READY", 4), Json::array({line("L-1", "B-09-09-09"), noExpiry}),
+                        Json::array({task("T-1")})));
+    runTask(vm->closeDetail());
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-list-1440x900"), desktop);
+
+    runTask(vm->open(QStringLiteral("D-1")));
+    vm->evidence(goodScan("L-1", "B-09-09-09", "12"));
+    page->reasonField()->setPlainText(QStringLiteral("按单移库，已核对批次"));
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-move-1440x900"), desktop);
+
+    backend.script(kAction, {FakeReply::dropped()});
+    runTask(vm->execute(page->reasonField()->toPlainText(), WarehouseAction::kException));
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-locked-1440x900"), desktop);
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-locked-compact-420x760"), QSize(420, 760));
+
+    runTask(vm->open(QStringLiteral("D-1")));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(named(QStringLiteral("warehouse-scan-L-2")), Qt::LeftButton);
+    answer(kScanTargetBin, QStringLiteral("B-01-01-01"));
+    answer(kScanProduct, QStringLiteral("6901234567890"));
+    answer(kScanBatch, QStringLiteral("B20260301"));
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-quantity-1440x900"), desktop);
+    topSheet()->dismiss();
+    ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+}
