@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 #include <memory>
 #include <system_error>
@@ -53,6 +54,9 @@ int HostMain(EngineProject project, TapBridgeFactory bridge_factory) {
     QApplication::exec();
     LeaveComApartment();
     window.reset();
+    // Work the application left on the global pool (pictures drawn ahead of their paint) ends
+    // while the toolkit is still there: QApplication's own wait comes after it has torn down.
+    QThreadPool::globalInstance()->waitForDone();
     return 0;
 }
 
