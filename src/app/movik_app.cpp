@@ -39,19 +39,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <exception>
-
 namespace {
-
-// A detached start of a view model's operation: each handles its own failures, and whatever
-// still escapes ends here rather than in the event loop.
-QCoro::Task<void> runDetached(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception&) {
-    } catch (...) {
-    }
-}
 
 // The catalogue API of the same host: scheme, host and port of the base URL, path "/app-api".
 QString catalogBaseUrl(const QString& apiBaseUrl) {
@@ -122,7 +110,7 @@ void detail::MovikAppState::start() {
         }
     });
     connect(auth_, &AuthViewModel::changed, this, &detail::MovikAppState::sync);
-    runDetached(auth_->initialize());
+    runDetached("session restore", auth_->initialize());
 }
 
 void detail::MovikAppState::sync() {
@@ -138,8 +126,8 @@ void detail::MovikAppState::sync() {
             experience_ = std::make_shared<ExperienceShopRepository>(services_.clock);
         } else if (session_) {
             flags_ = featureFlagsFor(*session_);
-            // The session's warehouse view model (with flags_.warehouse) comes with its feature;
-            // it stands before the payment verification.
+            // The slot for the session's warehouse view model (with flags_.warehouse), before the
+            // payment verification. It stays empty until the warehouse feature exists.
             // Payment verification: the last verified id is kept for this back end, tenant and
             // operator; the permission is "pay:order:query" itself.
             auto lookup = std::make_shared<PreferencesPaymentLookupStore>(
@@ -183,15 +171,15 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         shop = experience_;
         commands = experience_;
     } else {
-        // The live store's feature view models are made here in this order, each on the main
-        // client, with the flags of the session: appointments; with the online query the cloud
+        // The slot for the live store's feature view models, each on the main client with the
+        // flags of the session, in this order: appointments; with the online query the cloud
         // printers, the platform orders and (with print) the receipt print; the mall pick-up;
-        // the collection (started at once); the counter sale; the prescriptions. They come with
-        // their features.
+        // the collection (started at once); the counter sale; the prescriptions. It stays empty
+        // until those features exist: today a live store brings its shop repository only.
         shop = TarnelShopRepository::create(client_);
     }
     store_ = new StoreViewModel(commands, shop, session_, store, services_.clock, this);
-    runDetached(store_->initialize());
+    runDetached("store load", store_->initialize());
     if (rebuild) {
         notifyRedraw();
     }
@@ -218,7 +206,7 @@ void detail::MovikAppState::switchStore() {
 
 void detail::MovikAppState::logout() {
     if (!disposed_ && auth_) {
-        runDetached(auth_->logout());
+        runDetached("sign-out", auth_->logout());
     }
 }
 
@@ -414,7 +402,7 @@ QWidget* MovikApp::makeHome(Home home) {
             },
             logout, navigator_);
     case Home::warehouseWorkbench:
-        // The warehouse workspace is the body; it comes with the warehouse feature.
+        // The body is the warehouse workspace's slot: a placeholder page until that feature exists.
         return new WarehouseWorkbench(new ModulePlaceholderPage(ModuleKey::warehouse), logout, navigator_);
     case Home::storeShell:
         return new StoreShell(state_->shellInputs(), state_->clock(), navigator_);
