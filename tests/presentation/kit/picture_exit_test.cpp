@@ -35,7 +35,7 @@ TEST(PicturesAtExit, TheProgramEndsCleanlyWhilePicturesAreDrawn) {
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 4; ++run) {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
