@@ -1,10 +1,12 @@
-// Start-up of movik_pos against a bare Qt window of the same size: the time from starting the
+// Start-up of movik_pos against two yardsticks of the same size: the time from starting the
 // process to the first painted frame of its shown window, and the process's memory at that
-// moment (resident and peak), with the ratios to the bare window and the budget:
-//     first frame within 1.5 x the bare window's; memory within 1.5 x the bare window's + 30 MB.
-// Runs on the display the benchmark has, or offscreen when there is none.
-
-#include <benchmark/benchmark.h>
+// moment (resident and peak). The yardstick is a bare Qt window showing one line of Chinese text
+// in the application's font at its body size (what any Chinese window pays); the text-free bare
+// window is printed beside it. Budget against the yardstick:
+//     first frame within 1.5 x; peak memory within 1.5 x + 30 MB.
+// The three programs run in turns (interleaved), and the medians are compared. Runs on the
+// display the benchmark has, or offscreen when there is none.
+//     bench_startup [runs]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,12 +18,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <numeric>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -88,17 +88,6 @@ std::optional<Sample> runOnce(const QString& program, const QStringList& argumen
     return sample;
 }
 
-// Replays the samples taken (interleaved, below) as the benchmark's iterations.
-void report(benchmark::State& state, const std::string& name) {
-    const auto& taken = samples()[name];
-    std::size_t index = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(taken[index++ % taken.size()].milliseconds / 1000.0);
-    }
-    state.counters["rss_MB"] = std::accumulate(taken.begin(), taken.end(), 0.0, [](double sum, const Sample& s) { return sum + s.residentMb; }) / double(taken.size());
-    state.counters["peak_MB"] = std::accumulate(taken.begin(), taken.end(), 0.0, [](double sum, const Sample& s) { return sum + s.peakMb; }) / double(taken.size());
-}
-
 double median(std::vector<double> values) {
     if (values.empty()) {
         return 0;
@@ -119,10 +108,9 @@ double medianOf(const std::string& name, double Sample::*field) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    constexpr int kRuns = 21;
-    // One warm-up of each, then the two programs in turns, so that a change in the machine's
-    // load touches both alike. The bare window takes the size movik_pos's window took.
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    // One warm-up of each, then the programs in turns, so that a change in the machine's load
+    // touches all alike. The yardsticks take the size movik_pos's window took.
     const auto warmUp = runOnce(QStringLiteral(MOVIK_POS_PROGRAM), {});
     if (!warmUp) {
         std::fprintf(stderr, "start-up: movik_pos showed no first frame\n");
@@ -130,41 +118,52 @@ int main(int argc, char** argv) {
     }
     windowSize = warmUp->size;
     const QStringList bareArguments = windowSize.split(QLatin1Char('x'));
-    runOnce(QStringLiteral(BARE_WINDOW_PROGRAM), bareArguments);
-    for (int run = 0; run < kRuns; ++run) {
-        for (const auto& [name, program, arguments] :
-             {std::tuple{std::string("movik_pos"), QStringLiteral(MOVIK_POS_PROGRAM), QStringList()},
-              std::tuple{std::string("bare_window"), QStringLiteral(BARE_WINDOW_PROGRAM), bareArguments}}) {
-            if (const auto sample = runOnce(program, arguments)) {
-                samples()[name].push_back(*sample);
+    const QStringList textArguments = bareArguments + QStringList{QStringLiteral("text")};
+    struct Program {
+        std::string name;
+        QString path;
+        QStringList arguments;
+    };
+    const std::vector<Program> programs{
+        {"movik_pos", QStringLiteral(MOVIK_POS_PROGRAM), {}},
+        {"text_window", QStringLiteral(BARE_WINDOW_PROGRAM), textArguments},
+        {"bare_window", QStringLiteral(BARE_WINDOW_PROGRAM), bareArguments},
+    };
+    runOnce(programs[1].path, programs[1].arguments);
+    runOnce(programs[2].path, programs[2].arguments);
+    for (int run = 0; run < runs; ++run) {
+        for (const Program& program : programs) {
+            if (const auto sample = runOnce(program.path, program.arguments)) {
+                samples()[program.name].push_back(*sample);
             }
         }
     }
-    if (samples()["movik_pos"].empty() || samples()["bare_window"].empty()) {
-        std::fprintf(stderr, "start-up: no measurement\n");
-        return 1;
+    for (const Program& program : programs) {
+        if (samples()[program.name].empty()) {
+            std::fprintf(stderr, "start-up: no measurement of %s\n", program.name.c_str());
+            return 1;
+        }
     }
-    benchmark::RegisterBenchmark("startup/movik_pos", [](benchmark::State& state) { report(state, "movik_pos"); })
-        ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup/bare_window", [](benchmark::State& state) { report(state, "bare_window"); })
-        ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     const double posTime = medianOf("movik_pos", &Sample::milliseconds);
+    const double textTime = medianOf("text_window", &Sample::milliseconds);
     const double bareTime = medianOf("bare_window", &Sample::milliseconds);
     const double posRss = medianOf("movik_pos", &Sample::residentMb);
+    const double textRss = medianOf("text_window", &Sample::residentMb);
     const double bareRss = medianOf("bare_window", &Sample::residentMb);
     const double posPeak = medianOf("movik_pos", &Sample::peakMb);
+    const double textPeak = medianOf("text_window", &Sample::peakMb);
     const double barePeak = medianOf("bare_window", &Sample::peakMb);
-    const bool timeOk = posTime <= 1.5 * bareTime;
-    const bool memoryOk = posPeak <= 1.5 * barePeak + 30.0;
-    std::printf("\nstart-up, medians of %d runs, window %s (%s)\n", kRuns, qPrintable(windowSize),
+    const bool timeOk = posTime <= 1.5 * textTime;
+    const bool memoryOk = posPeak <= 1.5 * textPeak + 30.0;
+    std::printf("start-up, medians of %d interleaved runs, window %s (%s)\n", runs, qPrintable(windowSize),
                 qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the display");
-    std::printf("  first frame   movik_pos %7.1f ms   bare window %7.1f ms   ratio %.2f  (budget 1.50)  %s\n", posTime, bareTime,
-                posTime / bareTime, timeOk ? "ok" : "OVER BUDGET");
-    std::printf("  resident      movik_pos %7.1f MB   bare window %7.1f MB   ratio %.2f\n", posRss, bareRss, posRss / bareRss);
-    std::printf("  peak          movik_pos %7.1f MB   bare window %7.1f MB   ratio %.2f  (budget %.1f MB)  %s\n", posPeak, barePeak,
-                posPeak / barePeak, 1.5 * barePeak + 30.0, memoryOk ? "ok" : "OVER BUDGET");
+    std::printf("                movik_pos      text window    bare window   ratio to text (budget)   ratio to bare\n");
+    std::printf("  first frame   %7.1f ms     %7.1f ms     %7.1f ms     %.2f (1.50) %-11s   %.2f\n", posTime, textTime,
+                bareTime, posTime / textTime, timeOk ? "ok" : "OVER BUDGET", posTime / bareTime);
+    std::printf("  resident      %7.1f MB     %7.1f MB     %7.1f MB     %.2f                     %.2f\n", posRss, textRss,
+                bareRss, posRss / textRss, posRss / bareRss);
+    std::printf("  peak          %7.1f MB     %7.1f MB     %7.1f MB     %.2f (%.1f MB) %-10s %.2f\n", posPeak, textPeak,
+                barePeak, posPeak / textPeak, 1.5 * textPeak + 30.0, memoryOk ? "ok" : "OVER BUDGET", posPeak / barePeak);
     return 0;
 }

@@ -42,19 +42,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <exception>
-
 namespace {
-
-// A detached start of a view model's operation: each handles its own failures, and whatever
-// still escapes ends here rather than in the event loop.
-QCoro::Task<void> runDetached(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception&) {
-    } catch (...) {
-    }
-}
 
 // The catalogue API of the same host: scheme, host and port of the base URL, path "/app-api".
 QString catalogBaseUrl(const QString& apiBaseUrl) {
@@ -125,7 +113,7 @@ void detail::MovikAppState::start() {
         }
     });
     connect(auth_, &AuthViewModel::changed, this, &detail::MovikAppState::sync);
-    runDetached(auth_->initialize());
+    runDetached("session restore", auth_->initialize());
 }
 
 void detail::MovikAppState::sync() {
@@ -188,15 +176,15 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         shop = experience_;
         commands = experience_;
     } else {
-        // The live store's feature view models are made here in this order, each on the main
-        // client, with the flags of the session: appointments; with the online query the cloud
+        // The slot for the live store's feature view models, each on the main client with the
+        // flags of the session, in this order: appointments; with the online query the cloud
         // printers, the platform orders and (with print) the receipt print; the mall pick-up;
-        // the collection (started at once); the counter sale; the prescriptions. They come with
-        // their features.
+        // the collection (started at once); the counter sale; the prescriptions. It stays empty
+        // until those features exist: today a live store brings its shop repository only.
         shop = TarnelShopRepository::create(client_);
     }
     store_ = new StoreViewModel(commands, shop, session_, store, services_.clock, this);
-    runDetached(store_->initialize());
+    runDetached("store load", store_->initialize());
     if (rebuild) {
         notifyRedraw();
     }
@@ -223,7 +211,7 @@ void detail::MovikAppState::switchStore() {
 
 void detail::MovikAppState::logout() {
     if (!disposed_ && auth_) {
-        runDetached(auth_->logout());
+        runDetached("sign-out", auth_->logout());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -29,5 +30,8 @@ int main(int argc, char** argv) {
     // on a sheet that closed with its page is resumed with its failure and ends, rather than stay
     // suspended (and reported as leaked) at exit.
     QCoreApplication::sendPostedEvents();
+    // Work the tests left on the global pool (pictures drawn ahead of their paint) ends while the
+    // application is still there: QApplication's own wait comes after it has torn down.
+    QThreadPool::globalInstance()->waitForDone();
     return result;
 }

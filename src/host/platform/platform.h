@@ -20,13 +20,6 @@ void AttachOutputConsole();
 void EnterComApartment();
 void LeaveComApartment();
 
-// Start-up, before the toolkit: reads the system's font configuration on a thread of its own
-// while the toolkit connects to the display (POSIX: fontconfig's set-up, which the first text
-// drawn would otherwise wait for; nothing on Windows). FinishPreparingFonts waits for it; the
-// host calls it once the toolkit has started, before any text is measured or drawn.
-void StartPreparingFonts();
-void FinishPreparingFonts();
-
 // Every command-line argument after the program name, as UTF-8 in command-line order; an
 // argument that is not valid text is "" in its place.
 #if defined(_WIN32)

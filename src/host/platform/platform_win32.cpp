@@ -63,11 +63,6 @@ void EnterComApartment() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); 
 
 void LeaveComApartment() { ::CoUninitialize(); }
 
-// Windows: the toolkit reads the system's fonts through DirectWrite/GDI; nothing to prepare.
-void StartPreparingFonts() {}
-
-void FinishPreparingFonts() {}
-
 std::vector<std::string> CollectLaunchArguments() {
     std::vector<std::string> arguments;
     int count = 0;

@@ -1,6 +1,7 @@
 #include "core/foundation/app_failure.h"
 #include "core/foundation/detached_task.h"
 #include "support/run_task.h"
+#include "support/task_log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,6 @@ using namespace std::chrono_literals;
 using namespace testing_support;
 
 namespace {
-
-// Collects what is logged under "movik.tasks" while it lives.
-class TaskLog {
-public:
-    TaskLog() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&TaskLog::collect);
-    }
-    ~TaskLog() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList collected;
-        return collected;
-    }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (context.category && QByteArray(context.category) == "movik.tasks") {
-            lines().append(message);
-        }
-    }
-    QtMessageHandler previous_ = nullptr;
-};
 
 // Throws what it is given once the event loop has run: after the caller has moved on.
 template <typename Failure>

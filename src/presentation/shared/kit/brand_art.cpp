@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QThread>
 
 namespace {
 
@@ -102,7 +101,7 @@ void BrandArt::paintEvent(QPaintEvent*) {
         return; // an empty box of the same size
     }
     QPainter painter(this);
-    if (Brand::paintPicture(painter, QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing())) {
+    if (Brand::paintPicture(painter, QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing(DrawnOn::uiThread))) {
         return;
     }
     if (QSvgRenderer* svg = renderer()) {
@@ -125,24 +124,26 @@ void BrandArt::resizeEvent(QResizeEvent* event) {
 
 void BrandArt::preparePicture() {
     if (exists_) {
-        Brand::preparePicture(QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing());
+        Brand::preparePicture(QStringLiteral("art|") + name_, size(), devicePixelRatioF(), drawing(DrawnOn::worker));
     }
 }
 
-Brand::PictureDrawing BrandArt::drawing() const {
+Brand::PictureDrawing BrandArt::drawing(DrawnOn where) const {
     const QString name = name_;
     const QRectF box(QPointF(0, 0), QSizeF(size()));
-    return [name, box](QPainter& painter) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        // A renderer serves one thread: the kept one on the UI thread, a fresh one elsewhere
-        // (an unreadable picture draws nothing).
-        if (QThread::currentThread() == qApp->thread()) {
+    if (where == DrawnOn::uiThread) {
+        return [name, box](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
             if (QSvgRenderer* shared = sharedRenderer(name)) {
                 shared->render(&painter, fitted(shared->viewBoxF().size(), box));
             }
-            return;
-        }
-        QSvgRenderer renderer(resourcePath(name));
+        };
+    }
+    // A renderer serves one thread: a worker reads a fresh one (an unreadable picture draws
+    // nothing).
+    return [path = resourcePath(name), box](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QSvgRenderer renderer(path);
         if (renderer.isValid()) {
             renderer.setAspectRatioMode(Qt::KeepAspectRatio);
             renderer.render(&painter, fitted(renderer.viewBoxF().size(), box));

@@ -36,7 +36,11 @@ private:
     // The picture is drawn once per name, size and pixel ratio and kept; a shown BrandArt has
     // it drawn on a worker thread ahead of its paint.
     void preparePicture();
-    std::function<void(QPainter&)> drawing() const;
+    // Where a drawing will run is decided on the UI thread, when it is made: a drawing for a
+    // worker reads its own renderer and touches nothing of the UI thread (the application may be
+    // on its way out while it runs).
+    enum class DrawnOn { uiThread, worker };
+    std::function<void(QPainter&)> drawing(DrawnOn where) const;
     QSvgRenderer* renderer() const; // read on first use; shared, owned by the cache
 
     QString name_;

@@ -2,6 +2,7 @@
 
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 
+#include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
@@ -21,25 +22,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <exception>
-
 using namespace StoreShellText;
 
 namespace {
 
 constexpr int kHeaderArtWidth = 114;
 constexpr int kHeaderArtHeight = 76;
-
-// A detached operation ends here: whatever it throws stays here (a view model keeps its own
-// failures; a sheet that could not open simply did not open).
-template <typename T>
-QCoro::Task<void> finishQuietly(QCoro::Task<T> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception&) {
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -356,7 +344,7 @@ void StoreShell::searchModules() {
         return;
     }
     QPointer<StoreShell> self(this);
-    finishQuietly(showStoreModuleSearch(this, inputs_.warehouseViewModel != nullptr, vm->module(), navigator()));
+    runDetached("module search", showStoreModuleSearch(this, inputs_.warehouseViewModel != nullptr, vm->module(), navigator()));
 }
 
 void StoreShell::openMenu() {
@@ -400,17 +388,17 @@ void StoreShell::closeMenu() {
 }
 
 void StoreShell::startRefresh() {
-    finishQuietly(refresh());
+    runDetached("shell refresh", refresh());
 }
 
 void StoreShell::reloadStore() {
     if (StoreViewModel* vm = viewModel()) {
-        finishQuietly(vm->initialize());
+        runDetached("store reload", vm->initialize());
     }
 }
 
 void StoreShell::askLogout() {
-    finishQuietly(confirmLogout());
+    runDetached("sign-out confirmation", confirmLogout());
 }
 
 QCoro::Task<void> StoreShell::refresh() {
@@ -486,14 +474,14 @@ void StoreShell::showKeyboardHelp() {
     text->setFont(Brand::font(14));
     Brand::setTextColor(text, BrandColors::textPrimary());
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    finishQuietly(sheetDialog(this, text, kKeyboardHelpTitle));
+    runDetached("keyboard help", sheetDialog(this, text, kKeyboardHelpTitle));
 }
 
 void StoreShell::switchStore() {
     if (detached_ || !inputs_.onSwitchStore) {
         return;
     }
-    finishQuietly(confirmSwitchStore());
+    runDetached("store switch confirmation", confirmSwitchStore());
 }
 
 QCoro::Task<void> StoreShell::confirmSwitchStore() {

@@ -10,6 +10,7 @@
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 #include "presentation/shell/views/store_navigation.h"
+#include "support/task_log.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -392,6 +393,33 @@ TEST_F(StoreShellTest, TheStoreSwitchAsksFirst) {
     click(QStringLiteral("shell-switch-store"));
     window->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action"))->click();
     ASSERT_TRUE(spinUntil([&] { return switches == 1; }));
+}
+
+// The pages hear the application's focus changes; while the shell is torn down with the focus on
+// one of its pages, the focus leaves a widget that is no longer whole (the sanitizers' build
+// reports a call on it).
+TEST_F(StoreShellTest, TheShellGoesWithTheFocusOnOneOfItsPages) {
+    open(experienceStore());
+    auto* field = new QLineEdit(pages()->currentPage());
+    field->show();
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; }));
+    delete window->shell.data();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST_F(StoreShellTest, AFailureEscapingAConfirmedStoreSwitchIsLoggedNotLost) {
+    const testing_support::TaskLog log;
+    StoreShellInputs inputs;
+    inputs.viewModel = experienceStore();
+    inputs.onSwitchStore = [] { throw AppFailure(QStringLiteral("门店切换失败。")); };
+    open(inputs);
+    click(QStringLiteral("shell-switch-store"));
+    ASSERT_NE(window->sheet(), nullptr);
+    window->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action"))->click();
+    ASSERT_TRUE(spinUntil([] { return !testing_support::TaskLog::lines().isEmpty(); }));
+    EXPECT_EQ(testing_support::TaskLog::lines(),
+              QStringList{QStringLiteral("store switch confirmation failed: AppFailure \"门店切换失败。\"")});
 }
 
 TEST_F(StoreShellTest, EnterConfirmsTheStoreSwitchTabGoesRoundItsButtonsAndTheFocusComesBack) {
