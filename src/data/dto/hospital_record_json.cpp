@@ -1,5 +1,7 @@
 #include "data/dto/hospital_record_json.h"
 
+#include <QStringList>
+
 HospitalAppointment lenientHospitalAppointment(const Json& value, const QString& storeId) {
     const Json& object = objectValue(value);
     if (fieldOf(object, "currency") != "CNY" || fieldOf(object, "amountUnit") != "CENT") {
@@ -47,4 +49,68 @@ HospitalQueueEntry hospitalQueueEntry(const Json& value) {
         entry.followUpAt = textValue(followUpAt);
     }
     return entry;
+}
+
+namespace {
+
+bool isAppointmentStatus(const QString& status) {
+    static const QStringList statuses{QStringLiteral("HOLD"),      QStringLiteral("CONFIRMED"),
+                                      QStringLiteral("CHECKED_IN"), QStringLiteral("CANCELLED"),
+                                      QStringLiteral("EXPIRED"),   QStringLiteral("NO_SHOW")};
+    return statuses.contains(status);
+}
+
+} // namespace
+
+HospitalAppointment strictHospitalAppointment(const Json& value, const QString& storeId,
+                                              const std::optional<QString>& expectedId) {
+    const Json& object = objectValue(value);
+    HospitalAppointment appointment;
+    appointment.id = idValue(object, "id");
+    appointment.servicePriceCent = intValue(object, "servicePriceCent");
+    appointment.version = intValue(object, "version");
+    appointment.status = textValue(object, "status");
+
+    const bool sameStore = idValue(object, "storeId") == storeId;
+    const bool verified = sameStore && (!expectedId || appointment.id == *expectedId) &&
+                          fieldOf(object, "currency") == "CNY" && fieldOf(object, "amountUnit") == "CENT" &&
+                          fieldOf(object, "paymentMode") == "AT_STORE" &&
+                          fieldOf(object, "paymentStatus") == "NOT_REQUESTED" && appointment.servicePriceCent >= 0 &&
+                          appointment.version >= 0 && isAppointmentStatus(appointment.status);
+    if (!verified) {
+        throw AppFailure(kAppointmentUnverifiable);
+    }
+    appointment.storeId = storeId;
+
+    if (const Json& visitId = fieldOf(object, "visitId"); !visitId.is_null()) {
+        appointment.visitId = idValue(visitId);
+    }
+    if (appointment.status == QLatin1String("CHECKED_IN") && !appointment.visitId) {
+        throw AppFailure(kCheckedInWithoutVisit);
+    }
+
+    appointment.petName = textValue(object, "petName");
+    appointment.doctorName = textValue(object, "doctorName");
+    appointment.serviceName = textValue(object, "serviceName");
+    appointment.serviceUnit = textValue(object, "serviceUnit");
+    appointment.chiefComplaint = textValue(object, "chiefComplaint");
+    appointment.startAt = textValue(object, "startAt");
+    appointment.endAt = textValue(object, "endAt");
+    appointment.source = textValue(object, "source");
+    appointment.paymentMode = textValue(object, "paymentMode");
+    appointment.paymentStatus = textValue(object, "paymentStatus");
+    appointment.closedReason = textValue(object, "closedReason");
+    return appointment;
+}
+
+HospitalAppointmentPage hospitalAppointmentPage(const Json& value, const QString& storeId) {
+    const Json& page = objectValue(value);
+    HospitalAppointmentPage result;
+    const Json& list = listValue(page, "list");
+    result.items.reserve(static_cast<qsizetype>(list.size()));
+    for (const Json& element : list) {
+        result.items.append(strictHospitalAppointment(element, storeId));
+    }
+    result.total = intValue(page, "total");
+    return result;
 }

@@ -33,6 +33,17 @@ inline constexpr char kCashierQuote[] = "/movik/cashier/quote";          // POST
 inline constexpr char kCashierCreateOrder[] = "/movik/cashier/create-order"; // POST
 inline constexpr char kCashierCreation[] = "/movik/cashier/creation";    // GET
 
+// Hospital appointments and visits.
+inline constexpr char kHisAppointmentsDetail[] = "/movik/his/appointments/detail";       // GET
+inline constexpr char kHisOptions[] = "/movik/his/options";                             // GET
+inline constexpr char kHisAppointmentsCancel[] = "/movik/his/appointments/cancel";       // POST
+inline constexpr char kHisAppointmentsCheckIn[] = "/movik/his/appointments/check-in";    // POST
+inline constexpr char kHisTicketLookup[] = "/movik/his/appointments/ticket/lookup";      // POST
+inline constexpr char kHisTicketRedeem[] = "/movik/his/appointments/ticket/redeem";      // POST
+inline constexpr char kHisAppointmentsVisit[] = "/movik/his/appointments/visit";         // GET
+inline constexpr char kHisVisitSummary[] = "/movik/his/visit/summary";                   // GET
+inline constexpr char kHisVisitStart[] = "/movik/his/visit/start";                       // POST
+
 // Member purchase history and payment verification.
 inline constexpr char kTradeOrderPage[] = "/trade/order/page"; // GET
 inline constexpr char kPayOrderGet[] = "/pay/order/get";       // GET

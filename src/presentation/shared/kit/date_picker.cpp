@@ -1,0 +1,67 @@
+#include "presentation/shared/kit/date_picker.h"
+
+#include "presentation/shared/brand_ui.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+QDate clampedDate(QDate initial, QDate first, QDate last) {
+    if (!initial.isValid() || initial < first) {
+        return first;
+    }
+    return initial > last ? last : initial;
+}
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget* page, QDate first, QDate last, QDate initial, QString title) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("date-picker"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* calendar = new QCalendarWidget(content);
+    calendar->setObjectName(QStringLiteral("date-picker-calendar"));
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(clampedDate(initial, first, last));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    calendar->setMinimumHeight(300);
+    calendar->setFont(Brand::font(14));
+    column->addWidget(calendar);
+    // The sheet gives the focus to its content's focus proxy: arrows move the day at once.
+    content->setFocusProxy(calendar);
+
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* cancel = new ActionButton(ActionButtonSpec{.label = kDatePickerCancel,
+                                                     .onPressed = [footer] { closeSheet(footer, QVariant()); },
+                                                     .style = ActionStyle::neutral,
+                                                     .expand = true},
+                                    footer);
+    cancel->setObjectName(QStringLiteral("date-picker-cancel"));
+    auto* confirm = new ActionButton(
+        ActionButtonSpec{.label = kDatePickerConfirm,
+                         .onPressed = [footer, calendar] { closeSheet(footer, calendar->selectedDate()); },
+                         .style = ActionStyle::primary,
+                         .expand = true},
+        footer);
+    confirm->setObjectName(QStringLiteral("date-picker-confirm"));
+    row->addWidget(cancel, 1);
+    row->addWidget(confirm, 1);
+    // Enter, or a double click on a day.
+    QObject::connect(calendar, &QCalendarWidget::activated, footer,
+                     [footer](QDate date) { closeSheet(footer, date); });
+
+    const std::optional<QVariant> result = co_await sheetDialog(page, content, std::move(title), footer);
+    if (!result || !result->canConvert<QDate>()) {
+        co_return std::nullopt;
+    }
+    const QDate picked = result->toDate();
+    if (!picked.isValid() || picked < first || picked > last) {
+        co_return std::nullopt;
+    }
+    co_return picked;
+}
