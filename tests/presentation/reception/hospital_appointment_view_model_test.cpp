@@ -6,19 +6,19 @@ using namespace hospital_testing;
 
 namespace {
 
-using ViewModelTest = HospitalFixture;
+using AppointmentViewModelTest = HospitalFixture;
 
 // A client that gives up after 400 ms, so that a held reply becomes a time-out.
-class ShortTimeoutTest : public HospitalFixture {
+class AppointmentTimeoutTest : public HospitalFixture {
 protected:
-    ShortTimeoutTest() : HospitalFixture(400ms) {}
+    AppointmentTimeoutTest() : HospitalFixture(400ms) {}
 };
 
 const QString kSettledCheckIn = QStringLiteral("已查证原预约：已到院。请以原就诊单继续。");
 
 } // namespace
 
-TEST_F(ViewModelTest, LoadReadsTheOptionsThenThePageAndKeepsTheTotalOnFailure) {
+TEST_F(AppointmentViewModelTest, LoadReadsTheOptionsThenThePageAndKeepsTheTotalOnFailure) {
     backend.script(kPage, {FakeReply::data(pageOf(Json::array({appointmentJson(), appointmentJson({{"id", "A-8"}})}), 41)),
                            FakeReply::raw(503, "")});
     runTask(viewModel->load());
@@ -41,7 +41,7 @@ TEST_F(ViewModelTest, LoadReadsTheOptionsThenThePageAndKeepsTheTotalOnFailure) {
     EXPECT_FALSE(viewModel->consultingDoctorId().has_value());
 }
 
-TEST_F(ViewModelTest, ANewerLoadDropsTheOlderResult) {
+TEST_F(AppointmentViewModelTest, ANewerLoadDropsTheOlderResult) {
     backend.script(kPage, {FakeReply::data(pageOf(Json::array({appointmentJson()}), 1)).after(400ms),
                            FakeReply::data(pageOf(Json::array({appointmentJson({{"id", "A-9"}})}), 7))});
     auto first = viewModel->load();
@@ -55,7 +55,7 @@ TEST_F(ViewModelTest, ANewerLoadDropsTheOlderResult) {
 }
 
 // The day is China's; the slot ends at its end, read as China time.
-TEST_F(ViewModelTest, TodayAndTheCheckInWindowFollowChinaTime) {
+TEST_F(AppointmentViewModelTest, TodayAndTheCheckInWindowFollowChinaTime) {
     struct Case {
         const char* name;
         QDateTime now;
@@ -95,7 +95,7 @@ TEST_F(ViewModelTest, TodayAndTheCheckInWindowFollowChinaTime) {
     }
 }
 
-TEST_F(ViewModelTest, TheReasonIsTrimmedAndAtMostAThousandUnits) {
+TEST_F(AppointmentViewModelTest, TheReasonIsTrimmedAndAtMostAThousandUnits) {
     backend.script(kCancel, {FakeReply::data(appointmentJson({{"status", "CANCELLED"}}))});
     struct Case {
         QString reason;
@@ -119,7 +119,7 @@ TEST_F(ViewModelTest, TheReasonIsTrimmedAndAtMostAThousandUnits) {
     EXPECT_EQ(backend.requestsTo(kCancel).back().json()["reason"], std::string(999, 'x'));
 }
 
-TEST_F(ViewModelTest, AnActionOnARecordThatIsNoLongerSelectedIsRefused) {
+TEST_F(AppointmentViewModelTest, AnActionOnARecordThatIsNoLongerSelectedIsRefused) {
     loadAndSelectFirst();
     const HospitalAppointmentRef listed = viewModel->items().first();
     ASSERT_NE(listed, viewModel->selected()); // the selection was read again
@@ -128,7 +128,7 @@ TEST_F(ViewModelTest, AnActionOnARecordThatIsNoLongerSelectedIsRefused) {
     EXPECT_EQ(backend.countOf(kCheckIn), 0);
 }
 
-TEST_F(ViewModelTest, ACheckInAppliedWhoseReplyIsLostIsSettledByTheReRead) {
+TEST_F(AppointmentViewModelTest, ACheckInAppliedWhoseReplyIsLostIsSettledByTheReRead) {
     backend.script(kDetail, {FakeReply::data(appointmentJson()), FakeReply::data(checkedIn())});
     backend.on(kCheckIn, [](const RecordedRequest&) { return FakeReply::dropped(); });
     loadAndSelectFirst();
@@ -143,7 +143,7 @@ TEST_F(ViewModelTest, ACheckInAppliedWhoseReplyIsLostIsSettledByTheReRead) {
     EXPECT_EQ(backend.requestsTo(kCheckIn).at(0).json()["reason"], "本人携宠到院");
 }
 
-TEST_F(ShortTimeoutTest, ATimedOutCheckInStaysPendingAndItsRetrySendsTheSameRequest) {
+TEST_F(AppointmentTimeoutTest, ATimedOutCheckInStaysPendingAndItsRetrySendsTheSameRequest) {
     backend.script(kDetail, {FakeReply::data(appointmentJson())});
     backend.script(kCheckIn, {FakeReply::data("V-9").after(1500ms), FakeReply::data("V-9")});
     loadAndSelectFirst();
@@ -169,7 +169,7 @@ TEST_F(ShortTimeoutTest, ATimedOutCheckInStaysPendingAndItsRetrySendsTheSameRequ
     EXPECT_EQ(viewModel->selected()->status, QStringLiteral("CHECKED_IN"));
 }
 
-TEST_F(ViewModelTest, OnlyARefusalWithACodeOutsideFiveHundredsClearsThePendingAction) {
+TEST_F(AppointmentViewModelTest, OnlyARefusalWithACodeOutsideFiveHundredsClearsThePendingAction) {
     struct Case {
         const char* name;
         FakeReply reply;
@@ -204,7 +204,7 @@ TEST_F(ViewModelTest, OnlyARefusalWithACodeOutsideFiveHundredsClearsThePendingAc
     }
 }
 
-TEST_F(ViewModelTest, AnUnauthorizedWriteEndsTheLoginWithoutARenewal) {
+TEST_F(AppointmentViewModelTest, AnUnauthorizedWriteEndsTheLoginWithoutARenewal) {
     backend.script(kCheckIn, {FakeReply::raw(401, "")});
     loadAndSelectFirst();
     runTask(viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院")));
@@ -214,7 +214,7 @@ TEST_F(ViewModelTest, AnUnauthorizedWriteEndsTheLoginWithoutARenewal) {
     EXPECT_EQ(viewModel->notice(), ClientText::kLoginExpired);
 }
 
-TEST_F(ViewModelTest, AnUnauthorizedReReadRenewsOnceAndSettlesThePendingAction) {
+TEST_F(AppointmentViewModelTest, AnUnauthorizedReReadRenewsOnceAndSettlesThePendingAction) {
     backend.script(kRefresh, {FakeReply::data(Json{{"accessToken", "a2"}, {"refreshToken", "r2"}})});
     backend.on(kCheckIn, [](const RecordedRequest&) { return FakeReply::dropped(); });
     backend.script(kDetail, {FakeReply::data(appointmentJson()), FakeReply::raw(401, ""), FakeReply::data(checkedIn())});
@@ -227,7 +227,7 @@ TEST_F(ViewModelTest, AnUnauthorizedReReadRenewsOnceAndSettlesThePendingAction) 
     EXPECT_EQ(backend.requestsTo(kDetail).back().header("Authorization"), "Bearer a2");
 }
 
-TEST_F(ViewModelTest, WhilePendingOnlyTheReReadAndTheRetryAreTaken) {
+TEST_F(AppointmentViewModelTest, WhilePendingOnlyTheReReadAndTheRetryAreTaken) {
     backend.on(kCheckIn, [](const RecordedRequest&) { return FakeReply::dropped(); });
     loadAndSelectFirst();
     runTask(viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院")));
@@ -250,10 +250,10 @@ TEST_F(ViewModelTest, WhilePendingOnlyTheReReadAndTheRetryAreTaken) {
     EXPECT_EQ(backend.countOf(kCheckIn), 2);
 }
 
-TEST_F(ViewModelTest, TicketLookupNeedsTheRightAndMovesTheDayWithoutReloadingTheList) {
-    backend.script(kOptions, {FakeReply::data(options(false)), FakeReply::data(options())});
+TEST_F(AppointmentViewModelTest, TicketLookupNeedsTheRightAndMovesTheDayWithoutReloadingTheList) {
     backend.script(kLookup, {FakeReply::data(appointmentJson({{"id", "A-20"}, {"startAt", "2026-03-05 09:00"}}))});
     runTask(viewModel->load());
+    backend.script(kOptions, {FakeReply::data(options(false)), FakeReply::data(options())});
     EXPECT_FALSE(runTask(viewModel->lookupTicket(QStringLiteral("T-1"))));
     EXPECT_EQ(viewModel->lookupError(), AppointmentText::kNoTicketRight);
     EXPECT_EQ(backend.countOf(kLookup), 0);
@@ -270,7 +270,7 @@ TEST_F(ViewModelTest, TicketLookupNeedsTheRightAndMovesTheDayWithoutReloadingThe
     EXPECT_EQ(viewModel->items().first()->id, QStringLiteral("A-7"));
 }
 
-TEST_F(ViewModelTest, ARedemptionIsSentWithTheTicketCodeAndARetryKeepsIt) {
+TEST_F(AppointmentViewModelTest, ARedemptionIsSentWithTheTicketCodeAndARetryKeepsIt) {
     backend.script(kLookup, {FakeReply::data(appointmentJson())});
     backend.on(kRedeem, [](const RecordedRequest&) { return FakeReply::dropped(); });
     runTask(viewModel->load());
@@ -287,7 +287,7 @@ TEST_F(ViewModelTest, ARedemptionIsSentWithTheTicketCodeAndARetryKeepsIt) {
     EXPECT_EQ(backend.countOf(kCheckIn), 0);
 }
 
-TEST_F(ViewModelTest, AConsultationStartIsAlwaysVerified) {
+TEST_F(AppointmentViewModelTest, AConsultationStartIsAlwaysVerified) {
     struct Case {
         const char* name;
         Json doctorOptions;     // the second options read, just before the start
@@ -335,7 +335,7 @@ TEST_F(ViewModelTest, AConsultationStartIsAlwaysVerified) {
     EXPECT_FALSE(viewModel->canStartConsultation(hospitalQueueEntry(visitJson("IN_CONSULTATION"))));
 }
 
-TEST_F(ShortTimeoutTest, AnUnverifiedConsultationKeepsTheModelLockedAndIsNeverStartedTwice) {
+TEST_F(AppointmentTimeoutTest, AnUnverifiedConsultationKeepsTheModelLockedAndIsNeverStartedTwice) {
     backend.on(kStart, [](const RecordedRequest&) { return FakeReply::dropped(); });
     backend.script(kSummary, {FakeReply::data(visitJson("IN_CONSULTATION")).after(1500ms),
                               FakeReply::data(visitJson("IN_CONSULTATION"))});
@@ -355,7 +355,7 @@ TEST_F(ShortTimeoutTest, AnUnverifiedConsultationKeepsTheModelLockedAndIsNeverSt
     EXPECT_EQ(backend.countOf(kStart), 1);
 }
 
-TEST_F(ViewModelTest, TheOriginalVisitIsReadForACheckedInAppointmentOnly) {
+TEST_F(AppointmentViewModelTest, TheOriginalVisitIsReadForACheckedInAppointmentOnly) {
     backend.script(kVisit, {FakeReply::data(visitJson())});
     runTask(viewModel->openVisit(*recordOf(appointmentJson())));
     EXPECT_FALSE(viewModel->openedAppointment().has_value());
@@ -366,7 +366,7 @@ TEST_F(ViewModelTest, TheOriginalVisitIsReadForACheckedInAppointmentOnly) {
     EXPECT_EQ(backend.requestsTo(kVisit).at(0).rawQuery, "id=A-7");
 }
 
-TEST_F(ViewModelTest, DisposalMidWriteTouchesNothing) {
+TEST_F(AppointmentViewModelTest, DisposalMidWriteTouchesNothing) {
     backend.script(kCheckIn, {FakeReply::data("V-9").after(300ms)});
     loadAndSelectFirst();
     const auto requests = backend.requests().size();

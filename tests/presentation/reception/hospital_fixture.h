@@ -5,6 +5,8 @@
 // 10:00 in China on 2026-03-01, and appointments of that day built from one good reply.
 
 #include "core/foundation/clock.h"
+#include "domain/failure_text.h"
+
 #include "data/dto/hospital_record_json.h"
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/tarnel_client.h"
