@@ -86,8 +86,9 @@ QScrollArea* scroller(QWidget* content, QWidget* parent) {
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     area->setWidget(content);
+    // setWidget turns the fill on: the page's own background shows through.
+    content->setAutoFillBackground(false);
     return area;
 }
 
@@ -242,8 +243,8 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
     chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipsArea->viewport()->setAutoFillBackground(false);
-    chipsBox->setAutoFillBackground(false);
     chipsArea->setWidget(chipsBox);
+    chipsBox->setAutoFillBackground(false);
     // Room for the chips and, below them, for the scroll bar of a narrow page.
     chipsArea->setFixedHeight(chipsBox->sizeHint().height() + 12);
     rows->addWidget(chipsArea);
@@ -400,12 +401,14 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
     checkIn_ = new ActionButton(ActionButtonSpec{.label = kCheckIn,
                                                  .onPressed = [this] { openActionDialog(AppointmentAction::checkIn); },
                                                  .icon = kHowToReg,
-                                                 .style = ActionStyle::primary},
+                                                 .style = ActionStyle::primary,
+                                                 .expand = true},
                                 actions);
     checkIn_->setObjectName(QStringLiteral("appointment-check-in"));
     cancel_ = new ActionButton(ActionButtonSpec{.label = AppointmentText::kCancel,
                                                 .onPressed = [this] { openActionDialog(AppointmentAction::cancel); },
-                                                .style = ActionStyle::danger},
+                                                .style = ActionStyle::danger,
+                                                .expand = true},
                                actions);
     cancel_->setObjectName(QStringLiteral("appointment-cancel"));
     openVisit_ = new ActionButton(ActionButtonSpec{.label = kOpenVisit,
@@ -419,7 +422,8 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
                                                            }
                                                        },
                                                    .icon = kArrowForward,
-                                                   .style = ActionStyle::primary},
+                                                   .style = ActionStyle::primary,
+                                                   .expand = true},
                                   actions);
     openVisit_->setObjectName(QStringLiteral("appointment-open-visit"));
     refreshSelected_ = new ActionButton(ActionButtonSpec{.label = kRefreshSelected,
@@ -430,7 +434,8 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
                                                                  }
                                                              },
                                                          .icon = kRefreshGlyph,
-                                                         .style = ActionStyle::neutral},
+                                                         .style = ActionStyle::neutral,
+                                                         .expand = true},
                                         actions);
     refreshSelected_->setObjectName(QStringLiteral("appointment-refresh-selected"));
     retry_ = new ActionButton(ActionButtonSpec{.label = kRetryOriginal,
@@ -440,7 +445,8 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
                                                            detach(viewModel_->retryOriginal());
                                                        }
                                                    },
-                                               .style = ActionStyle::secondary},
+                                               .style = ActionStyle::secondary,
+                                               .expand = true},
                               actions);
     retry_->setObjectName(QStringLiteral("appointment-retry"));
     for (ActionButton* button : {checkIn_, cancel_, openVisit_, refreshSelected_, retry_}) {

@@ -1,10 +1,14 @@
 #include "presentation/shared/kit/date_picker.h"
 
+#include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QDate clampedDate(QDate initial, QDate first, QDate last) {
     if (!initial.isValid() || initial < first) {
@@ -28,6 +32,21 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* page, QDate first, QDate las
     calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     calendar->setMinimumHeight(300);
     calendar->setFont(Brand::font(14));
+    // The month bar in the brand's blue with the kit's own chevrons.
+    calendar->setStyleSheet(QStringLiteral(
+        "#qt_calendar_navigationbar { background: %1; border-radius: 10px; min-height: 44px; }"
+        "#qt_calendar_navigationbar QToolButton { color: white; font-weight: bold; padding: 6px 10px; border: none;"
+        " background: transparent; border-radius: 8px; }"
+        "#qt_calendar_navigationbar QToolButton:hover { background: %2; }"
+        "#qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }")
+                                .arg(BrandColors::primary().name(), BrandColors::primaryDark().name()));
+    const std::pair<const char*, char16_t> arrows[] = {{"qt_calendar_prevmonth", 0xE5CB}, {"qt_calendar_nextmonth", 0xE5CC}};
+    for (const auto& [name, glyph] : arrows) {
+        if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+            arrow->setIcon(BrandIcons::icon(glyph, Qt::white, 24));
+            arrow->setIconSize(QSize(24, 24));
+        }
+    }
     column->addWidget(calendar);
     // The sheet gives the focus to its content's focus proxy: arrows move the day at once.
     content->setFocusProxy(calendar);

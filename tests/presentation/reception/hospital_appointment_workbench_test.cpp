@@ -1,0 +1,459 @@
+#include "hospital_fixture.h"
+
+#include "presentation/kit/kit_fixture.h"
+#include "presentation/reception/views/appointment_dialogs.h"
+#include "presentation/reception/views/appointment_workbench_parts.h"
+#include "presentation/reception/views/appointment_workbench_texts.h"
+#include "presentation/reception/views/hospital_appointment_workbench.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/date_picker.h"
+#include "presentation/shared/sheet_host.h"
+#include "presentation/shared/text_scale.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace hospital_testing;
+using namespace appointment_workbench;
+
+namespace {
+
+Json threeOfToday() {
+    return Json::array({appointmentJson(),
+                        appointmentJson({{"id", "A-8"}, {"petName", "可乐"}, {"status", "HOLD"}, {"startAt", "2026-03-01 14:00"},
+                                         {"endAt", "2026-03-01 14:30"}, {"serviceName", "疫苗接种"}, {"doctorName", "林医生"}}),
+                        checkedIn({{"id", "A-9"}, {"petName", "团子"}, {"startAt", "2026-03-01 09:00"},
+                                   {"endAt", "2026-03-01 09:30"}})});
+}
+
+// The workbench in a window of its own, over the fixture's view model, in the brand's theme.
+class WorkbenchTest : public HospitalFixture {
+protected:
+    WorkbenchTest() {
+        font_ = QApplication::font();
+        palette_ = QApplication::palette();
+        styleSheet_ = qApp->styleSheet();
+        Brand::apply(*qApp);
+    }
+    ~WorkbenchTest() override {
+        delete page;
+        qApp->setStyleSheet(styleSheet_);
+        QApplication::setPalette(palette_);
+        QApplication::setFont(font_);
+    }
+
+    void open(QSize size = {1440, 900}) {
+        page = new HospitalAppointmentWorkbench(viewModel, [this](const HospitalAppointment& a) { opened.append(a.id); });
+        page->resize(size);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+        settle();
+    }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        T* found = page->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    bool shown(const QString& name) const { return find(name)->isVisibleTo(page); }
+    bool enabled(const QString& name) const { return find(name)->isEnabled(); }
+    ActionButton* button(const QString& name) const { return find<ActionButton>(name); }
+    QList<AppointmentRow*> rows() const { return page->findChildren<AppointmentRow*>(); }
+    Sheet* sheet() const {
+        SheetHost* host = SheetHost::find(page);
+        return host ? host->top() : nullptr;
+    }
+    // Loads three appointments of today and selects the first (CONFIRMED, 10:30 to 11:00).
+    void loadAndSelect(const Json& selected = appointmentJson()) {
+        backend.script(kPage, {FakeReply::data(pageOf(threeOfToday(), 3))});
+        backend.script(kDetail, {FakeReply::data(selected)});
+        runTask(viewModel->load());
+        runTask(viewModel->select(viewModel->items().first()));
+        settle();
+    }
+    void shoot(const QString& name) {
+        settle();
+        EXPECT_TRUE(page->grab().save(kit_testing::galleryPath(name))) << name.toStdString();
+    }
+
+    QPointer<HospitalAppointmentWorkbench> page;
+    QStringList opened;
+
+private:
+    QFont font_;
+    QPalette palette_;
+    QString styleSheet_;
+};
+
+// The process's time zone for the length of a test.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : previous_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (previous_.isEmpty()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", previous_);
+        }
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+};
+
+} // namespace
+
+TEST_F(WorkbenchTest, WideFromNineTwentyAtATextScaleOfAtMostOneAndAHalf) {
+    struct Case {
+        int width;
+        qreal scale;
+        bool wide;
+    };
+    for (const Case& c : {Case{920, 1.5, true}, Case{919, 1.5, false}, Case{920, 1.6, false}, Case{1440, 1.0, true}}) {
+        EXPECT_EQ(HospitalAppointmentWorkbench::isWideFor(c.width, c.scale), c.wide) << c.width << " at " << c.scale;
+    }
+    open({920, 700});
+    loadAndSelect();
+    EXPECT_TRUE(page->isWide());
+    EXPECT_TRUE(shown(QStringLiteral("appointment-list-pane")));
+    EXPECT_TRUE(shown(QStringLiteral("appointment-detail-scroll")));
+    EXPECT_FALSE(shown(QStringLiteral("appointment-back")));
+
+    page->resize(919, 700);
+    settle();
+    EXPECT_FALSE(page->isWide());
+    EXPECT_FALSE(shown(QStringLiteral("appointment-list-pane")));
+    EXPECT_TRUE(shown(QStringLiteral("appointment-detail-scroll")));
+    find<QAbstractButton>(QStringLiteral("appointment-back"))->click();
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("appointment-list-pane")));
+    EXPECT_FALSE(find(QStringLiteral("appointment-detail-scroll"))->isVisibleTo(page));
+}
+
+TEST_F(WorkbenchTest, LargeTextTakesTheNarrowLayoutAtAnyWidth) {
+    ScopedTextScale large(1.6);
+    open({1440, 900});
+    EXPECT_FALSE(page->isWide());
+}
+
+TEST_F(WorkbenchTest, ThePagerOffersOnlyPagesThatExist) {
+    struct Case {
+        qint64 total;
+        int pageNo;
+        bool previous;
+        bool next;
+    };
+    open();
+    for (const Case& c : {Case{40, 2, true, false}, Case{41, 2, true, true}, Case{41, 1, false, true}}) {
+        backend.script(kPage, {FakeReply::data(pageOf(threeOfToday(), c.total))});
+        runTask(viewModel->load());
+        if (viewModel->pageNo() != c.pageNo) {
+            runTask(viewModel->movePage(c.pageNo));
+        }
+        settle();
+        EXPECT_EQ(enabled(QStringLiteral("appointment-previous-page")), c.previous) << c.total << "/" << c.pageNo;
+        EXPECT_EQ(enabled(QStringLiteral("appointment-next-page")), c.next) << c.total << "/" << c.pageNo;
+        EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-page"))->text(),
+                  QStringLiteral("第 %1 页 · 每页20条").arg(c.pageNo));
+    }
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-total"))->text(), QStringLiteral("医院预约 · 共 41 条"));
+}
+
+TEST_F(WorkbenchTest, WhileAnActionIsPendingOnlyTheReReadAndTheRetryAreOffered) {
+    backend.on(kCheckIn, [](const RecordedRequest&) { return FakeReply::dropped(); });
+    open();
+    loadAndSelect();
+    runTask(viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院")));
+    settle();
+    ASSERT_TRUE(viewModel->pendingAction().has_value());
+
+    struct Control {
+        const char* name;
+        bool shown;
+        bool enabled;
+    };
+    const std::vector<Control> controls = {
+        {"appointment-previous-day", true, false},      {"appointment-day", true, false},
+        {"appointment-next-day", true, false},          {"appointment-today", true, false},
+        {"appointment-chip-ALL", true, false},          {"appointment-chip-NO_SHOW", true, false},
+        {"appointment-previous-page", true, false},     {"appointment-next-page", true, false},
+        {"appointment-ticket", true, false},            {"appointment-refresh", true, true},
+        {"appointment-check-in", false, true},          {"appointment-cancel", false, true},
+        {"appointment-refresh-selected", true, true},   {"appointment-retry", true, true},
+    };
+    for (const Control& c : controls) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(shown(name), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(enabled(name), c.enabled) << c.name;
+        }
+    }
+    for (AppointmentRow* row : rows()) {
+        EXPECT_FALSE(row->isEnabled());
+    }
+    EXPECT_EQ(button(QStringLiteral("appointment-refresh-selected"))->spec().label, WorkbenchText::kVerifyOriginal);
+    auto* notice = find<Note>(QStringLiteral("appointment-notice"));
+    EXPECT_TRUE(notice->isWarning());
+    EXPECT_EQ(notice->text(), AppointmentText::kStillPending);
+
+    page->resize(900, 700);
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("appointment-back")));
+    EXPECT_FALSE(enabled(QStringLiteral("appointment-back")));
+}
+
+TEST_F(WorkbenchTest, DetailLinesFollowTheAppointmentAndThePermissions) {
+    struct Case {
+        const char* name;
+        Json options;
+        Json appointment;
+        bool checkIn;
+        bool cancel;
+        bool openVisit;
+        bool readOnly;
+        bool window;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed today", options(), appointmentJson(), true, true, false, false, false},
+        {"confirmed tomorrow", options(),
+         appointmentJson({{"startAt", "2026-03-02 10:30"}, {"endAt", "2026-03-02 11:00"}}), false, true, false, false, true},
+        {"checked in", options(), checkedIn(), false, false, true, false, false},
+        {"read-only, confirmed", options(false), appointmentJson(), false, false, false, true, false},
+        {"read-only, checked in", options(false), checkedIn(), false, false, true, true, false},
+    };
+    open();
+    for (const Case& c : cases) {
+        backend.script(kOptions, {FakeReply::data(c.options)});
+        loadAndSelect(c.appointment);
+        EXPECT_EQ(shown(QStringLiteral("appointment-check-in")), c.checkIn) << c.name;
+        EXPECT_EQ(shown(QStringLiteral("appointment-cancel")), c.cancel) << c.name;
+        EXPECT_EQ(shown(QStringLiteral("appointment-open-visit")), c.openVisit) << c.name;
+        EXPECT_EQ(shown(QStringLiteral("appointment-read-only")), c.readOnly) << c.name;
+        EXPECT_EQ(shown(QStringLiteral("appointment-check-in-window")), c.window) << c.name;
+        EXPECT_EQ(shown(QStringLiteral("appointment-fact-visit")), c.openVisit) << c.name;
+        EXPECT_EQ(enabled(QStringLiteral("appointment-ticket")), !c.readOnly) << c.name;
+        EXPECT_FALSE(shown(QStringLiteral("appointment-retry"))) << c.name;
+    }
+    // The read-only operator still opens the original visit.
+    button(QStringLiteral("appointment-open-visit"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("A-7")});
+
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-fact-slot"))->text(), QStringLiteral("2026-03-01 10:30\n至 2026-03-01 11:00"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-fact-price"))->text(), QStringLiteral("¥80.00 / 次"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-fact-source"))->text(), QStringLiteral("小程序"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-fact-visit"))->text(), QStringLiteral("V-9"));
+}
+
+TEST_F(WorkbenchTest, TheCheckInNoteIsRequiredAndSentTrimmed) {
+    backend.script(kCheckIn, {FakeReply::data("V-31")});
+    open();
+    loadAndSelect();
+    button(QStringLiteral("appointment-check-in"))->click();
+    settle();
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->title(), WorkbenchText::kCheckInTitle);
+    auto* dialog = qobject_cast<ActionDialog*>(sheet()->content());
+    ASSERT_NE(dialog, nullptr);
+    auto* confirm = sheet()->findChild<ActionButton*>(QStringLiteral("action-dialog-confirm"));
+    confirm->click();
+    settle();
+    EXPECT_EQ(dialog->error(), WorkbenchText::kNoteRequired);
+    EXPECT_FALSE(sheet()->isClosed());
+
+    dialog->field()->setPlainText(QString(1001, QLatin1Char('x')));
+    EXPECT_EQ(dialog->field()->toPlainText().size(), 1000);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("action-dialog-counter"))->text(), QStringLiteral("1000/1000"));
+    dialog->field()->setPlainText(QStringLiteral("  本人携宠到院，已核对授权  "));
+    confirm->click();
+    ASSERT_TRUE(spinUntil([&] { return backend.countOf(kCheckIn) == 1 && !viewModel->acting() && !viewModel->loading(); }));
+    EXPECT_EQ(backend.requestsTo(kCheckIn).at(0).json()["reason"], "本人携宠到院，已核对授权");
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(WorkbenchTest, TheScannerTypesIntoTheTicketFieldAndEnterLooksItUp) {
+    backend.script(kLookup, {FakeReply::data(appointmentJson({{"id", "A-8"}}))});
+    open();
+    loadAndSelect();
+    button(QStringLiteral("appointment-ticket"))->click();
+    settle();
+    ASSERT_NE(sheet(), nullptr);
+    auto* dialog = qobject_cast<TicketDialog*>(sheet()->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->field()->hasFocus());
+
+    QTest::keyClicks(QApplication::focusWidget(), QString(101, QLatin1Char('7')));
+    EXPECT_EQ(dialog->field()->text().size(), 100);
+    dialog->field()->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("T20260301"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return sheet() == nullptr; }));
+    EXPECT_EQ(backend.requestsTo(kLookup).at(0).json()["code"], "T20260301");
+    settle();
+    EXPECT_EQ(button(QStringLiteral("appointment-check-in"))->spec().label, WorkbenchText::kRedeem);
+    EXPECT_EQ(find<Note>(QStringLiteral("appointment-notice"))->text(), AppointmentText::kTicketFound);
+
+    // Another appointment picked from the list is checked in the plain way again.
+    rows().first()->click();
+    ASSERT_TRUE(spinUntil([&] { return !viewModel->detailLoading(); }));
+    settle();
+    EXPECT_EQ(button(QStringLiteral("appointment-check-in"))->spec().label, WorkbenchText::kCheckIn);
+}
+
+TEST_F(WorkbenchTest, ATicketLookupThatFailsKeepsTheDialogAndGivesTheFieldBack) {
+    backend.script(kLookup, {FakeReply::envelope(1'002'001, QStringLiteral("到院码无效或已过期。"))});
+    open();
+    runTask(viewModel->load());
+    page->openTicketDialog();
+    settle();
+    auto* dialog = qobject_cast<TicketDialog*>(sheet()->content());
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog->field(), Qt::Key_Return); // an empty code goes to the back end too
+    ASSERT_TRUE(spinUntil([&] { return !viewModel->lookingUp(); }));
+    settle();
+    EXPECT_EQ(backend.requestsTo(kLookup).at(0).json()["code"], "");
+    EXPECT_EQ(dialog->error(), QStringLiteral("到院码无效或已过期。"));
+    EXPECT_NE(sheet(), nullptr);
+    EXPECT_TRUE(dialog->field()->isEnabled());
+    EXPECT_TRUE(dialog->field()->hasFocus());
+    EXPECT_EQ(dialog->findButton()->spec().label, WorkbenchText::kFindOriginal);
+}
+
+// A read of the selected appointment overtaken by a status chip must not leave its progress behind.
+TEST_F(WorkbenchTest, ADetailReadOvertakenByAChipThenATicketFoundOffersCheckIn) {
+    backend.script(kPage, {FakeReply::data(pageOf(threeOfToday(), 3))});
+    backend.script(kDetail, {FakeReply::data(appointmentJson()).after(500ms)});
+    backend.script(kLookup, {FakeReply::data(appointmentJson({{"id", "A-30"}}))});
+    open();
+    runTask(viewModel->load());
+    settle();
+    rows().first()->click();
+    ASSERT_TRUE(backend.waitForRequests(kDetail, 1));
+    EXPECT_TRUE(shown(QStringLiteral("appointment-detail-progress")));
+
+    find<QAbstractButton>(QStringLiteral("appointment-chip-CONFIRMED"))->click();
+    ASSERT_TRUE(spinUntil([&] { return !viewModel->loading(); }));
+    EXPECT_FALSE(viewModel->detailLoading());
+    EXPECT_TRUE(runTask(viewModel->lookupTicket(QStringLiteral("T-1"))));
+    spinFor(700ms); // the overtaken read comes back and is dropped
+    settle();
+    EXPECT_EQ(viewModel->selected()->id, QStringLiteral("A-30"));
+    EXPECT_FALSE(viewModel->detailLoading());
+    EXPECT_FALSE(shown(QStringLiteral("appointment-detail-progress")));
+    EXPECT_TRUE(shown(QStringLiteral("appointment-check-in")));
+    EXPECT_EQ(button(QStringLiteral("appointment-check-in"))->spec().label, WorkbenchText::kRedeem);
+}
+
+// The day moves by calendar days: where the clocks change, a day is 23 or 25 hours long.
+TEST_F(WorkbenchTest, TheDayButtonsMoveByCalendarDaysAcrossAClockChange) {
+    ScopedTimeZone newYork("America/New_York");
+    open();
+    struct Case {
+        const char* from;
+        int days;
+        const char* to;
+    };
+    for (const Case& c : {Case{"2026-03-08", 1, "2026-03-09"}, Case{"2026-03-09", -1, "2026-03-08"},
+                          Case{"2026-11-01", 1, "2026-11-02"}, Case{"2026-11-02", -1, "2026-11-01"}}) {
+        runTask(viewModel->changeDay(QString::fromLatin1(c.from)));
+        settle();
+        find<QAbstractButton>(QString::fromLatin1(c.days > 0 ? "appointment-next-day" : "appointment-previous-day"))->click();
+        ASSERT_TRUE(spinUntil([&] { return !viewModel->loading(); }));
+        EXPECT_EQ(viewModel->day(), QString::fromLatin1(c.to)) << c.from;
+    }
+    find<QAbstractButton>(QStringLiteral("appointment-today"))->click();
+    ASSERT_TRUE(spinUntil([&] { return !viewModel->loading(); }));
+    EXPECT_EQ(viewModel->day(), kToday);
+    EXPECT_EQ(HospitalAppointmentWorkbench::shiftedDay(QStringLiteral("不是日期"), 1), std::nullopt);
+}
+
+TEST_F(WorkbenchTest, TheDatePickerOffersTwentyTwentyFiveToTwentyThirtyFive) {
+    open();
+    runTask(viewModel->changeDay(QStringLiteral("2036-05-01")));
+    settle();
+    find<QAbstractButton>(QStringLiteral("appointment-day"))->click();
+    settle();
+    ASSERT_NE(sheet(), nullptr);
+    auto* calendar = sheet()->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->minimumDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(2035, 1, 1));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2035, 1, 1)); // held into the range
+    calendar->setSelectedDate(QDate(2024, 12, 31));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 1, 1));
+    sheet()->dismiss();
+    settle();
+    EXPECT_EQ(viewModel->day(), QStringLiteral("2036-05-01"));
+
+    find<QAbstractButton>(QStringLiteral("appointment-day"))->click();
+    settle();
+    calendar = sheet()->findChild<QCalendarWidget*>();
+    calendar->setSelectedDate(QDate(2026, 3, 20));
+    sheet()->findChild<ActionButton*>(QStringLiteral("date-picker-confirm"))->click();
+    ASSERT_TRUE(spinUntil([&] { return viewModel->day() == QStringLiteral("2026-03-20") && !viewModel->loading(); }));
+    EXPECT_EQ(backend.requestsTo(kPage).back().queryValue(QStringLiteral("begin")), QStringLiteral("2026-03-20"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renders for a person to look at: `tests_presentation --gtest_filter='AppointmentGallery*'`.
+
+using AppointmentGallery = WorkbenchTest;
+
+TEST_F(AppointmentGallery, WideNarrowPendingAndTheDialogs) {
+    backend.on(kCheckIn, [](const RecordedRequest&) { return FakeReply::dropped(); });
+    open({1440, 900});
+    loadAndSelect();
+    shoot(QStringLiteral("appointment-workbench-confirmed-1440x900"));
+
+    page->openActionDialog(AppointmentAction::checkIn);
+    settle();
+    shoot(QStringLiteral("appointment-action-dialog-1440x900"));
+    sheet()->dismiss();
+    page->openActionDialog(AppointmentAction::cancel);
+    settle();
+    qobject_cast<ActionDialog*>(sheet()->content())->submit();
+    shoot(QStringLiteral("appointment-cancel-dialog-empty-1440x900"));
+    sheet()->dismiss();
+
+    page->openTicketDialog();
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("88210045671230098765"));
+    shoot(QStringLiteral("appointment-ticket-dialog-1440x900"));
+    sheet()->dismiss();
+
+    page->pickDay();
+    settle();
+    shoot(QStringLiteral("appointment-date-picker-1440x900"));
+    sheet()->dismiss();
+    settle();
+
+    runTask(viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院")));
+    shoot(QStringLiteral("appointment-workbench-pending-1440x900"));
+    backend.script(kDetail, {FakeReply::data(checkedIn())});
+    runTask(viewModel->reloadSelected());
+
+    page->resize(900, 700);
+    shoot(QStringLiteral("appointment-workbench-narrow-detail-900x700"));
+    viewModel->back();
+    shoot(QStringLiteral("appointment-workbench-narrow-list-900x700"));
+
+    backend.script(kPage, {FakeReply::raw(503, "")});
+    runTask(viewModel->load());
+    page->resize(1440, 900);
+    shoot(QStringLiteral("appointment-workbench-list-error-1440x900"));
+}
