@@ -457,3 +457,16 @@ TEST_F(AppointmentGallery, WideNarrowPendingAndTheDialogs) {
     page->resize(1440, 900);
     shoot(QStringLiteral("appointment-workbench-list-error-1440x900"));
 }
+
+TEST_F(AppointmentGallery, LargeTextAtTheWideLimit) {
+    ScopedTextScale large(1.5);
+    Brand::apply(*qApp);
+    backend.on(kRedeem, [](const RecordedRequest&) { return FakeReply::dropped(); });
+    backend.script(kLookup, {FakeReply::data(appointmentJson())});
+    open({920, 760});
+    loadAndSelect();
+    runTask(viewModel->lookupTicket(QStringLiteral("T-1")));
+    shoot(QStringLiteral("appointment-workbench-scale-1.5-920x760"));
+    runTask(viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院")));
+    shoot(QStringLiteral("appointment-workbench-scale-1.5-pending-920x760"));
+}
