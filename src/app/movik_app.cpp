@@ -13,12 +13,14 @@
 #include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_client.h"
+#include "data/repositories/tarnel_hospital_appointment_repository.h"
 #include "data/repositories/tarnel_payment_repository.h"
 #include "data/repositories/tarnel_shop_repository.h"
 #include "data/repositories/tarnel_warehouse_repository.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
+#include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/sheet_host.h"
@@ -179,8 +181,11 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         // The slot for the live store's feature view models, each on the main client with the
         // flags of the session, in this order: appointments; with the online query the cloud
         // printers, the platform orders and (with print) the receipt print; the mall pick-up;
-        // the collection (started at once); the counter sale; the prescriptions. It stays empty
-        // until those features exist: today a live store brings its shop repository only.
+        // the collection (started at once); the counter sale; the prescriptions. The slots of
+        // those not built yet stay empty until their features exist. The appointments load
+        // nothing until the appointments module is opened.
+        appointments_.set(new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client_), store.id,
+                                                           services_.clock, this));
         shop = TarnelShopRepository::create(client_);
     }
     store_ = new StoreViewModel(commands, shop, session_, store, services_.clock, this);

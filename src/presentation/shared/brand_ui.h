@@ -122,6 +122,7 @@ struct KitFonts {
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/adaptive_tiles.h"
 #include "presentation/shared/kit/brand_art.h"
+#include "presentation/shared/kit/date_picker.h"
 #include "presentation/shared/kit/divider.h"
 #include "presentation/shared/kit/elided_label.h"
 #include "presentation/shared/kit/empty_state.h"

@@ -1,5 +1,7 @@
 #include "presentation/reception/views/appointment_dialogs.h"
 
+#include "core/foundation/detached_task.h"
+
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_ui.h"
 
@@ -115,6 +117,8 @@ ActionDialog::ActionDialog(const HospitalAppointment& appointment, bool checkIn,
                                                       .expand = true},
                                      footer_);
     confirm->setObjectName(QStringLiteral("action-dialog-confirm"));
+    // A cancellation is destructive: only a check-in's confirmation takes Enter outside the note.
+    confirm->setDefault(checkIn);
     row->addWidget(back, 1);
     row->addWidget(confirm, 1);
 }
@@ -211,9 +215,6 @@ TicketDialog::TicketDialog(HospitalAppointmentViewModel* viewModel) : viewModel_
     footnote->setWordWrap(true);
     column->addWidget(footnote);
 
-    // The scanner ends the code with Enter.
-    connect(field_, &QLineEdit::returnPressed, this, [this] { submit(); });
-
     auto* row = footerRow(footer_);
     back_ = new ActionButton(ActionButtonSpec{.label = kDialogBack,
                                               .onPressed = [this] { closeSheet(this, QVariant()); },
@@ -228,6 +229,8 @@ TicketDialog::TicketDialog(HospitalAppointmentViewModel* viewModel) : viewModel_
                                               .expand = true},
                              footer_);
     find_->setObjectName(QStringLiteral("ticket-dialog-find"));
+    // The scanner ends the code with Enter: in the sheet's only field it presses this button.
+    find_->setDefault(true);
     row->addWidget(back_, 1);
     row->addWidget(find_, 1);
 
@@ -243,7 +246,7 @@ void TicketDialog::submit() {
     if (!viewModel_ || viewModel_->lookingUp()) {
         return;
     }
-    lookUp(this, viewModel_, field_->text());
+    runDetached("appointment-ticket-lookup", lookUp(this, viewModel_, field_->text()));
 }
 
 QCoro::Task<void> TicketDialog::lookUp(QPointer<TicketDialog> self, QPointer<HospitalAppointmentViewModel> viewModel,

@@ -1,5 +1,6 @@
 #include "presentation/reception/views/hospital_appointment_workbench.h"
 
+#include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/reception/views/appointment_dialogs.h"
 #include "presentation/reception/views/appointment_workbench_parts.h"
@@ -51,18 +52,6 @@ constexpr std::array<Chip, 7> kChips{{
     {"EXPIRED", u"已过期"},
     {"NO_SHOW", u"未到院"},
 }};
-
-// A started operation runs to its end by itself; the operations of the view model and the
-// sheets never throw, and nothing is left to do should one fail anyway.
-template <typename T>
-void detach(QCoro::Task<T> task) {
-    [](QCoro::Task<T> running) -> QCoro::Task<void> {
-        try {
-            co_await std::move(running);
-        } catch (...) {
-        }
-    }(std::move(task));
-}
 
 // The thin vertical line between the list and the detail.
 class VerticalLine : public QWidget {
@@ -227,7 +216,7 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
         const QString key = QString::fromLatin1(chip.key);
         auto* widget = new SelectionChip(QString::fromUtf16(chip.label), false, [this, key](bool) {
             if (viewModel_) {
-                detach(viewModel_->filter(key == kAllStatuses ? std::nullopt : std::optional<QString>(key)));
+                runDetached("appointment-filter", viewModel_->filter(key == kAllStatuses ? std::nullopt : std::optional<QString>(key)));
             }
         });
         widget->setObjectName(QStringLiteral("appointment-chip-") + key);
@@ -236,7 +225,7 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
         chips_.append(widget);
     }
     chipsRow->addStretch(1);
-    auto* chipsArea = new QScrollArea(toolbar);
+    auto* chipsArea = chipsArea_ = new QScrollArea(toolbar);
     chipsArea->setObjectName(QStringLiteral("appointment-chips"));
     chipsArea->setFrameShape(QFrame::NoFrame);
     chipsArea->setWidgetResizable(true);
@@ -245,8 +234,7 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
     chipsArea->viewport()->setAutoFillBackground(false);
     chipsArea->setWidget(chipsBox);
     chipsBox->setAutoFillBackground(false);
-    // Room for the chips and, below them, for the scroll bar of a narrow page.
-    chipsArea->setFixedHeight(chipsBox->sizeHint().height() + 12);
+    fitChips();
     rows->addWidget(chipsArea);
 
     column->addWidget(toolbar);
@@ -270,7 +258,7 @@ QWidget* HospitalAppointmentWorkbench::buildListPane() {
     auto* reread = new ActionButton(ActionButtonSpec{.label = kReread,
                                                      .onPressed = [this] {
                                                          if (viewModel_) {
-                                                             detach(viewModel_->load());
+                                                             runDetached("appointment-load", viewModel_->load());
                                                          }
                                                      },
                                                      .icon = kRefreshGlyph,
@@ -299,7 +287,7 @@ QWidget* HospitalAppointmentWorkbench::buildListPane() {
     pager->setSpacing(4);
     previousPage_ = new IconButton(kChevronLeft, kPreviousPage, [this] {
         if (viewModel_) {
-            detach(viewModel_->movePage(viewModel_->pageNo() - 1));
+            runDetached("appointment-page", viewModel_->movePage(viewModel_->pageNo() - 1));
         }
     }, pane);
     previousPage_->setObjectName(QStringLiteral("appointment-previous-page"));
@@ -308,7 +296,7 @@ QWidget* HospitalAppointmentWorkbench::buildListPane() {
     pageLabel_->setAlignment(Qt::AlignCenter);
     nextPage_ = new IconButton(kChevronRight, kNextPage, [this] {
         if (viewModel_) {
-            detach(viewModel_->movePage(viewModel_->pageNo() + 1));
+            runDetached("appointment-page", viewModel_->movePage(viewModel_->pageNo() + 1));
         }
     }, pane);
     nextPage_->setObjectName(QStringLiteral("appointment-next-page"));
@@ -430,7 +418,7 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
                                                          .onPressed =
                                                              [this] {
                                                                  if (viewModel_) {
-                                                                     detach(viewModel_->reloadSelected());
+                                                                     runDetached("appointment-reload", viewModel_->reloadSelected());
                                                                  }
                                                              },
                                                          .icon = kRefreshGlyph,
@@ -442,7 +430,7 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
                                                .onPressed =
                                                    [this] {
                                                        if (viewModel_) {
-                                                           detach(viewModel_->retryOriginal());
+                                                           runDetached("appointment-retry", viewModel_->retryOriginal());
                                                        }
                                                    },
                                                .style = ActionStyle::secondary,
@@ -473,8 +461,16 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
 // ---------------------------------------------------------------------------------------------
 // Following the view model
 
+void HospitalAppointmentWorkbench::fitChips() {
+    // Room for the chips and, when they do not all fit, for the scroll bar below them.
+    const QWidget* chips = chipsArea_->widget();
+    const bool scrolls = chips->sizeHint().width() > chipsArea_->viewport()->width();
+    chipsArea_->setFixedHeight(chips->sizeHint().height() + (scrolls ? 12 : 0));
+}
+
 void HospitalAppointmentWorkbench::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitChips();
     if (isWideFor(width(), TextScale::factor()) != wide_) {
         applyWidth();
     }
@@ -560,7 +556,7 @@ void HospitalAppointmentWorkbench::syncList(const HospitalAppointmentViewModel& 
             }
             auto* row = new AppointmentRow(appointment, [this](HospitalAppointmentRef picked) {
                 if (viewModel_) {
-                    detach(viewModel_->select(std::move(picked)));
+                    runDetached("appointment-select", viewModel_->select(std::move(picked)));
                 }
             });
             rowsColumn_->insertWidget(rowsColumn_->count() - 1, row);
@@ -638,27 +634,27 @@ void HospitalAppointmentWorkbench::shiftDay(int days) {
         return;
     }
     if (const auto day = shiftedDay(viewModel_->day(), days)) {
-        detach(viewModel_->changeDay(*day));
+        runDetached("appointment-day", viewModel_->changeDay(*day));
     }
 }
 
-void HospitalAppointmentWorkbench::pickDay() { detach(runPickDay(this)); }
+void HospitalAppointmentWorkbench::pickDay() { runDetached("appointment-pick-day", runPickDay(this)); }
 
 void HospitalAppointmentWorkbench::showToday() {
     if (viewModel_) {
-        detach(viewModel_->changeDay(viewModel_->today()));
+        runDetached("appointment-day", viewModel_->changeDay(viewModel_->today()));
     }
 }
 
-void HospitalAppointmentWorkbench::refresh() { detach(runRefresh(viewModel_)); }
+void HospitalAppointmentWorkbench::refresh() { runDetached("appointment-refresh", runRefresh(viewModel_)); }
 
 void HospitalAppointmentWorkbench::openTicketDialog() {
     if (viewModel_ && !viewModel_->locked() && viewModel_->canManage()) {
-        detach(showTicketDialog(this, viewModel_));
+        runDetached("appointment-ticket-dialog", showTicketDialog(this, viewModel_));
     }
 }
 
-void HospitalAppointmentWorkbench::openActionDialog(AppointmentAction action) { detach(runAction(this, action)); }
+void HospitalAppointmentWorkbench::openActionDialog(AppointmentAction action) { runDetached("appointment-action", runAction(this, action)); }
 
 QCoro::Task<void> HospitalAppointmentWorkbench::runPickDay(QPointer<HospitalAppointmentWorkbench> self) {
     if (!self || !self->viewModel_) {

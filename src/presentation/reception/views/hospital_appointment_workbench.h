@@ -87,6 +87,7 @@ private:
     void syncList(const HospitalAppointmentViewModel& vm);
     void syncDetail(const HospitalAppointmentViewModel& vm);
     void applyWidth();
+    void fitChips();
 
     static QCoro::Task<void> runPickDay(QPointer<HospitalAppointmentWorkbench> self);
     static QCoro::Task<void> runRefresh(QPointer<HospitalAppointmentViewModel> viewModel);
@@ -105,6 +106,7 @@ private:
     QLabel* total_ = nullptr;
     ActionButton* ticket_ = nullptr;
     QList<SelectionChip*> chips_;
+    QScrollArea* chipsArea_ = nullptr;
 
     // Body.
     QWidget* listPane_ = nullptr;

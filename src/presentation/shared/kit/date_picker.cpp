@@ -68,6 +68,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* page, QDate first, QDate las
                          .expand = true},
         footer);
     confirm->setObjectName(QStringLiteral("date-picker-confirm"));
+    confirm->setDefault(true);
     row->addWidget(cancel, 1);
     row->addWidget(confirm, 1);
     // Enter, or a double click on a day.

@@ -1,9 +1,9 @@
 #include "presentation/shell/views/store_shell.h"
 
-#include "presentation/cashier/viewmodels/payment_view_model.h"
-
 #include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
+#include "presentation/cashier/viewmodels/payment_view_model.h"
+#include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
@@ -334,8 +334,10 @@ void StoreShell::navigate(ModuleKey module) {
     }
     closeMenu();
     vm->navigate(module);
-    // Entering the appointments module reads the live appointment list again; that list belongs
-    // to the appointment workbench's view model, which comes with the clinic front desk.
+    // Entering the appointments module reads the live appointment list again.
+    if (module == ModuleKey::appointments && inputs_.appointmentViewModel && !inputs_.appointmentViewModel->loading()) {
+        runDetached("appointment-load", inputs_.appointmentViewModel->load());
+    }
 }
 
 void StoreShell::searchModules() {
@@ -449,10 +451,23 @@ QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
         }
         co_return;
     }
+    case ShellRefresh::appointments: {
+        // The selected appointment first (it may settle an action whose outcome is pending),
+        // then the list.
+        QPointer<HospitalAppointmentViewModel> appointments(inputs_.appointmentViewModel);
+        if (!appointments) {
+            co_return;
+        }
+        co_await appointments->reloadSelected();
+        if (appointments) {
+            co_await appointments->load();
+        }
+        co_return;
+    }
     default:
-        // The appointment workbench, the counter sale and collection and the prescription
-        // workbench refresh through their own view models; those come with their features, and a
-        // shell without them never reaches this.
+        // The counter sale and collection and the prescription workbench refresh through their
+        // own view models; those come with their features, and a shell without them never
+        // reaches this.
         co_return;
     }
 }

@@ -143,6 +143,8 @@ private:
     // The shell's inputs as the store pages get them.
     StoreShellInputs storePageInputs();
     QWidget* unavailablePage(ModuleKey module, const QString& reason);
+    // The live appointments page, with the way to the original visit of a checked-in appointment.
+    QWidget* appointmentWorkbench();
     QWidget* loadFailure(ModuleKey module, const QString& error);
     void startRefresh();  // refresh, not awaited
     void reloadStore();   // the failure state's "重新加载"

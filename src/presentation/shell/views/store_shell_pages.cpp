@@ -4,7 +4,10 @@
 
 #include "presentation/shell/views/store_shell.h"
 
+#include "core/foundation/detached_task.h"
 #include "presentation/cashier/views/payment_verification_page.h"
+#include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
+#include "presentation/reception/views/hospital_appointment_workbench.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
@@ -98,6 +101,8 @@ QWidget* StoreShell::body(ModuleKey module) {
     case ShellPage::warehouseWorkspace:
         // Built anew on each visit; the page starts the view model's initialize.
         return new WarehousePage(inputs_.warehouseViewModel);
+    case ShellPage::appointmentWorkbench:
+        return appointmentWorkbench();
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
@@ -129,6 +134,24 @@ StoreShellInputs StoreShell::storePageInputs() {
         }
     };
     return inputs;
+}
+
+QWidget* StoreShell::appointmentWorkbench() {
+    QPointer<StoreShell> self(this);
+    QPointer<HospitalAppointmentViewModel> appointments(inputs_.appointmentViewModel);
+    // The original visit of a checked-in appointment: the appointment view model reads it, and the
+    // store moves to reception on the appointment's day with that visit in focus.
+    auto openVisit = [self, appointments](const HospitalAppointment& appointment) {
+        if (appointments) {
+            runDetached("appointment-open-visit", appointments->openVisit(appointment));
+        }
+        StoreViewModel* store = self ? self->viewModel() : nullptr;
+        if (store && appointment.visitId) {
+            runDetached("open-hospital-visit", store->openHospitalVisit(appointment.startAt.left(10), *appointment.visitId));
+        }
+    };
+    auto* page = new HospitalAppointmentWorkbench(inputs_.appointmentViewModel, std::move(openVisit));
+    return page;
 }
 
 QWidget* StoreShell::unavailablePage(ModuleKey module, const QString& reason) {
