@@ -1,6 +1,8 @@
 // The catalogue page over 10,000 products: a keystroke in its search field, until the filter has
 // run, the table has taken the new rows and the page is painted again. Each must stay inside one
 // frame (16 ms).
+#include "support/bench_support.h"
+
 #include "presentation/management/views/catalog_page.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/workspace_table.h"
@@ -21,48 +23,20 @@ constexpr int kProducts = 10000;
 
 class CatalogueShop final : public ShopRepository {
 public:
-    CatalogueShop() {
-        auto data = std::make_shared<StoreSnapshot>();
-        data->products.reserve(kProducts);
-        for (int i = 0; i < kProducts; ++i) {
-            Product product;
-            product.id = QStringLiteral("P%1").arg(i);
-            product.name = QStringLiteral("鲜肉猫粮 %1 号").arg(i);
-            product.category = QStringLiteral("分类%1").arg(i % 20);
-            product.spec = QStringLiteral("鸡肉配方 · %1g").arg(100 + i % 900);
-            product.barcode = QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
-            product.artKey = QStringLiteral("cat_food");
-            product.price = 1000 + i;
-            product.stock = i % 40;
-            product.kind = i % 10 == 0 ? ItemKind::grooming : ItemKind::retail;
-            if (product.kind == ItemKind::grooming) {
-                product.stock.reset();
-            }
-            data->products.append(product);
-        }
-        snapshot_ = std::move(data);
-    }
+    CatalogueShop()
+        : snapshot_(bench_support::largeCatalogue(kProducts, [](Product& product, int i) {
+              product.artKey = QStringLiteral("cat_food");
+              if (product.kind != ItemKind::grooming) {
+                  product.stock = i % 40;
+              }
+          })) {}
     QCoro::Task<StoreSnapshotPtr> load(StoreIdentity, std::optional<QString>) override { co_return snapshot_; }
 
 private:
     StoreSnapshotPtr snapshot_;
 };
 
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "bench_catalog_page";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static const bool themed = [] {
-        Brand::apply(app);
-        return true;
-    }();
-    Q_UNUSED(themed);
-    return app;
-}
+QApplication& application() { return bench_support::application("bench_catalog_page"); }
 
 void press(QWidget* target, Qt::Key key, const QString& text) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);

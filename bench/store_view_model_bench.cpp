@@ -1,6 +1,8 @@
 // The experience cashier over a large catalogue: a scan or a quantity change reaching the cart, and
 // the catalogue filtered by category and search text, with 10,000 products in the snapshot.
 // Each must stay well inside one frame (16 ms).
+#include "support/bench_support.h"
+
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <benchmark/benchmark.h>
@@ -16,23 +18,8 @@ constexpr int kProducts = 10000;
 // A shop whose load ends at once with a catalogue of `kProducts` items in 20 categories.
 class CatalogueShop final : public ShopRepository {
 public:
-    CatalogueShop() {
-        auto data = std::make_shared<StoreSnapshot>();
-        data->products.reserve(kProducts);
-        for (int i = 0; i < kProducts; ++i) {
-            Product product;
-            product.id = QStringLiteral("P%1").arg(i);
-            product.name = QStringLiteral("鲜肉猫粮 %1 号").arg(i);
-            product.category = QStringLiteral("分类%1").arg(i % 20);
-            product.spec = QStringLiteral("鸡肉配方 · %1g").arg(100 + i % 900);
-            product.barcode = QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
-            product.price = 1000 + i;
-            product.stock = 100000;
-            product.kind = i % 10 == 0 ? ItemKind::grooming : ItemKind::retail;
-            data->products.append(product);
-        }
-        snapshot_ = std::move(data);
-    }
+    CatalogueShop()
+        : snapshot_(bench_support::largeCatalogue(kProducts, [](Product& product, int) { product.stock = 100000; })) {}
     QCoro::Task<StoreSnapshotPtr> load(StoreIdentity, std::optional<QString>) override { co_return snapshot_; }
 
 private:

@@ -1,6 +1,8 @@
 // The warehouse page with a large warehouse: a new list of 5,000 documents applied to the page
 // (the view model's read, the tiles' model, the layout and the paint of what is on screen), and
 // a document of 300 lines opened. Applying a new list must stay inside one frame (16 ms).
+#include "support/bench_support.h"
+
 #include "domain/repositories/warehouse_repository.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
@@ -53,21 +55,7 @@ private:
     int round_ = 0;
 };
 
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "bench_warehouse_page";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static const bool themed = [] {
-        Brand::apply(app);
-        return true;
-    }();
-    Q_UNUSED(themed);
-    return app;
-}
+QApplication& application() { return bench_support::application("bench_warehouse_page"); }
 
 struct Workspace {
     WarehouseViewModel* model = new WarehouseViewModel(std::make_shared<LargeWarehouse>());

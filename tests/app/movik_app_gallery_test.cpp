@@ -3,6 +3,7 @@
 // window's minimum size; the compact layout there comes with large text.
 
 #include "app_fixture.h"
+#include "app_window.h"
 
 #include "presentation/shared/text_scale.h"
 
@@ -10,36 +11,7 @@ using namespace app_testing;
 
 namespace {
 
-class MovikAppGallery : public MovikAppTest {
-protected:
-    // MovikApp in a prepared, frameless window on a full-HD display.
-    void openWindow() {
-        desktop = std::make_unique<DesktopWindowNative>(window.windowManager, &display);
-        desktop->prepareDesktopWindow();
-        app = std::make_unique<MovikApp>(AppConfig{backend.baseUrl()}, services(desktop.get()));
-        auto* layout = new QVBoxLayout(window.view);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(app.get());
-        window.show();
-        settle();
-    }
-
-    void shoot(const QString& name, QSize size) {
-        window.resize(size);
-        settle();
-        settle();
-        EXPECT_TRUE(window.grab().save(kit_testing::galleryPath(name))) << name.toStdString();
-    }
-
-    void TearDown() override {
-        app.reset();
-        MovikAppTest::TearDown();
-    }
-
-    FixtureWindow window;
-    FixtureDisplay display{DisplayInfo{QSize(1920, 1080), QSize(1920, 1040)}};
-    std::unique_ptr<DesktopWindowNative> desktop;
-};
+using MovikAppGallery = WindowedApp<MovikAppTest>;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // workbench of an account without a store, and the page in the store shell.
 
 #include "app_fixture.h"
+#include "app_window.h"
 #include "data/repositories/backend_paths.h"
 #include "data/warehouse/warehouse_json.h"
 #include "presentation/shell/views/warehouse_workbench.h"
@@ -30,33 +31,7 @@ protected:
     WarehousePage* page() const { return app->homeWidget()->findChild<WarehousePage*>(); }
 };
 
-class MovikAppWarehouseGallery : public MovikAppWarehouse {
-protected:
-    void openWindow() {
-        desktop = std::make_unique<DesktopWindowNative>(window.windowManager, &display);
-        desktop->prepareDesktopWindow();
-        app = std::make_unique<MovikApp>(AppConfig{backend.baseUrl()}, services(desktop.get()));
-        auto* layout = new QVBoxLayout(window.view);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(app.get());
-        window.show();
-        settle();
-    }
-    void shoot(const QString& name, QSize size) {
-        window.resize(size);
-        settle();
-        settle();
-        EXPECT_TRUE(window.grab().save(kit_testing::galleryPath(name))) << name.toStdString();
-    }
-    void TearDown() override {
-        app.reset();
-        MovikAppWarehouse::TearDown();
-    }
-
-    FixtureWindow window;
-    FixtureDisplay display{DisplayInfo{QSize(1920, 1080), QSize(1920, 1040)}};
-    std::unique_ptr<DesktopWindowNative> desktop;
-};
+using MovikAppWarehouseGallery = WindowedApp<MovikAppWarehouse>;
 
 } // namespace
 

@@ -89,10 +89,7 @@ private:
 
 BoardingPage::BoardingPage(StoreViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
     setObjectName(QStringLiteral("boarding-page"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* column = new ScrollingColumn(this);
-    root->addWidget(column);
+    auto* column = ScrollingColumn::fill(this);
     column->add(new PageHeading(kTitle, kSubtitle));
     for (const QString& area : kAreas) {
         auto* heading = sectionHeading(area + kAreaSuffix);

@@ -96,10 +96,7 @@ private:
 
 FollowUpsPage::FollowUpsPage(StoreViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
     setObjectName(QStringLiteral("follow-ups-page"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* column = new ScrollingColumn(this);
-    root->addWidget(column);
+    auto* column = ScrollingColumn::fill(this);
     column->add(new PageHeading(kTitle, kSubtitle));
     list_ = new QWidget;
     list_->setObjectName(QStringLiteral("follow-up-list"));

@@ -51,6 +51,14 @@ ScrollingColumn::ScrollingColumn(QWidget* parent) : QScrollArea(parent) {
     body_->setAutoFillBackground(false); // setWidget turns it on
 }
 
+ScrollingColumn* ScrollingColumn::fill(QWidget* page) {
+    auto* root = new QVBoxLayout(page);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* column = new ScrollingColumn(page);
+    root->addWidget(column);
+    return column;
+}
+
 void ScrollingColumn::add(QWidget* widget, int stretch, Qt::Alignment alignment) {
     // Everything stands above the closing stretch.
     column_->insertWidget(column_->count() - 1, widget, stretch, alignment);

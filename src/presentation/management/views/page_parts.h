@@ -39,6 +39,8 @@ class ScrollingColumn : public QScrollArea {
     Q_OBJECT
 public:
     explicit ScrollingColumn(QWidget* parent = nullptr);
+    // Makes `page` a page of one column: the column fills it edge to edge.
+    static ScrollingColumn* fill(QWidget* page);
     void add(QWidget* widget, int stretch = 0, Qt::Alignment alignment = {});
     void addSpacing(int size);
     void addStretch();

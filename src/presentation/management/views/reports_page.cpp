@@ -113,10 +113,7 @@ private:
 ReportsPage::ReportsPage(StoreViewModel* viewModel, bool shift, std::shared_ptr<Clock> clock, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), shift_(shift), clock_(clock ? std::move(clock) : Clock::system()) {
     setObjectName(shift ? QStringLiteral("shift-page") : QStringLiteral("reports-page"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    column_ = new ScrollingColumn(this);
-    root->addWidget(column_);
+    column_ = ScrollingColumn::fill(this);
 
     const bool experience = viewModel && viewModel->isExperience();
     heading_ = new PageHeading(shift ? kShiftTitle : kReportsTitle, QString());

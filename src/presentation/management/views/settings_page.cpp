@@ -62,10 +62,7 @@ SettingsPage::SettingsPage(StoreViewModel* viewModel, QString server, std::funct
     : QWidget(parent), viewModel_(viewModel), server_(std::move(server)), onLogout_(std::move(onLogout)),
       experience_(viewModel && viewModel->isExperience()) {
     setObjectName(QStringLiteral("settings-page"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* column = new ScrollingColumn(this);
-    root->addWidget(column);
+    auto* column = ScrollingColumn::fill(this);
 
     column->add(new PageHeading(kTitle, kSubtitle));
     column->add(storeCard());

@@ -112,10 +112,7 @@ private:
 
 TeamPage::TeamPage(StoreViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
     setObjectName(QStringLiteral("team-page"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* column = new ScrollingColumn(this);
-    root->addWidget(column);
+    auto* column = ScrollingColumn::fill(this);
     column->add(new PageHeading(kTitle, kSubtitle));
 
     empty_ = new EmptyState(kEmptyTitle, kEmptyText, kEmptyScene);

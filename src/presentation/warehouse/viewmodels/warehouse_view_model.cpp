@@ -254,31 +254,11 @@ QCoro::Task<void> WarehouseViewModel::execute(QString reason, std::optional<QStr
         pendingCommand_ = std::move(command);
     }
     const WarehouseCommand command = *pendingCommand_;
-    busy_ = true;
-    message_.reset();
-    notify();
-
-    QPointer<WarehouseViewModel> self(this);
-    const std::shared_ptr<WarehouseRepository> repository = repository_;
-    std::exception_ptr failure;
-    try {
-        co_await repository->execute(command);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_) {
-        co_return;
-    }
-    if (failure) {
-        message_ = failureMessage(failure) + kActionRereadSuffix;
-        needsReread_ = true;
-    }
-    busy_ = false;
-    notify();
-    if (needsReread_) {
-        co_return;
-    }
-    co_await open(command.documentId);
+    std::function<QCoro::Task<void>(WarehouseRepository&)> send = [command](WarehouseRepository& repository) {
+        return repository.execute(command);
+    };
+    QCoro::Task<void> written = write(command.documentId, kActionRereadSuffix, std::move(send));
+    co_await std::move(written);
 }
 
 QCoro::Task<void> WarehouseViewModel::decide(QString taskId, bool approve, QString reason) {
@@ -294,6 +274,18 @@ QCoro::Task<void> WarehouseViewModel::decide(QString taskId, bool approve, QStri
         co_return;
     }
     const QString documentId = detail_->document.id;
+    std::function<QCoro::Task<void>(WarehouseRepository&)> send =
+        [documentId, taskId, approve, reason](WarehouseRepository& repository) {
+            return repository.approve(documentId, taskId, approve, reason);
+        };
+    QCoro::Task<void> written = write(documentId, kDecisionRereadSuffix, std::move(send));
+    co_await std::move(written);
+}
+
+// One write on the open document: busy while it runs; a failure keeps its text and asks for a
+// re-read (the write may have been applied), success opens the document again.
+QCoro::Task<void> WarehouseViewModel::write(QString documentId, QString rereadSuffix,
+                                            std::function<QCoro::Task<void>(WarehouseRepository&)> send) {
     busy_ = true;
     message_.reset();
     notify();
@@ -302,7 +294,8 @@ QCoro::Task<void> WarehouseViewModel::decide(QString taskId, bool approve, QStri
     const std::shared_ptr<WarehouseRepository> repository = repository_;
     std::exception_ptr failure;
     try {
-        co_await repository->approve(documentId, taskId, approve, reason);
+        QCoro::Task<void> request = send(*repository);
+        co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -310,7 +303,7 @@ QCoro::Task<void> WarehouseViewModel::decide(QString taskId, bool approve, QStri
         co_return;
     }
     if (failure) {
-        message_ = failureMessage(failure) + kDecisionRereadSuffix;
+        message_ = failureMessage(failure) + rereadSuffix;
         needsReread_ = true;
     }
     busy_ = false;

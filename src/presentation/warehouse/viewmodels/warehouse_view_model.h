@@ -98,6 +98,8 @@ private:
     void notify();
     bool current(quint64 ticket) const { return !disposed_ && generation_.isCurrent(ticket); }
     bool listsWarehouse(const QString& warehouseId) const;
+    QCoro::Task<void> write(QString documentId, QString rereadSuffix,
+                            std::function<QCoro::Task<void>(WarehouseRepository&)> send);
 
     std::shared_ptr<WarehouseRepository> repository_;
     MicrosecondsSource microseconds_;
