@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ inline const QString kContractIdMissing = QStringLiteral("主站返回的业务�
 // The format error of decodeContract: the text is not JSON, or breaks one of the reader's limits.
 // Deliberately not an AppFailure: the caller decides which text the user sees.
 class ContractFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -58,15 +59,35 @@ qint64 intValue(const Json& value);
 // A list.
 const Json& listValue(const Json& value);
 
-inline QString idValue(const Json& object, std::string_view key) { return idValue(fieldOf(object, key)); }
-inline QString textValue(const Json& object, std::string_view key) { return textValue(fieldOf(object, key)); }
+inline QString idValue(const Json& object, std::string_view key) {
+    return idValue(fieldOf(object, key));
+}
+inline QString textValue(const Json& object, std::string_view key) {
+    return textValue(fieldOf(object, key));
+}
 inline const Json& objectValue(const Json& object, std::string_view key) {
     return objectValue(fieldOf(object, key));
 }
-inline qint64 intValue(const Json& object, std::string_view key) { return intValue(fieldOf(object, key)); }
+inline qint64 intValue(const Json& object, std::string_view key) {
+    return intValue(fieldOf(object, key));
+}
 inline const Json& listValue(const Json& object, std::string_view key) {
     return listValue(fieldOf(object, key));
 }
 
-inline std::string utf8(const QString& text) { return text.toStdString(); }
-inline QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+// A field that may be absent or null (none); anything present must be a text / an integer.
+inline std::optional<QString> optionalTextValue(const Json& object, std::string_view key) {
+    const Json& value = fieldOf(object, key);
+    return value.is_null() ? std::nullopt : std::optional<QString>(textValue(value));
+}
+inline std::optional<qint64> optionalIntValue(const Json& object, std::string_view key) {
+    const Json& value = fieldOf(object, key);
+    return value.is_null() ? std::nullopt : std::optional<qint64>(intValue(value));
+}
+
+inline std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+inline QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}

@@ -12,18 +12,13 @@ namespace {
 
 // A positive decimal number without leading zeros.
 bool isTenantId(const QString& text) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]*")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]*")));
     return pattern.match(text).hasMatch();
 }
 
-QString path(const char* backendPath) { return QString::fromLatin1(backendPath); }
-
-RequestOptions unauthenticatedPost(Json body) {
-    RequestOptions options;
-    options.authenticated = false;
-    options.post = true;
-    options.body = std::move(body);
-    return options;
+QString path(const char* backendPath) {
+    return QString::fromLatin1(backendPath);
 }
 
 } // namespace
@@ -77,7 +72,8 @@ QCoro::Task<SessionPtr> TarnelAuthRepository::login(LoginRequest request) {
     // The password goes no further than the request body.
     request.password.clear();
 
-    const Json data = co_await client_->request(path(BackendPath::kLogin), unauthenticatedPost(std::move(body)));
+    const Json data =
+        co_await client_->request(path(BackendPath::kLogin), RequestOptions::write(std::move(body), false));
     co_return co_await finish(objectValue(data), noted);
 }
 
@@ -85,8 +81,8 @@ QCoro::Task<LoginQr> TarnelAuthRepository::createQr(QString tenantId) {
     auto self = shared_from_this();
     selectTenant(tenantId);
 
-    const Json data =
-        co_await client_->request(path(BackendPath::kCreateQrCode), unauthenticatedPost(Json::object()));
+    const Json data = co_await client_->request(path(BackendPath::kCreateQrCode),
+                                                RequestOptions::write(Json::object(), false));
     const Json& ticket = objectValue(data);
     LoginQr qr;
     qr.qrcodeId = textValue(ticket, "qrcodeId");
@@ -103,7 +99,8 @@ QCoro::Task<SessionPtr> TarnelAuthRepository::pollQr(LoginQr ticket) {
     Json body = Json::object();
     body["qrcodeId"] = utf8(ticket.qrcodeId);
     body["secret"] = utf8(ticket.secret);
-    const Json data = co_await client_->request(path(BackendPath::kQrCodeLogin), unauthenticatedPost(std::move(body)));
+    const Json data = co_await client_->request(path(BackendPath::kQrCodeLogin),
+                                                RequestOptions::write(std::move(body), false));
 
     const Json& reply = objectValue(data);
     const qint64 status = intValue(reply, "status");
@@ -203,4 +200,6 @@ void TarnelAuthRepository::invalidate() {
     client_->clearTokens();
 }
 
-void TarnelAuthRepository::close() { client_->close(); }
+void TarnelAuthRepository::close() {
+    client_->close();
+}

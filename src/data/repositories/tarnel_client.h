@@ -20,18 +20,34 @@ using QueryItems = std::vector<std::pair<QString, QString>>;
 
 struct RequestOptions {
     bool authenticated = true;
-    std::optional<Json> body;          // POST body; "{}" when none
-    bool post = false;                 // false: GET
-    std::optional<QueryItems> query;   // none: no query string
-    bool readOnlyPost = false;         // a POST that only reads: safe like a GET
-    bool retryRead = true;             // may renew the token and repeat once on 401
+    std::optional<Json> body;        // POST body; "{}" when none
+    bool post = false;               // false: GET
+    std::optional<QueryItems> query; // none: no query string
+    bool readOnlyPost = false;       // a POST that only reads: safe like a GET
+    bool retryRead = true;           // may renew the token and repeat once on 401
+
+    // A GET with its query.
+    static RequestOptions read(QueryItems query, bool authenticated = true) {
+        RequestOptions options;
+        options.query = std::move(query);
+        options.authenticated = authenticated;
+        return options;
+    }
+    // A POST that changes something: the body's keys go out in the order they were added.
+    static RequestOptions write(Json body, bool authenticated = true) {
+        RequestOptions options;
+        options.post = true;
+        options.body = std::move(body);
+        options.authenticated = authenticated;
+        return options;
+    }
 };
 
 // The one way to the back end: JSON over HTTPS in an envelope {code, msg, data}. Owns the
 // tokens, renews an expired access token once for all waiting callers and reports an ended
 // login through onExpired. Always owned by a std::shared_ptr: every call keeps it alive.
 class TarnelClient : public std::enable_shared_from_this<TarnelClient> {
-public:
+  public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{18000};
 
     explicit TarnelClient(QString baseUrl, std::chrono::milliseconds timeout = kDefaultTimeout);
@@ -63,7 +79,7 @@ public:
     bool isRenewing() const noexcept { return refreshing_ != nullptr; }
     void setOnExpired(std::function<void()> onExpired) { onExpired_ = std::move(onExpired); }
 
-private:
+  private:
     struct RawReply;
     using Renewal = SharedResult<std::monostate>;
 

@@ -8,20 +8,8 @@
 
 namespace {
 
-QString path(const char* latin1) { return QString::fromLatin1(latin1); }
-
-RequestOptions getWith(QueryItems query) {
-    RequestOptions options;
-    options.query = std::move(query);
-    return options;
-}
-
-// A write: the body's keys go out in the order they were added.
-RequestOptions post(Json body) {
-    RequestOptions options;
-    options.post = true;
-    options.body = std::move(body);
-    return options;
+QString path(const char* latin1) {
+    return QString::fromLatin1(latin1);
 }
 
 Json appointmentAction(const HospitalAppointment& appointment, const QString& reason) {
@@ -33,7 +21,9 @@ Json appointmentAction(const HospitalAppointment& appointment, const QString& re
 }
 
 // The visit a check-in or a redemption created: the reply's data itself.
-QString newVisitId(const Json& data) { return idValue(data); }
+QString newVisitId(const Json& data) {
+    return idValue(data);
+}
 
 // A visit whose "id" must be `expectedId`, else `mismatch`; then the visit's own rules.
 HospitalQueueEntry visitWithId(const Json& data, const QString& expectedId, const QString& mismatch) {
@@ -61,21 +51,22 @@ QCoro::Task<HospitalAppointmentPage> TarnelHospitalAppointmentRepository::page(Q
     if (status) {
         query.emplace_back(QStringLiteral("status"), *status);
     }
-    RequestOptions options = getWith(std::move(query));
+    RequestOptions options = RequestOptions::read(std::move(query));
     const Json data = co_await client_->request(path(BackendPath::kHisAppointmentsPage), std::move(options));
     co_return hospitalAppointmentPage(data, storeId);
 }
 
 QCoro::Task<HospitalAppointment> TarnelHospitalAppointmentRepository::detail(QString storeId, QString id) {
     const auto self = shared_from_this();
-    RequestOptions options = getWith({{QStringLiteral("id"), id}});
-    const Json data = co_await client_->request(path(BackendPath::kHisAppointmentsDetail), std::move(options));
+    RequestOptions options = RequestOptions::read({{QStringLiteral("id"), id}});
+    const Json data =
+        co_await client_->request(path(BackendPath::kHisAppointmentsDetail), std::move(options));
     co_return strictHospitalAppointment(data, storeId, id);
 }
 
 QCoro::Task<bool> TarnelHospitalAppointmentRepository::canManage(QString storeId) {
     const auto self = shared_from_this();
-    RequestOptions request = getWith({{QStringLiteral("storeId"), storeId}});
+    RequestOptions request = RequestOptions::read({{QStringLiteral("storeId"), storeId}});
     const Json data = co_await client_->request(path(BackendPath::kHisOptions), std::move(request));
     const Json& canManage = fieldOf(objectValue(data), "canManage");
     if (!canManage.is_boolean()) {
@@ -86,7 +77,7 @@ QCoro::Task<bool> TarnelHospitalAppointmentRepository::canManage(QString storeId
 
 QCoro::Task<std::optional<QString>> TarnelHospitalAppointmentRepository::consultingDoctorId(QString storeId) {
     const auto self = shared_from_this();
-    RequestOptions request = getWith({{QStringLiteral("storeId"), storeId}});
+    RequestOptions request = RequestOptions::read({{QStringLiteral("storeId"), storeId}});
     const Json data = co_await client_->request(path(BackendPath::kHisOptions), std::move(request));
     const Json& options = objectValue(data);
     const QString operatorId = idValue(options, "operatorId");
@@ -106,24 +97,28 @@ QCoro::Task<HospitalAppointment> TarnelHospitalAppointmentRepository::cancel(QSt
                                                                              HospitalAppointment appointment,
                                                                              QString reason) {
     const auto self = shared_from_this();
-    RequestOptions options = post(appointmentAction(appointment, reason));
-    const Json data = co_await client_->request(path(BackendPath::kHisAppointmentsCancel), std::move(options));
+    RequestOptions options = RequestOptions::write(appointmentAction(appointment, reason));
+    const Json data =
+        co_await client_->request(path(BackendPath::kHisAppointmentsCancel), std::move(options));
     co_return strictHospitalAppointment(data, storeId, appointment.id);
 }
 
-QCoro::Task<QString> TarnelHospitalAppointmentRepository::checkIn(HospitalAppointment appointment, QString reason) {
+QCoro::Task<QString> TarnelHospitalAppointmentRepository::checkIn(HospitalAppointment appointment,
+                                                                  QString reason) {
     const auto self = shared_from_this();
-    RequestOptions options = post(appointmentAction(appointment, reason));
-    const Json data = co_await client_->request(path(BackendPath::kHisAppointmentsCheckIn), std::move(options));
+    RequestOptions options = RequestOptions::write(appointmentAction(appointment, reason));
+    const Json data =
+        co_await client_->request(path(BackendPath::kHisAppointmentsCheckIn), std::move(options));
     co_return newVisitId(data);
 }
 
-QCoro::Task<HospitalAppointment> TarnelHospitalAppointmentRepository::lookupTicket(QString storeId, QString code) {
+QCoro::Task<HospitalAppointment> TarnelHospitalAppointmentRepository::lookupTicket(QString storeId,
+                                                                                   QString code) {
     const auto self = shared_from_this();
     Json body = Json::object();
     body["storeId"] = utf8(storeId);
     body["code"] = utf8(code);
-    RequestOptions options = post(std::move(body));
+    RequestOptions options = RequestOptions::write(std::move(body));
     const Json data = co_await client_->request(path(BackendPath::kHisTicketLookup), std::move(options));
     co_return strictHospitalAppointment(data, storeId);
 }
@@ -138,7 +133,7 @@ QCoro::Task<QString> TarnelHospitalAppointmentRepository::redeemTicket(QString s
     body["id"] = utf8(appointment.id);
     body["version"] = appointment.version;
     body["reason"] = utf8(reason);
-    RequestOptions options = post(std::move(body));
+    RequestOptions options = RequestOptions::write(std::move(body));
     const Json data = co_await client_->request(path(BackendPath::kHisTicketRedeem), std::move(options));
     co_return newVisitId(data);
 }
@@ -146,17 +141,20 @@ QCoro::Task<QString> TarnelHospitalAppointmentRepository::redeemTicket(QString s
 QCoro::Task<HospitalQueueEntry> TarnelHospitalAppointmentRepository::visit(QString storeId,
                                                                            HospitalAppointment appointment) {
     const auto self = shared_from_this();
-    if (appointment.storeId != storeId || appointment.status != QLatin1String("CHECKED_IN") || !appointment.visitId) {
+    if (appointment.storeId != storeId || appointment.status != QLatin1String("CHECKED_IN") ||
+        !appointment.visitId) {
         throw AppFailure(HospitalText::kSelectCheckedIn);
     }
-    RequestOptions options = getWith({{QStringLiteral("id"), appointment.id}});
+    RequestOptions options = RequestOptions::read({{QStringLiteral("id"), appointment.id}});
     const Json data = co_await client_->request(path(BackendPath::kHisAppointmentsVisit), std::move(options));
     co_return visitWithId(data, *appointment.visitId, HospitalText::kVisitLinkMismatch);
 }
 
-QCoro::Task<HospitalQueueEntry> TarnelHospitalAppointmentRepository::visitSummary(QString storeId, QString visitId) {
+QCoro::Task<HospitalQueueEntry> TarnelHospitalAppointmentRepository::visitSummary(QString storeId,
+                                                                                  QString visitId) {
     const auto self = shared_from_this();
-    RequestOptions options = getWith({{QStringLiteral("storeId"), storeId}, {QStringLiteral("id"), visitId}});
+    RequestOptions options =
+        RequestOptions::read({{QStringLiteral("storeId"), storeId}, {QStringLiteral("id"), visitId}});
     const Json data = co_await client_->request(path(BackendPath::kHisVisitSummary), std::move(options));
     co_return visitWithId(data, visitId, HospitalText::kVisitIdentityMismatch);
 }
@@ -166,7 +164,7 @@ QCoro::Task<void> TarnelHospitalAppointmentRepository::startVisit(HospitalQueueE
     Json body = Json::object();
     body["id"] = utf8(entry.id);
     body["version"] = entry.version;
-    RequestOptions options = post(std::move(body));
+    RequestOptions options = RequestOptions::write(std::move(body));
     const Json data = co_await client_->request(path(BackendPath::kHisVisitStart), std::move(options));
     if (data != true) {
         throw AppFailure(HospitalText::kStartUnverified);

@@ -11,17 +11,10 @@ namespace {
 // The widest span of time a date can hold, either side of the epoch.
 constexpr qint64 kMaxEpochMilliseconds = 8640000000000000LL;
 
-std::optional<QString> optionalText(const Json& data, std::string_view key) {
-    const Json& value = fieldOf(data, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    return textValue(value);
-}
-
 } // namespace
 
-TarnelPaymentRepository::TarnelPaymentRepository(std::shared_ptr<TarnelClient> client) : client_(std::move(client)) {}
+TarnelPaymentRepository::TarnelPaymentRepository(std::shared_ptr<TarnelClient> client)
+    : client_(std::move(client)) {}
 
 PaymentOrder TarnelPaymentRepository::decode(const Json& data, const QString& id) {
     objectValue(data);
@@ -40,8 +33,8 @@ PaymentOrder TarnelPaymentRepository::decode(const Json& data, const QString& id
     order.merchantOrderId = textValue(data, "merchantOrderId");
     order.subject = textValue(data, "subject");
     order.status = intValue(data, "status");
-    order.channelCode = optionalText(data, "channelCode");
-    order.channelOrderNo = optionalText(data, "channelOrderNo");
+    order.channelCode = optionalTextValue(data, "channelCode");
+    order.channelOrderNo = optionalTextValue(data, "channelOrderNo");
     if (const Json& successTime = fieldOf(data, "successTime"); !successTime.is_null()) {
         const qint64 milliseconds = intValue(successTime);
         if (milliseconds < -kMaxEpochMilliseconds || milliseconds > kMaxEpochMilliseconds) {
@@ -55,8 +48,9 @@ PaymentOrder TarnelPaymentRepository::decode(const Json& data, const QString& id
 QCoro::Task<Json> TarnelPaymentRepository::fetch(QString id, bool sync) {
     auto self = shared_from_this();
     RequestOptions options;
-    options.query = QueryItems{{QStringLiteral("id"), id},
-                               {QStringLiteral("sync"), sync ? QStringLiteral("true") : QStringLiteral("false")}};
+    options.query =
+        QueryItems{{QStringLiteral("id"), id},
+                   {QStringLiteral("sync"), sync ? QStringLiteral("true") : QStringLiteral("false")}};
     co_return co_await client_->request(QString::fromLatin1(BackendPath::kPayOrderGet), std::move(options));
 }
 

@@ -16,27 +16,8 @@ constexpr qint64 kLargestDateMs = 8'640'000'000'000'000;
 constexpr qint64 kChinaOffsetMs = 8LL * 3600 * 1000;
 constexpr qint64 kCompletedStatus = 30;
 
-QString path(const char* latin1) { return QString::fromLatin1(latin1); }
-
-RequestOptions getWith(QueryItems query, bool authenticated = true) {
-    RequestOptions options;
-    options.query = std::move(query);
-    options.authenticated = authenticated;
-    return options;
-}
-
-// Absent or null: empty; a text: the text; anything else fails.
-QString optionalText(const Json& object, std::string_view key) {
-    const Json& value = fieldOf(object, key);
-    return value.is_null() ? QString() : textValue(value);
-}
-
-std::optional<qint64> optionalInt(const Json& object, std::string_view key) {
-    const Json& value = fieldOf(object, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    return intValue(value);
+QString path(const char* latin1) {
+    return QString::fromLatin1(latin1);
 }
 
 RetailMember readMember(const Json& object) {
@@ -44,11 +25,11 @@ RetailMember readMember(const Json& object) {
     member.id = idValue(object, "id");
     member.nickname = textValue(object, "nickname");
     member.mobile = textValue(object, "mobile");
-    member.levelName = optionalText(object, "levelName");
-    member.groupName = optionalText(object, "groupName");
-    member.mark = optionalText(object, "mark");
-    member.point = optionalInt(object, "point");
-    member.experience = optionalInt(object, "experience");
+    member.levelName = optionalTextValue(object, "levelName").value_or(QString());
+    member.groupName = optionalTextValue(object, "groupName").value_or(QString());
+    member.mark = optionalTextValue(object, "mark").value_or(QString());
+    member.point = optionalIntValue(object, "point");
+    member.experience = optionalIntValue(object, "experience");
     const Json& tags = fieldOf(object, "tagNames");
     if (!tags.is_null()) {
         for (const Json& tag : listValue(tags)) {
@@ -65,7 +46,8 @@ RetailSku readSku(const Json& element) {
     if (!properties.is_null()) {
         for (const Json& property : listValue(properties)) {
             const Json& pair = objectValue(property);
-            parts.append(textValue(pair, "propertyName") + QStringLiteral(": ") + textValue(pair, "valueName"));
+            parts.append(textValue(pair, "propertyName") + QStringLiteral(": ") +
+                         textValue(pair, "valueName"));
         }
     }
     RetailSku sku;
@@ -154,18 +136,21 @@ Json TarnelRetailRepository::draftBody(const RetailDraft& draft) {
     for (const RetailCartLine& line : draft.lines) {
         items.push_back(Json{{"skuId", utf8(line.sku.id)}, {"count", line.count}});
     }
-    return Json{{"storeId", utf8(draft.storeId)},           {"memberId", utf8(draft.memberId)},
-                {"items", std::move(items)},                {"receiverName", utf8(draft.receiverName)},
-                {"receiverMobile", utf8(draft.receiverMobile)}, {"remark", utf8(draft.remark)}};
+    return Json{{"storeId", utf8(draft.storeId)},
+                {"memberId", utf8(draft.memberId)},
+                {"items", std::move(items)},
+                {"receiverName", utf8(draft.receiverName)},
+                {"receiverMobile", utf8(draft.receiverMobile)},
+                {"remark", utf8(draft.remark)}};
 }
 
 QCoro::Task<QList<RetailMember>> TarnelRetailRepository::members(QString mobile) {
     const auto self = shared_from_this();
-    QCoro::Task<Json> reading = client_->request(
-        path(BackendPath::kMemberUserPage),
-        getWith({{QStringLiteral("pageNo"), QStringLiteral("1")},
-                 {QStringLiteral("pageSize"), QStringLiteral("20")},
-                 {QStringLiteral("mobile"), mobile}}));
+    QCoro::Task<Json> reading =
+        client_->request(path(BackendPath::kMemberUserPage),
+                         RequestOptions::read({{QStringLiteral("pageNo"), QStringLiteral("1")},
+                                               {QStringLiteral("pageSize"), QStringLiteral("20")},
+                                               {QStringLiteral("mobile"), mobile}}));
     const Json data = co_await std::move(reading);
     QList<RetailMember> members;
     for (const Json& element : listValue(objectValue(data), "list")) {
@@ -183,7 +168,8 @@ QCoro::Task<QList<RetailMember>> TarnelRetailRepository::members(QString mobile)
 
 QCoro::Task<QList<RetailCategory>> TarnelRetailRepository::categories() {
     const auto self = shared_from_this();
-    QCoro::Task<Json> reading = catalog()->request(path(BackendPath::kProductCategoryList), getWith({}, false));
+    QCoro::Task<Json> reading =
+        catalog()->request(path(BackendPath::kProductCategoryList), RequestOptions::read({}, false));
     const Json data = co_await std::move(reading);
     QList<RetailCategory> categories;
     for (const Json& element : listValue(data)) {
@@ -208,7 +194,8 @@ QCoro::Task<RetailProductPage> TarnelRetailRepository::products(QString term, qi
     if (categoryId) {
         query.emplace_back(QStringLiteral("categoryId"), *categoryId);
     }
-    QCoro::Task<Json> reading = catalog()->request(path(BackendPath::kProductSpuPage), getWith(std::move(query), false));
+    QCoro::Task<Json> reading =
+        catalog()->request(path(BackendPath::kProductSpuPage), RequestOptions::read(std::move(query), false));
     const Json data = co_await std::move(reading);
     const Json& page = objectValue(data);
     RetailProductPage result;
@@ -221,8 +208,8 @@ QCoro::Task<RetailProductPage> TarnelRetailRepository::products(QString term, qi
 
 QCoro::Task<RetailProduct> TarnelRetailRepository::product(QString productId) {
     const auto self = shared_from_this();
-    QCoro::Task<Json> reading =
-        client_->request(path(BackendPath::kProductSpuDetail), getWith({{QStringLiteral("id"), productId}}));
+    QCoro::Task<Json> reading = client_->request(path(BackendPath::kProductSpuDetail),
+                                                 RequestOptions::read({{QStringLiteral("id"), productId}}));
     const Json data = co_await std::move(reading);
     const Json& object = objectValue(data);
     if (idValue(object, "id") != productId || intValue(object, "status") != 1) {
@@ -277,14 +264,16 @@ QCoro::Task<RetailQuote> TarnelRetailRepository::quote(RetailDraft draft) {
     co_return quote;
 }
 
-Json TarnelRetailRepository::createBody(const RetailDraft& draft, const RetailQuote& quote, const QString& requestKey) {
+Json TarnelRetailRepository::createBody(const RetailDraft& draft, const RetailQuote& quote,
+                                        const QString& requestKey) {
     Json body = draftBody(draft);
     body["requestKey"] = utf8(requestKey);
     body["expectedPriceCent"] = quote.priceCent;
     return body;
 }
 
-QCoro::Task<CashierOrderPtr> TarnelRetailRepository::create(RetailDraft draft, RetailQuote quote, QString requestKey) {
+QCoro::Task<CashierOrderPtr> TarnelRetailRepository::create(RetailDraft draft, RetailQuote quote,
+                                                            QString requestKey) {
     const auto self = shared_from_this();
     RequestOptions options;
     options.post = true;
@@ -296,9 +285,10 @@ QCoro::Task<CashierOrderPtr> TarnelRetailRepository::create(RetailDraft draft, R
 
 QCoro::Task<CashierOrderPtr> TarnelRetailRepository::creation(QString storeId, QString requestKey) {
     const auto self = shared_from_this();
-    QCoro::Task<Json> reading = client_->request(
-        path(BackendPath::kCashierCreation),
-        getWith({{QStringLiteral("storeId"), storeId}, {QStringLiteral("requestKey"), requestKey}}));
+    QCoro::Task<Json> reading =
+        client_->request(path(BackendPath::kCashierCreation),
+                         RequestOptions::read({{QStringLiteral("storeId"), storeId},
+                                               {QStringLiteral("requestKey"), requestKey}}));
     const Json data = co_await std::move(reading);
     co_return std::make_shared<const CashierOrder>(cashierOrderFromJson(objectValue(data)));
 }
@@ -307,11 +297,11 @@ QCoro::Task<MemberPurchaseHistory> TarnelRetailRepository::purchases(QString use
     const auto self = shared_from_this();
     QCoro::Task<Json> reading = client_->request(
         path(BackendPath::kTradeOrderPage),
-        getWith({{QStringLiteral("pageNo"), QStringLiteral("1")},
-                 {QStringLiteral("pageSize"), QString::number(kPurchasePageSize)},
-                 {QStringLiteral("userId"), userId},
-                 {QStringLiteral("pickUpStoreIds[0]"), storeId},
-                 {QStringLiteral("status"), QString::number(kCompletedStatus)}}));
+        RequestOptions::read({{QStringLiteral("pageNo"), QStringLiteral("1")},
+                              {QStringLiteral("pageSize"), QString::number(kPurchasePageSize)},
+                              {QStringLiteral("userId"), userId},
+                              {QStringLiteral("pickUpStoreIds[0]"), storeId},
+                              {QStringLiteral("status"), QString::number(kCompletedStatus)}}));
     const Json data = co_await std::move(reading);
     const Json& page = objectValue(data);
     MemberPurchaseHistory history;

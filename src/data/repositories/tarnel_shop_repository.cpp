@@ -40,7 +40,9 @@ struct LoadState {
 
 constexpr qint64 kLargestDateMs = 8'640'000'000'000'000;
 
-QString text(const char* latin1) { return QString::fromLatin1(latin1); }
+QString text(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
 
 // Milliseconds since the epoch as a local date-time. A value beyond the representable range of a
 // date is not a reply the sections know how to handle: it fails the whole load.
@@ -49,12 +51,6 @@ QDateTime localTimeOfEpochMs(qint64 ms) {
         throw std::out_of_range("date beyond the representable range");
     }
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-}
-
-RequestOptions getWith(QueryItems query) {
-    RequestOptions options;
-    options.query = std::move(query);
-    return options;
 }
 
 QueryItems withItems(QueryItems query, std::initializer_list<std::pair<QString, QString>> more) {
@@ -68,8 +64,7 @@ QueryItems withItems(QueryItems query, std::initializer_list<std::pair<QString, 
 using SectionReader = void (*)(const Json& data, LoadState& state);
 
 // Every element of a list read in order; the first that fails fails them all.
-template <typename Read>
-auto readRows(const Json& list, Read read) {
+template <typename Read> auto readRows(const Json& list, Read read) {
     QList<decltype(read(list))> rows;
     rows.reserve(static_cast<qsizetype>(list.size()));
     for (const Json& element : list) {
@@ -81,8 +76,9 @@ auto readRows(const Json& list, Read read) {
 void readAppointments(const Json& data, LoadState& state) {
     const Json& page = objectValue(data);
     const QString& storeId = state.store.id;
-    QList<HospitalAppointment> appointments = readRows(
-        listValue(page, "list"), [&storeId](const Json& element) { return lenientHospitalAppointment(element, storeId); });
+    QList<HospitalAppointment> appointments =
+        readRows(listValue(page, "list"),
+                 [&storeId](const Json& element) { return lenientHospitalAppointment(element, storeId); });
     const qint64 total = intValue(page, "total");
     state.hospitalAppointments = std::move(appointments);
     state.appointmentTotal = total;
@@ -166,7 +162,7 @@ void readStaff(const Json& data, LoadState& state) {
 QCoro::Task<void> runSection(std::shared_ptr<TarnelClient> client, std::shared_ptr<LoadState> state,
                              ModuleKey module, QString path, QueryItems query, SectionReader read) {
     try {
-        QCoro::Task<Json> reading = client->request(std::move(path), getWith(std::move(query)));
+        QCoro::Task<Json> reading = client->request(std::move(path), RequestOptions::read(std::move(query)));
         const Json data = co_await std::move(reading);
         read(data, *state);
     } catch (const AppFailure& failure) {
@@ -200,7 +196,8 @@ QString TarnelShopRepository::orderStatusText(qint64 status) {
     }
 }
 
-QCoro::Task<StoreSnapshotPtr> TarnelShopRepository::load(StoreIdentity store, std::optional<QString> receptionDay) {
+QCoro::Task<StoreSnapshotPtr> TarnelShopRepository::load(StoreIdentity store,
+                                                         std::optional<QString> receptionDay) {
     auto self = shared_from_this();
     auto client = client_;
 
@@ -208,7 +205,8 @@ QCoro::Task<StoreSnapshotPtr> TarnelShopRepository::load(StoreIdentity store, st
     state->store = store;
     state->today = dayKey(clock_->now());
     state->clinicDay = receptionDay.value_or(state->today);
-    state->baseQuery = {{QStringLiteral("merchantId"), store.merchantId}, {QStringLiteral("storeId"), store.id}};
+    state->baseQuery = {{QStringLiteral("merchantId"), store.merchantId},
+                        {QStringLiteral("storeId"), store.id}};
     state->unavailable.insert(name(ModuleKey::cashier), ShopText::kCashierUnavailable);
     state->unavailable.insert(name(ModuleKey::catalog), ShopText::kCatalogUnavailable);
     state->unavailable.insert(name(ModuleKey::customers), ShopText::kCustomersUnavailable);
@@ -234,9 +232,10 @@ QCoro::Task<StoreSnapshotPtr> TarnelShopRepository::load(StoreIdentity store, st
                     {QStringLiteral("pageNo"), QStringLiteral("1")},
                     {QStringLiteral("pageSize"), QStringLiteral("100")}},
                    readVisits),
-        runSection(client, state, ModuleKey::reports, text(BackendPath::kDashboard),
-                   withItems(state->baseQuery, {{QStringLiteral("begin"), today}, {QStringLiteral("end"), today}}),
-                   readDashboard),
+        runSection(
+            client, state, ModuleKey::reports, text(BackendPath::kDashboard),
+            withItems(state->baseQuery, {{QStringLiteral("begin"), today}, {QStringLiteral("end"), today}}),
+            readDashboard),
         runSection(client, state, ModuleKey::orders, text(BackendPath::kOrders),
                    withItems(state->baseQuery, {{QStringLiteral("begin"), today},
                                                 {QStringLiteral("end"), today},

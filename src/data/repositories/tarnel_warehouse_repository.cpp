@@ -8,15 +8,8 @@
 
 namespace {
 
-QString path(const char* backendPath) { return QString::fromLatin1(backendPath); }
-
-// A field that may be absent or null; anything present must be a text.
-std::optional<QString> optionalText(const Json& object, std::string_view key) {
-    const Json& value = fieldOf(object, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    return textValue(value);
+QString path(const char* backendPath) {
+    return QString::fromLatin1(backendPath);
 }
 
 WarehouseDocument readDocument(const Json& object) {
@@ -38,11 +31,11 @@ WarehouseLine readLine(const Json& element) {
     line.productName = textValue(object, "productName");
     line.productBarcode = textValue(object, "productBarcode");
     line.binCode = textValue(object, "binCode");
-    line.targetBinCode = optionalText(object, "targetBinCode");
+    line.targetBinCode = optionalTextValue(object, "targetBinCode");
     line.batchNo = textValue(object, "batchNo");
-    line.expiryDate = optionalText(object, "expiryDate");
+    line.expiryDate = optionalTextValue(object, "expiryDate");
     line.quantity = textValue(object, "quantity");
-    line.actualQuantity = optionalText(object, "actualQuantity");
+    line.actualQuantity = optionalTextValue(object, "actualQuantity");
     return line;
 }
 
@@ -55,19 +48,6 @@ Json scanJson(const WarehouseScan& scan) {
     object["batchNo"] = utf8(scan.batchNo);
     object["quantity"] = utf8(scan.quantity);
     return object;
-}
-
-RequestOptions readOptions(QueryItems query) {
-    RequestOptions options;
-    options.query = std::move(query);
-    return options;
-}
-
-RequestOptions writeOptions(Json body) {
-    RequestOptions options;
-    options.post = true;
-    options.body = std::move(body);
-    return options;
 }
 
 } // namespace
@@ -101,7 +81,7 @@ QCoro::Task<WarehouseCatalog> TarnelWarehouseRepository::catalog() {
 QCoro::Task<QList<WarehouseDocument>> TarnelWarehouseRepository::documents(QString warehouseId) {
     auto self = shared_from_this();
     // Made before the await: GCC 12 mishandles a string literal's array inside a co_await expression.
-    RequestOptions options = readOptions(QueryItems{{QStringLiteral("warehouseId"), warehouseId}});
+    RequestOptions options = RequestOptions::read(QueryItems{{QStringLiteral("warehouseId"), warehouseId}});
     const Json data = co_await client_->request(path(BackendPath::kWarehouseWorkspace), std::move(options));
     const Json& object = objectValue(data);
     const Json& list = listValue(object, "documents");
@@ -115,7 +95,7 @@ QCoro::Task<QList<WarehouseDocument>> TarnelWarehouseRepository::documents(QStri
 
 QCoro::Task<WarehouseDetail> TarnelWarehouseRepository::detail(QString id) {
     auto self = shared_from_this();
-    RequestOptions options = readOptions(QueryItems{{QStringLiteral("id"), id}});
+    RequestOptions options = RequestOptions::read(QueryItems{{QStringLiteral("id"), id}});
     const Json data = co_await client_->request(path(BackendPath::kWarehouseDocument), std::move(options));
     const Json& object = objectValue(data);
     WarehouseDetail result;
@@ -148,7 +128,7 @@ QCoro::Task<void> TarnelWarehouseRepository::execute(WarehouseCommand command) {
     body["action"] = utf8(command.action);
     body["reason"] = utf8(command.reason);
     body["scans"] = std::move(scans);
-    co_await client_->request(path(BackendPath::kWarehouseAction), writeOptions(std::move(body)));
+    co_await client_->request(path(BackendPath::kWarehouseAction), RequestOptions::write(std::move(body)));
 }
 
 QCoro::Task<void> TarnelWarehouseRepository::approve(QString documentId, QString taskId, bool approve,
@@ -159,5 +139,5 @@ QCoro::Task<void> TarnelWarehouseRepository::approve(QString documentId, QString
     body["taskId"] = utf8(taskId);
     body["approve"] = approve;
     body["reason"] = utf8(reason);
-    co_await client_->request(path(BackendPath::kWarehouseApproval), writeOptions(std::move(body)));
+    co_await client_->request(path(BackendPath::kWarehouseApproval), RequestOptions::write(std::move(body)));
 }
