@@ -6,7 +6,10 @@
 #include "presentation/reception/views/appointment_form.h"
 #include "presentation/reception/views/reception_page.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 
 using namespace management_testing;
@@ -283,4 +286,90 @@ TEST_F(ExperienceReceptionTest, ABookingAtTheLastSlotMovesThePageToItsDay) {
     EXPECT_EQ(pageWindow->part<PageHeading>(QStringLiteral("reception-arriving"))->subtitle(),
               QStringLiteral("小程序与门店预约统一接待 · 1 位"));
     EXPECT_EQ(textsOf(page(), QStringLiteral("visit-time")), QStringList{"18:30"});
+}
+
+// The time button: a day from today to 90 days ahead, then the hour and minute; going back from
+// either picker keeps the time.
+TEST_F(ExperienceReceptionTest, TheTimeButtonTakesADayThenATime) {
+    StoreViewModel* store = experienceStore();
+    showReception(store);
+    QPointer<AppointmentForm> form = openForm();
+    ASSERT_NE(form, nullptr);
+    const QDateTime initial = form->time();
+
+    struct Case {
+        const char* name;
+        bool pickDay;
+        bool pickTime;
+    };
+    for (const Case c : {Case{"day dismissed", false, false}, Case{"time dismissed", true, false},
+                         Case{"both picked", true, true}}) {
+        SCOPED_TRACE(c.name);
+        click(form->timeButton());
+        auto* calendar = pageWindow->sheet()->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->minimumDate(), QDate(2026, 3, 2));
+        EXPECT_EQ(calendar->maximumDate(), QDate(2026, 5, 31));
+        EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 3));
+        if (!c.pickDay) {
+            pageWindow->sheet()->dismiss();
+            ShellWindow::settle();
+            EXPECT_EQ(form->time(), initial);
+            continue;
+        }
+        calendar->setSelectedDate(QDate(2026, 3, 20));
+        click(pageWindow->sheet()->findChild<QAbstractButton*>(QStringLiteral("date-picker-confirm")));
+        ASSERT_NE(pageWindow->sheet(), nullptr);
+        auto* hour = pageWindow->sheet()->findChild<QSpinBox*>(QStringLiteral("time-picker-hour"));
+        auto* minute = pageWindow->sheet()->findChild<QSpinBox*>(QStringLiteral("time-picker-minute"));
+        ASSERT_TRUE(hour && minute);
+        EXPECT_EQ(hour->text(), QStringLiteral("10"));
+        EXPECT_EQ(minute->text(), QStringLiteral("00"));
+        if (!c.pickTime) {
+            click(pageWindow->sheet()->findChild<QAbstractButton*>(QStringLiteral("time-picker-cancel")));
+            EXPECT_EQ(form->time(), initial);
+            continue;
+        }
+        hour->setValue(18);
+        minute->stepBy(-1); // wraps round to 59
+        EXPECT_EQ(minute->text(), QStringLiteral("59"));
+        minute->setValue(5);
+        click(pageWindow->sheet()->findChild<QAbstractButton*>(QStringLiteral("time-picker-confirm")));
+    }
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->time(), QDateTime(QDate(2026, 3, 20), QTime(18, 5)));
+    EXPECT_EQ(form->timeButton()->spec().label, QStringLiteral("2026-03-20 18:05"));
+    EXPECT_NE(form->time(), initial);
+}
+
+// A booking sent while another command still runs is not made; the form says why instead of
+// going quiet.
+TEST_F(ExperienceReceptionTest, ABookingRefusedForABusyStoreSaysSo) {
+    auto data = std::make_shared<StoreSnapshot>(*store_data::snapshot());
+    StaffMember groomer;
+    groomer.id = QStringLiteral("st2");
+    groomer.name = QStringLiteral("叶青岚");
+    groomer.roleCode = QStringLiteral("美容师");
+    groomer.status = QStringLiteral("在岗");
+    data->staff = {groomer};
+    StoreViewModel* store = experienceStoreWith(data);
+    fakeShop->holdCommands = true;
+    showReception(store, true);
+    click(stepOf(QStringLiteral("v2")));
+    click(pageWindow->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action")));
+    ASSERT_TRUE(store->busy());
+    ASSERT_FALSE(store->message().has_value());
+
+    QPointer<AppointmentForm> form = openForm();
+    ASSERT_NE(form, nullptr);
+    choose(form->ownerField(), 0);
+    choose(form->petField(), 0);
+    choose(form->itemField(), 0);
+    choose(form->groomerField(), 0);
+    click(form->submitButton());
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->saving());
+    EXPECT_EQ(form->error(), QStringLiteral("正在处理，请等待操作完成。"));
+    fakeShop->commandGates.front()->resolve({});
+    ASSERT_TRUE(testing_support::spinUntil([&] { return !store->busy(); }));
 }
