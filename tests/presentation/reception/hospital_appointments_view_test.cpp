@@ -116,3 +116,16 @@ TEST_F(AppointmentsViewTest, TheRowSaysWhatTheAppointmentIsAndTheBodyWhyThereIsN
     EXPECT_EQ(part<EmptyState>(QStringLiteral("appointments-unavailable"))->text(), QStringLiteral("预约读取失败。"));
     EXPECT_FALSE(shown(QStringLiteral("appointments-footer")));
 }
+
+// In the shell, Ctrl+F puts the focus in the search wherever it was.
+TEST_F(AppointmentsViewTest, CtrlFFindsTheSearchInTheShell) {
+    StoreViewModel* store = liveAppointments({appointment("A-1", "Momo", "CONFIRMED")}, 1);
+    auto& window = open(store);
+    window.shell->navigate(ModuleKey::appointments);
+    ShellWindow::settle();
+    auto* view = window.shell->findChild<HospitalAppointmentsView*>();
+    ASSERT_NE(view, nullptr);
+    window.shell->setFocus();
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), view->searchField()->lineEdit());
+}

@@ -11,6 +11,7 @@
 #include "presentation/reception/views/visit_board.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
+#include "presentation/shell/views/shortcut_dispatcher.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -32,7 +33,12 @@ ReceptionPage::ReceptionPage(StoreViewModel* store, HospitalAppointmentViewModel
     outer->setContentsMargins(0, 0, 0, 0);
     if (store_ && !store_->isExperience()) {
         if (appointmentsMode_) {
-            outer->addWidget(new HospitalAppointmentsView(store_, clock_, this));
+            auto* view = new HospitalAppointmentsView(store_, clock_, this);
+            outer->addWidget(view);
+            // Ctrl+F reaches the search also when the focus is outside the page.
+            ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [view] {
+                view->searchField()->focusField();
+            });
         } else {
             outer->addWidget(new HospitalQueueView(store_, hospitalVm_, this));
         }
