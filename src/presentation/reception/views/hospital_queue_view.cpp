@@ -368,7 +368,7 @@ void HospitalQueueView::syncOriginalVisit(const StoreViewModel& store, const Hos
         setText(originalPet_, opened->petName + kSeparator + opened->doctorName);
         setText(originalDate_, opened->visitDate + kSeparator + opened->statusLabel());
         setText(originalId_, kVisitPrefix + opened->id);
-        originalConsultation_ = consultationArea(*opened, originalCard_->child());
+        originalConsultation_ = consultationAction(*opened, originalCard_->child());
         if (originalConsultation_) {
             originalArea_->addWidget(originalConsultation_);
         }
@@ -411,7 +411,7 @@ QWidget* HospitalQueueView::entryCard(const HospitalQueueEntry& entry, bool focu
     column->addWidget(wrapped(kDoctorPrefix + entry.doctorName, 13, QFont::Normal, BrandColors::textSecondary(), body));
     column->addWidget(wrapped(kVisitDatePrefix + entry.visitDate, 13, QFont::Normal, BrandColors::textSecondary(), body));
     column->addWidget(selectableId(kVisitPrefix + entry.id, body));
-    if (QWidget* area = consultationArea(entry, body)) {
+    if (QWidget* area = consultationAction(entry, body)) {
         column->addWidget(area);
     }
     if (entry.followUpAt) {
@@ -424,7 +424,7 @@ QWidget* HospitalQueueView::entryCard(const HospitalQueueEntry& entry, bool focu
     return card;
 }
 
-QWidget* HospitalQueueView::consultationArea(const HospitalQueueEntry& entry, QWidget* parent) {
+QWidget* HospitalQueueView::consultationAction(const HospitalQueueEntry& entry, QWidget* parent) {
     const HospitalAppointmentViewModel* vm = hospitalVm_;
     if (!vm) {
         return nullptr;

@@ -41,21 +41,20 @@ public:
     HospitalQueueView(StoreViewModel* store, HospitalAppointmentViewModel* hospitalVm, QWidget* parent = nullptr);
     ~HospitalQueueView() override;
 
-    // The entry to show for a snapshot entry: the verified visit when it is that visit at a
-    // strictly higher version, else the snapshot's own.
-    static HospitalQueueEntry effective(const HospitalQueueEntry& entry, const HospitalAppointmentViewModel* hospitalVm);
-
     // The day buttons and the consultation start, as their buttons run them.
     void shiftDay(int days);
     void pickDay();
     void startConsultation(const HospitalQueueEntry& entry);
 
 private:
+    // The entry to show for a snapshot entry: the verified visit when it is that visit at a
+    // strictly higher version, else the snapshot's own.
+    static HospitalQueueEntry effective(const HospitalQueueEntry& entry, const HospitalAppointmentViewModel* hospitalVm);
     void sync();
     void syncOriginalVisit(const StoreViewModel& store, const HospitalAppointmentViewModel* vm);
     void rebuildEntries(const StoreViewModel& store, const HospitalAppointmentViewModel* vm);
     // The consultation area below an entry, or null when it has none.
-    QWidget* consultationArea(const HospitalQueueEntry& entry, QWidget* parent);
+    QWidget* consultationAction(const HospitalQueueEntry& entry, QWidget* parent);
     QWidget* entryCard(const HospitalQueueEntry& entry, bool focused);
 
     static QCoro::Task<void> runPickDay(QPointer<HospitalQueueView> self);

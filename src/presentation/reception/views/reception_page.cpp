@@ -163,7 +163,7 @@ void ReceptionPage::sync() {
             if (i > 0) {
                 rows->addWidget(new Divider(QString()));
             }
-            rows->addWidget(reception_detail::visitRow(visits[i], model, page));
+            rows->addWidget(new reception_detail::VisitRow(visits[i], model, page));
         }
         bodyContent_ = new Surface(list, 16);
     } else {
@@ -185,7 +185,7 @@ void ReceptionPage::sync() {
             continue;
         }
         ++booked;
-        auto* card = new Surface(reception_detail::visitRow(visit, model, page), 14);
+        auto* card = new Surface(new reception_detail::VisitRow(visit, model, page), 14);
         card->setObjectName(QStringLiteral("reception-arriving-card"));
         arrivingList_->addWidget(card);
         arrivingCards_.append(card);

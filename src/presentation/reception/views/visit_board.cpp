@@ -137,7 +137,9 @@ VisitAction::VisitAction(const Visit& visit, StoreViewModel* store, QWidget* pag
     row->addStretch(1);
 }
 
-QWidget* visitCard(const Visit& visit, StoreViewModel* store, QWidget* page) {
+namespace {
+
+QWidget* visitCardBody(const Visit& visit, StoreViewModel* store, QWidget* page) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -165,15 +167,19 @@ QWidget* visitCard(const Visit& visit, StoreViewModel* store, QWidget* page) {
         column->addWidget(wrapped(visit.note, 13, BrandColors::textSecondary(), QStringLiteral("visit-note"), body));
     }
     column->addWidget(new VisitAction(visit, store, page, body));
-
-    auto* card = new Surface(body, 12);
-    card->setObjectName(QStringLiteral("visit-card"));
-    card->setProperty("visitId", visit.id);
-    return card;
+    return body;
 }
 
-QWidget* visitRow(const Visit& visit, StoreViewModel* store, QWidget* page) {
-    auto* row = new QWidget;
+} // namespace
+
+VisitCard::VisitCard(const Visit& visit, StoreViewModel* store, QWidget* page, QWidget* parent)
+    : Surface(visitCardBody(visit, store, page), 12, BrandColors::surface(), parent) {
+    setObjectName(QStringLiteral("visit-card"));
+    setProperty("visitId", visit.id);
+}
+
+VisitRow::VisitRow(const Visit& visit, StoreViewModel* store, QWidget* page, QWidget* parent) : QWidget(parent) {
+    QWidget* row = this;
     row->setObjectName(QStringLiteral("visit-row"));
     row->setProperty("visitId", visit.id);
     auto* flow = new FlowLayout(row, 14, 8);
@@ -206,7 +212,6 @@ QWidget* visitRow(const Visit& visit, StoreViewModel* store, QWidget* page) {
     stageRow->addWidget(stage);
     flow->addWidget(stageBox);
     flow->addWidget(new VisitAction(visit, store, page, row));
-    return row;
 }
 
 QWidget* visitBoard(const QList<Visit>& visits, StoreViewModel* store, QWidget* page, int minColumnWidth) {
@@ -241,7 +246,7 @@ QWidget* visitBoard(const QList<Visit>& visits, StoreViewModel* store, QWidget* 
             column->addWidget(none);
         }
         for (const Visit& visit : atStage) {
-            column->addWidget(visitCard(visit, store, page));
+            column->addWidget(new VisitCard(visit, store, page));
         }
         column->addStretch(1);
         auto* surface = new Surface(body, 14, columnColor());

@@ -4,6 +4,7 @@
 // on it, a visit as a row of a list, and the step each visit offers.
 
 #include "domain/entities/visit.h"
+#include "presentation/shared/kit/surface.h"
 
 #include <QList>
 #include <QPointer>
@@ -41,10 +42,18 @@ QWidget* visitBoard(const QList<Visit>& visits, StoreViewModel* store, QWidget* 
 
 // One visit on the board: the pet picture, the pet over the owner and the time, the service, the
 // staff member and the source, the note, the action.
-QWidget* visitCard(const Visit& visit, StoreViewModel* store, QWidget* page);
+class VisitCard : public Surface {
+    Q_OBJECT
+public:
+    VisitCard(const Visit& visit, StoreViewModel* store, QWidget* page, QWidget* parent = nullptr);
+};
 
 // One visit in a list, side by side and wrapping: the time, the pet picture, the pet and owner
 // over the service, the staff member, the stage and the action.
-QWidget* visitRow(const Visit& visit, StoreViewModel* store, QWidget* page);
+class VisitRow : public QWidget {
+    Q_OBJECT
+public:
+    VisitRow(const Visit& visit, StoreViewModel* store, QWidget* page, QWidget* parent = nullptr);
+};
 
 } // namespace reception_detail
