@@ -4,6 +4,9 @@
 
 #include "presentation/reception/views/appointment_form.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 using namespace reception_testing;
 
 namespace {
@@ -77,6 +80,22 @@ TEST_F(ReceptionGalleryTest, ExperienceBoardBookingSheetAndNarrowLayouts) {
     pageWindow->resize({760, 600});
     EXPECT_EQ(board->columns(), 2);
     pageWindow->shoot(QStringLiteral("reception-board-760"));
+
+    // Long names are cut or wrapped, never clipped.
+    auto longNames = std::make_shared<StoreSnapshot>(*store->snapshot());
+    for (Visit& visit : longNames->visits) {
+        if (visit.id == QStringLiteral("v4") || visit.id == QStringLiteral("v5")) {
+            visit.petName = QStringLiteral("雪球·超长名字的萨摩耶幼犬（二号）Snowball");
+            visit.ownerName = QStringLiteral("欧阳明月·长期寄养客户（VIP会员）");
+            visit.serviceName = QStringLiteral("大型犬深层洁净SPA护理套餐（含修剪造型、药浴与耳道清洁）");
+        }
+    }
+    StoreViewModel* named = experienceStoreWith(longNames);
+    named->navigate(ModuleKey::reception);
+    show<ReceptionPage>([this, named] { return new ReceptionPage(named, nullptr, false, clock); }, {760, 600});
+    pageWindow->shoot(QStringLiteral("reception-board-long-names-760"));
+    pageWindow->page->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
+    pageWindow->shoot(QStringLiteral("reception-board-long-names-760-arriving"));
 
     auto& window = open(store, {680, 480});
     window.shell->navigate(ModuleKey::reception);
