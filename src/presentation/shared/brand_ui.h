@@ -138,4 +138,5 @@ struct KitFonts {
 #include "presentation/shared/kit/status_pill.h"
 #include "presentation/shared/kit/surface.h"
 #include "presentation/shared/kit/text_button.h"
+#include "presentation/shared/kit/time_picker.h"
 #include "presentation/shared/kit/wrapped_label.h"

@@ -334,8 +334,11 @@ void StoreShell::navigate(ModuleKey module) {
     }
     closeMenu();
     vm->navigate(module);
-    // Entering the appointments module reads the live appointment list again.
-    if (module == ModuleKey::appointments && inputs_.appointmentViewModel && !inputs_.appointmentViewModel->loading()) {
+    // Entering the appointments module reads the live appointment list again. Entering reception
+    // reads it too: the read tells who the consulting veterinarian is, without which the queue
+    // offers no consultation start.
+    const bool readsAppointments = module == ModuleKey::appointments || module == ModuleKey::reception;
+    if (readsAppointments && inputs_.appointmentViewModel && !inputs_.appointmentViewModel->loading()) {
         runDetached("appointment-load", inputs_.appointmentViewModel->load());
     }
 }

@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/payment_verification_page.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/reception/views/hospital_appointment_workbench.h"
+#include "presentation/reception/views/reception_page.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
@@ -103,6 +104,10 @@ QWidget* StoreShell::body(ModuleKey module) {
         return new WarehousePage(inputs_.warehouseViewModel);
     case ShellPage::appointmentWorkbench:
         return appointmentWorkbench();
+    case ShellPage::reception:
+        return new ReceptionPage(viewModel(), inputs_.appointmentViewModel, false, clock_);
+    case ShellPage::receptionAppointments:
+        return new ReceptionPage(viewModel(), nullptr, true, clock_);
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));

@@ -6,6 +6,7 @@
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
 #include "presentation/management/views/reports_page.h"
+#include "presentation/reception/views/reception_page.h"
 #include "presentation/shell/views/module_placeholder_page.h"
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
@@ -164,9 +165,14 @@ TEST_F(StoreShellTest, UnavailableModulesShowTheirReasonAndLeadToTheSettings) {
     EXPECT_EQ(vm->module(), ModuleKey::settings);
     EXPECT_NE(pages()->currentPage()->objectName(), QStringLiteral("shell-unavailable"));
 
-    // Live appointments show their page although their section failed.
+    // Live appointments show their page although their section failed: the reason is on it.
     shell()->navigate(ModuleKey::appointments);
-    EXPECT_TRUE(qobject_cast<ModulePlaceholderPage*>(pages()->currentPage()));
+    auto* reception = qobject_cast<ReceptionPage*>(pages()->currentPage());
+    ASSERT_TRUE(reception);
+    EXPECT_TRUE(reception->appointmentsMode());
+    auto* reason = reception->findChild<EmptyState*>(QStringLiteral("appointments-unavailable"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), QStringLiteral("预约读取失败。"));
 
     // A store view model already on the warehouse module, without a warehouse view model.
     shell()->navigate(ModuleKey::warehouse);

@@ -1,0 +1,44 @@
+#pragma once
+
+// Small pieces the reception module's views share: the scrolling page, the day steps and the
+// way old cards are let go.
+
+#include "domain/entities/visit_stage.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+
+class QScrollArea;
+class QWidget;
+
+namespace reception_parts {
+
+// The range the day pickers of the reception module offer.
+inline const QDate kFirstDay{2025, 1, 1};
+inline const QDate kLastDay{2035, 1, 1};
+
+// Glyphs of the Material Icons font.
+inline constexpr char16_t kChevronLeft = 0xE5CB;
+inline constexpr char16_t kChevronRight = 0xE5CC;
+inline constexpr char16_t kCalendar = 0xEBCC;
+inline constexpr char16_t kRefresh = 0xE5D5;
+inline constexpr char16_t kInfo = 0xE88E;
+inline constexpr char16_t kAdd = 0xE145;
+inline constexpr char16_t kPointOfSale = 0xF17E;
+
+// `day` moved by `days` calendar days at the same wall-clock time (a day across a change to or
+// from summer time is 23 or 25 hours long).
+QDateTime shiftedDay(const QDateTime& day, int days);
+
+// A frameless vertical scroller over `content`, which takes the page's width.
+QScrollArea* pageScroller(QWidget* content, QWidget* parent);
+
+// Takes `widget` out of the tree at once and deletes it later: it may be the button whose press
+// is being handled.
+void discard(QWidget* widget);
+
+// The colour of a visit stage on the board, in the rows and in the pills.
+QColor stageColor(VisitStage stage);
+
+} // namespace reception_parts
