@@ -339,19 +339,28 @@ TEST_F(PrescriptionWorkbenchTest, LeavingTheForegroundDropsThePrescriptionAndCom
     EXPECT_FALSE(viewModel->detail());
     EXPECT_EQ(backend.requestsTo(kDetail).size(), reads) << "nothing is read again";
 
-    // Another program taking the focus: the application is no longer active.
+    // Another program taking the focus, and coming back.
     showPrescription();
-    ASSERT_TRUE(viewModel->detail());
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    other.hide();
+    changes = 0;
+    page->lifecycleChanged(AppLifecycleState::inactive);
+    EXPECT_FALSE(viewModel->detail());
+    EXPECT_FALSE(shown(QStringLiteral("prescription-qr-button")));
+    EXPECT_TRUE(shown(QStringLiteral("prescription-nothing-shown")));
+    page->lifecycleChanged(AppLifecycleState::resumed);
+    spinFor(50ms);
+    EXPECT_FALSE(viewModel->detail());
+    EXPECT_EQ(backend.requestsTo(kDetail).size(), reads + 1);
+
+    // A read in flight is dropped too.
+    backend.script(kDetail, {FakeReply::data(detailJson()).after(200ms)});
+    runDetached("read", viewModel->read(QStringLiteral("501")));
     settle();
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
-        EXPECT_FALSE(viewModel->detail());
-        EXPECT_FALSE(shown(QStringLiteral("prescription-qr-button")));
-    }
+    EXPECT_TRUE(shown(QStringLiteral("prescription-detail-loading")));
+    page->lifecycleChanged(AppLifecycleState::hidden);
+    EXPECT_FALSE(shown(QStringLiteral("prescription-detail-loading")));
+    EXPECT_TRUE(enabled(QStringLiteral("prescription-scan")));
+    spinFor(300ms);
+    EXPECT_FALSE(viewModel->detail());
 }
 
 TEST_F(PrescriptionWorkbenchTest, APageThatGoesAwayDropsThePrescriptionButNotTheList) {

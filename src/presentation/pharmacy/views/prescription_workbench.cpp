@@ -102,13 +102,8 @@ PrescriptionWorkbench::PrescriptionWorkbench(PrescriptionViewModel* viewModel, Q
     sideBySide_ = !isSideBySideFor(width(), TextScale::factor()); // so that the first apply lays out
     applyWidth();
 
-    // Leaving the foreground drops the prescription on screen; coming back reads nothing.
     lifecycle_ = new AppLifecycle(this, this);
-    connect(lifecycle_, &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
-        if (state != AppLifecycleState::resumed) {
-            leaveForeground();
-        }
-    });
+    connect(lifecycle_, &AppLifecycle::stateChanged, this, &PrescriptionWorkbench::lifecycleChanged);
     ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] { focusField(); });
 
     if (viewModel_) {
@@ -466,8 +461,8 @@ void PrescriptionWorkbench::syncDetail(const PrescriptionViewModel& vm) {
     }
 }
 
-void PrescriptionWorkbench::leaveForeground() {
-    if (!viewModel_) {
+void PrescriptionWorkbench::lifecycleChanged(AppLifecycleState state) {
+    if (state == AppLifecycleState::resumed || !viewModel_) {
         return;
     }
     viewModel_->clearDetail();

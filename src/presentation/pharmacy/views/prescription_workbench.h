@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
+#include "presentation/shared/app_lifecycle.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -9,7 +10,6 @@
 #include <QWidget>
 
 class ActionButton;
-class AppLifecycle;
 class Divider;
 class EmptyState;
 class IconButton;
@@ -65,6 +65,8 @@ public:
     void scan();
     void openQrSheet();
     void focusField();
+    // Any state but resumed drops the prescription on screen at once; coming back reads nothing.
+    void lifecycleChanged(AppLifecycleState state);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +78,6 @@ private:
     void syncList(const PrescriptionViewModel& vm);
     void syncDetail(const PrescriptionViewModel& vm);
     void applyWidth();
-    void leaveForeground();
 
     static QCoro::Task<void> runScan(QPointer<PrescriptionWorkbench> self);
     static QCoro::Task<void> runQrSheet(QPointer<PrescriptionWorkbench> self);
