@@ -411,6 +411,10 @@ TEST_F(PrescriptionWorkbenchTest, TheQrSheetCarriesExactlyThePrescriptionCode) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(QString::fromUtf8(*decoded), *viewModel->qrContent());
     shoot(page, QStringLiteral("prescription-qr-sheet-1440x900"));
+    // As the screen shows it, the sheet over the dimmed page.
+    const std::optional<QByteArray> onScreen = auth_testing::decodeQr(page->grab().toImage());
+    ASSERT_TRUE(onScreen);
+    EXPECT_EQ(QString::fromUtf8(*onScreen), *viewModel->qrContent());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -232,25 +232,26 @@ QWidget* PrescriptionWorkbench::buildDetailPanel() {
     auto* panel = new QWidget;
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    auto* title = heading(kDetailTitle, panel);
-    title->setObjectName(QStringLiteral("prescription-detail-title"));
-    title->setMinimumHeight(IconButton::kSize); // the header keeps its height without the QR button
-    header->addWidget(title, 1);
-    qrButton_ = new IconButton(KitIcons::kQrCode, kQrButton, [this] { openQrSheet(); }, panel);
-    qrButton_->setObjectName(QStringLiteral("prescription-qr-button"));
-    header->addWidget(qrButton_);
-    column->addLayout(header);
-    column->addWidget(new Divider(QString(), panel));
-
+    // The panel scrolls as a whole, its header with it.
     detailBody_ = new QWidget;
     detailBody_->setObjectName(QStringLiteral("prescription-detail-body"));
     auto* body = new QVBoxLayout(detailBody_);
-    body->setContentsMargins(0, 4, 4, 4);
+    body->setContentsMargins(0, 0, 4, 4);
     body->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto* title = heading(kDetailTitle, detailBody_);
+    title->setObjectName(QStringLiteral("prescription-detail-title"));
+    title->setMinimumHeight(IconButton::kSize); // the header keeps its height without the QR button
+    header->addWidget(title, 1);
+    qrButton_ = new IconButton(KitIcons::kQrCode, kQrButton, [this] { openQrSheet(); }, detailBody_);
+    qrButton_->setObjectName(QStringLiteral("prescription-qr-button"));
+    header->addWidget(qrButton_);
+    body->addLayout(header);
+    body->addWidget(new Divider(QString(), detailBody_));
 
     detailSpinnerBox_ = new QWidget(detailBody_);
     auto* spinnerColumn = new QVBoxLayout(detailSpinnerBox_);
