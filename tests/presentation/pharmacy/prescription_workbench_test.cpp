@@ -254,8 +254,10 @@ TEST_F(PrescriptionWorkbenchTest, WhileAReadRunsTheScanWaitsThereIsNoCodeAndANew
     EXPECT_TRUE(enabled(QStringLiteral("prescription-scan")));
     EXPECT_TRUE(shown(QStringLiteral("prescription-qr-button")));
 
-    // "读取处方" reads the field too.
-    find<QAbstractButton>(QStringLiteral("prescription-read"))->click();
+    // "读取处方" reads the field too, and gives it the focus back with its text selected.
+    QTest::mouseClick(find(QStringLiteral("prescription-read")), Qt::LeftButton);
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_EQ(field()->selectedText(), QStringLiteral(" 501 "));
     ASSERT_TRUE(spinUntil([&] { return !viewModel->reading(); }));
     EXPECT_EQ(viewModel->detail()->reference.id, QStringLiteral("501"));
 }
@@ -390,6 +392,7 @@ TEST_F(PrescriptionWorkbenchTest, TheScannedCodeIsReadAndTheFieldKeepsItsOwnText
     ASSERT_TRUE(spinUntil([&] { return backend.requestsTo(kDetail).size() == before + 1 && !viewModel->reading(); }));
     EXPECT_EQ(backend.requestsTo(kDetail).back().rawQuery, "id=501");
     EXPECT_EQ(field()->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(field()->hasFocus());
     EXPECT_TRUE(viewModel->detail());
 }
 

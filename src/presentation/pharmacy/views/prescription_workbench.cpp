@@ -483,8 +483,8 @@ void PrescriptionWorkbench::readField() {
     if (!viewModel_) {
         return;
     }
-    // The text stays, selected, so that the scanner's next code replaces it.
-    field_->selectAll();
+    // The text stays, selected in the focused field, so that the scanner's next code replaces it.
+    focusField();
     runDetached("prescription-read", viewModel_->read(field_->text()));
 }
 
@@ -509,6 +509,8 @@ QCoro::Task<void> PrescriptionWorkbench::runScan(QPointer<PrescriptionWorkbench>
     if (!text || !self || !self->viewModel_) {
         co_return;
     }
+    // The scanner's next code goes to the field again (the scan button is disabled meanwhile).
+    self->focusField();
     QPointer<PrescriptionViewModel> viewModel = self->viewModel_;
     co_await viewModel->read(*text);
 }
