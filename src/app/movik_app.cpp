@@ -14,12 +14,14 @@
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_hospital_appointment_repository.h"
+#include "data/repositories/tarnel_prescription_repository.h"
 #include "data/repositories/tarnel_payment_repository.h"
 #include "data/repositories/tarnel_shop_repository.h"
 #include "data/repositories/tarnel_warehouse_repository.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
+#include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
@@ -186,6 +188,9 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         // nothing until the appointments module is opened.
         appointments_.set(new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client_), store.id,
                                                            services_.clock, this));
+        // The prescriptions come last; the workbench loads them when it opens.
+        prescriptions_.set(new PrescriptionViewModel(TarnelPrescriptionRepository::create(client_), store.id,
+                                                     client_->tenantId(), config_.apiBaseUrl, this));
         shop = TarnelShopRepository::create(client_);
     }
     store_ = new StoreViewModel(commands, shop, session_, store, services_.clock, this);

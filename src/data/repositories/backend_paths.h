@@ -44,6 +44,10 @@ inline constexpr char kHisAppointmentsVisit[] = "/movik/his/appointments/visit";
 inline constexpr char kHisVisitSummary[] = "/movik/his/visit/summary";                   // GET
 inline constexpr char kHisVisitStart[] = "/movik/his/visit/start";                       // POST
 
+// Prescriptions of the live pharmacy (read only).
+inline constexpr char kHisPrescriptionsPage[] = "/movik/his/prescriptions/page";     // GET
+inline constexpr char kHisPrescriptionsDetail[] = "/movik/his/prescriptions/detail"; // GET
+
 // Member purchase history and payment verification.
 inline constexpr char kTradeOrderPage[] = "/trade/order/page"; // GET
 inline constexpr char kPayOrderGet[] = "/pay/order/get";       // GET

@@ -3,6 +3,7 @@
 #include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
+#include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
@@ -467,10 +468,17 @@ QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
         }
         co_return;
     }
+    case ShellRefresh::prescriptions: {
+        // The page on screen again, unless a load runs.
+        QPointer<PrescriptionViewModel> prescriptions(inputs_.prescriptionViewModel);
+        if (prescriptions && !prescriptions->loading()) {
+            co_await prescriptions->load(prescriptions->page());
+        }
+        co_return;
+    }
     default:
-        // The counter sale and collection and the prescription workbench refresh through their
-        // own view models; those come with their features, and a shell without them never
-        // reaches this.
+        // The counter sale and collection refresh through their own view models; those come
+        // with their feature, and a shell without them never reaches this.
         co_return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/foundation/detached_task.h"
 #include "presentation/cashier/views/payment_verification_page.h"
+#include "presentation/pharmacy/views/prescription_workbench.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/reception/views/hospital_appointment_workbench.h"
 #include "presentation/reception/views/reception_page.h"
@@ -108,6 +109,9 @@ QWidget* StoreShell::body(ModuleKey module) {
         return new ReceptionPage(viewModel(), inputs_.appointmentViewModel, false, clock_);
     case ShellPage::receptionAppointments:
         return new ReceptionPage(viewModel(), nullptr, true, clock_);
+    case ShellPage::prescriptionWorkbench:
+        // Built anew on each visit; the page loads page 1 of the view model's prescriptions.
+        return new PrescriptionWorkbench(inputs_.prescriptionViewModel);
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
