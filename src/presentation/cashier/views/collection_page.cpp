@@ -86,6 +86,8 @@ QColor statusColor(const CashierOrder& order) { return order.isComplete() ? KitC
 CollectionPage::CollectionPage(CollectionViewModel* viewModel, ReceiptPrintViewModel* receiptPrint, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), receiptPrint_(receiptPrint) {
     setObjectName(QStringLiteral("collection-page"));
+    // The space given decides the layout: the page never asks for more than it gets.
+    setMinimumSize(1, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
