@@ -260,6 +260,7 @@ QWidget* CollectionPage::buildWide() {
     wideEmptyScroll_ = scrollArea(left, QStringLiteral("collection-empty-scroll"));
     auto* empty = new EmptyState(kEmptyTitle, kEmptyText, kScene, nullptr);
     wideEmptyScroll_->setWidget(empty);
+    empty->setAutoFillBackground(false);
     leftLayout->addWidget(wideEmptyScroll_, 1);
     wideLinesScroll_ = scrollArea(left, QStringLiteral("collection-lines-scroll"));
     auto* linesBox = column(nullptr, 0);
@@ -267,6 +268,7 @@ QWidget* CollectionPage::buildWide() {
     columnOf(linesBox)->addWidget(wideLines_);
     columnOf(linesBox)->addStretch(1);
     wideLinesScroll_->setWidget(linesBox);
+    linesBox->setAutoFillBackground(false);
     leftLayout->addWidget(wideLinesScroll_, 1);
 
     auto* leftSurface = new Surface(left, 20, BrandColors::surface(), wide);
@@ -311,10 +313,10 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     orderLayout->addWidget(panelMember_);
     panelPayOrder_ = selectableLabel(12, panelOrder_);
     orderLayout->addWidget(panelPayOrder_);
-    panelDue_ = new CheckoutAmount(kDue, QString(), QString(), BrandColors::primary(), panelOrder_);
+    panelDue_ = new collection_detail::AmountBox(kDue, QString(), BrandColors::primary(), panelOrder_);
     panelDue_->setObjectName(QStringLiteral("collection-due"));
     orderLayout->addWidget(panelDue_);
-    panelPaid_ = new CheckoutAmount(kPaid, QString(), kPaidNote, KitColors::success(), panelOrder_);
+    panelPaid_ = new collection_detail::AmountBox(kPaid, kPaidNote, KitColors::success(), panelOrder_);
     panelPaid_->setObjectName(QStringLiteral("collection-paid"));
     orderLayout->addWidget(panelPaid_);
     panelStatus_ = new StatusPill(QString(), KitColors::amber(), panelOrder_);
@@ -329,6 +331,7 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     contentLayout->addWidget(panelOrder_);
     contentLayout->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
     // The actions stay in view below the content.
@@ -439,9 +442,9 @@ QWidget* CollectionPage::buildMobile() {
     mobileStatus_ = new StatusPill(QString(), KitColors::amber(), amountHeader);
     amountHeaderRow->addWidget(mobileStatus_, 0, Qt::AlignVCenter);
     columnOf(amount)->addWidget(amountHeader);
-    mobileDue_ = new CheckoutAmount(kDue, QString(), QString(), BrandColors::primary(), amount);
+    mobileDue_ = new collection_detail::AmountBox(kDue, QString(), BrandColors::primary(), amount);
     columnOf(amount)->addWidget(mobileDue_);
-    mobilePaid_ = new CheckoutAmount(kPaid, QString(), kPaidNote, KitColors::success(), amount);
+    mobilePaid_ = new collection_detail::AmountBox(kPaid, kPaidNote, KitColors::success(), amount);
     columnOf(amount)->addWidget(mobilePaid_);
     mobileOrderNo_ = selectableLabel(12, amount);
     columnOf(amount)->addWidget(mobileOrderNo_);
@@ -496,6 +499,7 @@ QWidget* CollectionPage::buildMobile() {
     mobileDock_->setObjectName(QStringLiteral("collection-mobile-dock"));
     mobileListLayout_->addStretch(1);
     mobileScroll_->setWidget(list);
+    list->setAutoFillBackground(false);
     mobileLayout_->addWidget(mobileScroll_, 1);
     mobileLayout_->addWidget(mobileDock_);
 

@@ -157,8 +157,8 @@ private:
     QLabel* panelOrderNo_ = nullptr;
     QLabel* panelMember_ = nullptr;
     QLabel* panelPayOrder_ = nullptr;
-    CheckoutAmount* panelDue_ = nullptr;
-    CheckoutAmount* panelPaid_ = nullptr;
+    collection_detail::AmountBox* panelDue_ = nullptr;
+    collection_detail::AmountBox* panelPaid_ = nullptr;
     StatusPill* panelStatus_ = nullptr;
     CartAmountRow* panelRefund_ = nullptr;
     QWidget* panelQrBox_ = nullptr;
@@ -183,8 +183,8 @@ private:
     ActionButton* idleScan_ = nullptr;
     QWidget* amountCard_ = nullptr;
     StatusPill* mobileStatus_ = nullptr;
-    CheckoutAmount* mobileDue_ = nullptr;
-    CheckoutAmount* mobilePaid_ = nullptr;
+    collection_detail::AmountBox* mobileDue_ = nullptr;
+    collection_detail::AmountBox* mobilePaid_ = nullptr;
     QLabel* mobileOrderNo_ = nullptr;
     CartAmountRow* mobileRefund_ = nullptr;
     QWidget* mobileQrBox_ = nullptr;

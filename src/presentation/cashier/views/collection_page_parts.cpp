@@ -145,6 +145,47 @@ void OrderLinesView::paintEvent(QPaintEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
+AmountBox::AmountBox(const QString& label, const QString& note, const QColor& color, QWidget* parent)
+    : QWidget(parent), color_(color) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(4);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(12);
+    auto* name = Brand::label(label, 14, QFont::Bold, BrandColors::textPrimary(), this);
+    line->addWidget(name, 1, Qt::AlignVCenter);
+    amount_ = Brand::label(QString(), 26, QFont::Bold, color, this);
+    amount_->setObjectName(QStringLiteral("amount"));
+    amount_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    amount_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->addWidget(amount_, 0, Qt::AlignVCenter | Qt::AlignRight);
+    column->addLayout(line);
+    if (!note.isEmpty()) {
+        auto* noteLabel = Brand::label(note, 12, QFont::Normal, BrandColors::textSecondary(), this);
+        noteLabel->setWordWrap(true);
+        column->addWidget(noteLabel);
+    }
+}
+
+void AmountBox::setAmount(const QString& amount) {
+    if (amount_->text() != amount) {
+        amount_->setText(amount);
+        amount_->setMinimumWidth(amount_->fontMetrics().horizontalAdvance(amount) + 2);
+    }
+}
+
+QString AmountBox::amount() const { return amount_->text(); }
+
+void AmountBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Brand::tint(color_, 0.14), 1));
+    painter.setBrush(Brand::tint(color_, 0.07));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 FoldingSection::FoldingSection(const QString& title, QWidget* body, QWidget* parent)
     : QWidget(parent), header_(new QToolButton(this)), body_(body) {
     auto* layout = new QVBoxLayout(this);

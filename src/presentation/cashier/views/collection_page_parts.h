@@ -116,6 +116,24 @@ private:
     CashierOrderPtr order_;
 };
 
+// A box tinted with `color`: the label and the amount in large heavy type at the two ends of one
+// line, an optional note in small grey type below. The amount is never cut: the box asks for
+// its whole width.
+class AmountBox : public QWidget {
+    Q_OBJECT
+public:
+    AmountBox(const QString& label, const QString& note, const QColor& color, QWidget* parent = nullptr);
+    void setAmount(const QString& amount);
+    QString amount() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* amount_;
+    QColor color_;
+};
+
 // A folding section: a header line with a chevron that opens and closes the body.
 class FoldingSection : public QWidget {
     Q_OBJECT
