@@ -107,6 +107,18 @@ TEST_F(MovikAppCollectionTest, ALiveStoreCollectsAndRefreshesThePendingOrderFirs
     EXPECT_EQ(backend.requestsTo(kOrderPath).back().queryValue(QStringLiteral("tradeOrderId")), kPending);
     ASSERT_TRUE(spinUntil([&] { return !vm->recoveryId(); })) << "found complete: settled";
 
+    // F5 while a lookup runs does nothing.
+    backend.script(kOrderPath, {FakeReply::data(order(kLast)).after(300ms)});
+    const int reads = backend.countOf(kOrderPath) + 1;
+    QCoro::Task<void> looking = vm->lookup(kLast);
+    ASSERT_TRUE(backend.waitForRequests(kOrderPath, reads));
+    ASSERT_TRUE(vm->busy());
+    pressF5();
+    runTask(std::move(looking));
+    settle();
+    EXPECT_EQ(backend.countOf(kOrderPath), reads);
+    EXPECT_EQ(vm->order()->tradeOrderId, kLast);
+
     // Ctrl+F: to the order field.
     shell()->setFocus();
     EXPECT_TRUE(shell()->dispatcher()->dispatch(shell(), QKeyCombination(Qt::ControlModifier, Qt::Key_F)));
