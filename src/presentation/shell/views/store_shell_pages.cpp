@@ -98,6 +98,8 @@ QWidget* StoreShell::body(ModuleKey module) {
     case ShellPage::unavailable:
         return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
     case ShellPage::collectionPage:
+        // "补打收银小票" shows once the receipt print dialog is handed to the page through
+        // CollectionPage::setReceiptReprint; until then a complete order shows its note alone.
         return new CollectionPage(inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
     case ShellPage::paymentVerification:
         return new PaymentVerificationPage(inputs_.paymentViewModel);
