@@ -192,6 +192,40 @@ TEST_F(CollectionPageTest, TheActionColumnFollowsTheOrdersChannels) {
     EXPECT_EQ(page->actions()->shownTexts(), QStringList{kCheckFirst});
 }
 
+TEST_F(CollectionPageTest, TheReceiptReprintShowsOnACompleteOrderOnceItIsWired) {
+    CollectionViewModel* vm = make();
+    open(vm);
+    show(vm, OrderReply{}.paid());
+    settle();
+    EXPECT_EQ(page->actions()->shownTexts(), QStringList{kComplete}) << "no receipt print view model";
+
+    // With a receipt print view model (the page only hands it on) and the dialog wired.
+    window.reset();
+    int handle = 0;
+    auto* receiptPrint = reinterpret_cast<ReceiptPrintViewModel*>(&handle);
+    window = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(window.get());
+    page = new CollectionPage(vm, receiptPrint, window.get());
+    column->addWidget(page);
+    window->resize(1440, 900);
+    window->show();
+    show(vm, OrderReply{}.paid());
+    settle();
+    EXPECT_EQ(page->actions()->shownTexts(), QStringList{kComplete}) << "not wired yet";
+    QStringList opened;
+    bool busy = false;
+    page->setReceiptReprint([&](QWidget* from, const QString& id) {
+        EXPECT_EQ(from, page.data());
+        opened << id;
+    }, [&] { return busy; });
+    EXPECT_EQ(page->actions()->shownTexts(), (QStringList{kComplete, kReprint}));
+    page->actions()->reprintButton()->click();
+    EXPECT_EQ(opened, QStringList{kOrderA});
+    busy = true;
+    page->refreshReprint();
+    EXPECT_FALSE(page->actions()->reprintButton()->isEnabled());
+}
+
 TEST_F(CollectionPageTest, APendingRecoveryShowsItsNoteAndVerifiesTheRecoveryId) {
     saveId(kOrderA);
     CollectionViewModel* vm = make();
