@@ -495,7 +495,7 @@ QWidget* CollectionPage::buildMobile() {
     mobileActions_ = new CollectionActions(viewModel_, [this](std::optional<QString> channel) {
         runDetached("collection", collect(std::move(channel)));
     });
-    mobileDock_ = new Surface(mobileActions_, 14, BrandColors::surface(), mobile);
+    mobileDock_ = new Surface(mobileActions_, 12, BrandColors::surface(), mobile);
     mobileDock_->setObjectName(QStringLiteral("collection-mobile-dock"));
     mobileListLayout_->addStretch(1);
     mobileScroll_->setWidget(list);

@@ -230,7 +230,7 @@ CollectionActions::CollectionActions(CollectionViewModel* viewModel, CollectActi
     setObjectName(QStringLiteral("collection-actions"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(8);
 
     // A tap read runs.
     tapping_ = column(this, 10);
@@ -260,7 +260,7 @@ CollectionActions::CollectionActions(CollectionViewModel* viewModel, CollectActi
     layout->addWidget(busy_);
 
     // The collection buttons.
-    buttons_ = column(this, 10);
+    buttons_ = column(this, 8);
     tapError_ = new Note(QString(), true, buttons_);
     tapError_->setObjectName(QStringLiteral("collection-tap-error"));
     columnOf(buttons_)->addWidget(tapError_);
