@@ -12,6 +12,7 @@
 #include "data/repositories/preferences_store.h"
 #include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
+#include "data/repositories/tarnel_cashier_repository.h"
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_hospital_appointment_repository.h"
 #include "data/repositories/tarnel_prescription_repository.h"
@@ -20,6 +21,7 @@
 #include "data/repositories/tarnel_warehouse_repository.h"
 #include "presentation/auth/viewmodels/auth_view_model.h"
 #include "presentation/auth/views/login_page.h"
+#include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
@@ -188,6 +190,16 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         // nothing until the appointments module is opened.
         appointments_.set(new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client_), store.id,
                                                            services_.clock, this));
+        // Collection: the recovery id is kept for this back end, tenant, operator and store.
+        auto recovery = std::make_shared<PreferencesPaymentLookupStore>(
+            services_.preferences, config_.apiBaseUrl, session_->operatorIdentity().id, client_->tenantId(),
+            PreferencesPaymentLookupStore::kCollectionPurpose, store.id);
+        auto* collection = new CollectionViewModel(flags_.collectionCanQuery, std::move(recovery),
+                                                   std::make_shared<TarnelCashierRepository>(client_), store.id,
+                                                   tapReader_, client_->tenantId(), config_.apiBaseUrl,
+                                                   CollectionViewModel::kRereadDelay, this);
+        collection_.set(collection);
+        runDetached("collection restore", collection->initialize());
         // The prescriptions come last; the workbench loads them when it opens.
         prescriptions_.set(new PrescriptionViewModel(TarnelPrescriptionRepository::create(client_), store.id,
                                                      client_->tenantId(), config_.apiBaseUrl, this));

@@ -2,6 +2,7 @@
 
 #include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
+#include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
@@ -451,6 +452,24 @@ QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
             co_await std::move(verifying);
         } else {
             QCoro::Task<void> restoring = payments->initialize();
+            co_await std::move(restoring);
+        }
+        co_return;
+    }
+    case ShellRefresh::cashier: {
+        // The collection: the order whose collection awaits verification first, else the last
+        // one looked up; with neither, the saved id is read again. (The counter sale, when
+        // there is one, reloads its catalogue before this.)
+        QPointer<CollectionViewModel> collection(inputs_.collectionViewModel);
+        if (!collection || collection->busy()) {
+            co_return;
+        }
+        const std::optional<QString> id = collection->recoveryId() ? collection->recoveryId() : collection->lookupId();
+        if (id) {
+            QCoro::Task<void> reading = collection->lookup(*id);
+            co_await std::move(reading);
+        } else {
+            QCoro::Task<void> restoring = collection->initialize();
             co_await std::move(restoring);
         }
         co_return;

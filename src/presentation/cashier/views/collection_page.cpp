@@ -1,0 +1,821 @@
+#include "presentation/cashier/views/collection_page.h"
+
+#include "core/foundation/detached_task.h"
+#include "core/foundation/money.h"
+#include "domain/entities/scan_code.h"
+#include "presentation/cashier/viewmodels/collection_view_model.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/kit/qr_code_view.h"
+#include "presentation/shared/scanning/scan_input_dialog.h"
+#include "presentation/shared/text_scale.h"
+#include "presentation/shell/views/shortcut_dispatcher.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <utility>
+
+using namespace CollectionPageText;
+using collection_detail::CollectionActions;
+using collection_detail::FoldingSection;
+using collection_detail::OrderLinesView;
+
+namespace {
+
+constexpr char16_t kReceiptGlyph = 0xE8B0;
+constexpr int kFieldHeight = 48;
+constexpr int kGap = 16;
+
+QWidget* column(QWidget* parent, int spacing) {
+    auto* widget = new QWidget(parent);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+QVBoxLayout* columnOf(QWidget* widget) { return static_cast<QVBoxLayout*>(widget->layout()); }
+
+QScrollArea* scrollArea(QWidget* parent, const QString& name) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QLabel* selectableLabel(qreal pixelSize, QWidget* parent) {
+    auto* label = Brand::label(QString(), pixelSize, QFont::Normal, BrandColors::textSecondary(), parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit* orderEdit(const QString& placeholder, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setAccessibleName(kFieldLabel);
+    field->setPlaceholderText(placeholder);
+    field->setFont(Brand::font(15));
+    field->setMinimumHeight(TextScale::pixels(kFieldHeight));
+    field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    return field;
+}
+
+QrCodeView* makeQrView(int side, QWidget* parent) {
+    auto* view = new QrCodeView(parent);
+    view->setObjectName(QStringLiteral("collection-qr"));
+    view->setQuietModules(2);
+    view->setFixedSize(side, side);
+    return view;
+}
+
+QColor statusColor(const CashierOrder& order) { return order.isComplete() ? KitColors::success() : KitColors::amber(); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CollectionPage::CollectionPage(CollectionViewModel* viewModel, ReceiptPrintViewModel* receiptPrint, QWidget* parent)
+    : QWidget(parent), viewModel_(viewModel), receiptPrint_(receiptPrint) {
+    setObjectName(QStringLiteral("collection-page"));
+    // The space given decides the layout: the page never asks for more than it gets.
+    setMinimumSize(1, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* deniedBox = new QWidget(this);
+    deniedBox->setObjectName(QStringLiteral("collection-denied"));
+    deniedBox->setAutoFillBackground(true);
+    QPalette white = deniedBox->palette();
+    white.setColor(QPalette::Window, BrandColors::surface());
+    deniedBox->setPalette(white);
+    auto* deniedLayout = new QVBoxLayout(deniedBox);
+    denied_ = new EmptyState(kDeniedTitle, kDeniedText, kScene, nullptr, deniedBox);
+    deniedLayout->addStretch(1);
+    deniedLayout->addWidget(denied_);
+    deniedLayout->addStretch(1);
+    outer->addWidget(deniedBox);
+
+    wide_ = buildWide();
+    outer->addWidget(wide_);
+    mobile_ = buildMobile();
+    outer->addWidget(mobile_);
+
+    // The two fields hold one text.
+    connect(wideField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (mobileField_->text() != text) {
+            const QSignalBlocker block(mobileField_);
+            mobileField_->setText(text);
+        }
+    });
+    connect(mobileField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (wideField_->text() != text) {
+            const QSignalBlocker block(wideField_);
+            wideField_->setText(text);
+        }
+    });
+    // Ctrl+F: to the order field, its text selected for the next scan or entry.
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] {
+        QLineEdit* field = orderField();
+        if (field && field->isEnabled() && field->isVisible()) {
+            field->setFocus(Qt::ShortcutFocusReason);
+            field->selectAll();
+        }
+    });
+
+    if (viewModel_) {
+        connect(viewModel_, &CollectionViewModel::changed, this, &CollectionPage::sync);
+        viewModel_->activate();
+    }
+    lifecycle_ = new AppLifecycle(this, this);
+    connect(lifecycle_, &AppLifecycle::stateChanged, this, &CollectionPage::lifecycleChanged);
+    applyLayout();
+}
+
+CollectionPage::~CollectionPage() {
+    delete lifecycle_;
+    lifecycle_ = nullptr;
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        viewModel_->deactivate();
+    }
+}
+
+CollectionViewModel* CollectionPage::viewModel() const { return viewModel_.data(); }
+
+bool CollectionPage::prefersWide(QSize size, qreal textScale) {
+    return size.width() >= kWideMinWidth && size.height() >= kWideMinHeight && textScale * 14 < 22;
+}
+
+bool CollectionPage::isCompact(QSize size, qreal textScale) {
+    return size.height() < kCompactHeightBelow || textScale * 14 > 21;
+}
+
+void CollectionPage::setReceiptReprint(std::function<void(QWidget*, const QString&)> show, std::function<bool()> busy) {
+    reprintShow_ = std::move(show);
+    reprintBusy_ = std::move(busy);
+    std::function<void()> action;
+    if (receiptPrint_ && reprintShow_) {
+        action = [this] {
+            if (viewModel_ && viewModel_->order() && reprintShow_) {
+                reprintShow_(this, viewModel_->order()->tradeOrderId);
+            }
+        };
+    }
+    wideActions_->setReprint(action, reprintBusy_);
+    mobileActions_->setReprint(action, reprintBusy_);
+}
+
+void CollectionPage::refreshReprint() {
+    wideActions_->sync();
+    mobileActions_->sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The wide layout
+
+QWidget* CollectionPage::buildWide() {
+    auto* wide = new QWidget(this);
+    wide->setObjectName(QStringLiteral("collection-wide"));
+    auto* row = new QHBoxLayout(wide);
+    row->setContentsMargins(kGap, kGap, kGap, kGap);
+    row->setSpacing(kGap);
+
+    QWidget* left = column(wide, 12);
+    QVBoxLayout* leftLayout = columnOf(left);
+
+    // The header: icon, title, scan button.
+    auto* header = new QWidget(left);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(10);
+    auto* icon = new QLabel(header);
+    icon->setPixmap(BrandIcons::pixmap(kReceiptGlyph, BrandColors::primary(), TextScale::pixels(24), devicePixelRatioF()));
+    headerRow->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* title = Brand::label(kTitle, 18, QFont::Bold, BrandColors::textPrimary(), header);
+    headerRow->addWidget(title, 1, Qt::AlignVCenter);
+    wideScan_ = new IconButton(KitIcons::kQrCodeScanner, kScanTooltip,
+                               [this] { runDetached("collection order scan", scanOrder()); }, header);
+    wideScan_->setObjectName(QStringLiteral("collection-scan-order"));
+    headerRow->addWidget(wideScan_, 0, Qt::AlignVCenter);
+    leftLayout->addWidget(header);
+
+    // The order field.
+    auto* fieldLabel = Brand::label(kFieldLabel, 13, QFont::Medium, BrandColors::textPrimary(), left);
+    leftLayout->addWidget(fieldLabel);
+    wideField_ = orderEdit(kFieldLabel, left);
+    wideField_->setObjectName(QStringLiteral("workspace-search"));
+    Brand::addLeadingIcon(wideField_, KitIcons::kSearch);
+    fieldLabel->setBuddy(wideField_);
+    connect(wideField_, &QLineEdit::returnPressed, this, &CollectionPage::lookupFromField);
+    leftLayout->addWidget(wideField_);
+
+    // The buttons.
+    auto* buttons = new QWidget(left);
+    auto* buttonsRow = new QHBoxLayout(buttons);
+    buttonsRow->setContentsMargins(0, 0, 0, 0);
+    buttonsRow->setSpacing(12);
+    ActionButtonSpec read;
+    read.label = kRead;
+    read.icon = KitIcons::kSearch;
+    read.style = ActionStyle::primary;
+    wideRead_ = new ActionButton(read, buttons);
+    wideRead_->setObjectName(QStringLiteral("collection-read"));
+    buttonsRow->addWidget(wideRead_);
+    ActionButtonSpec verify;
+    verify.label = kVerifyOriginal;
+    verify.icon = KitIcons::kRefresh;
+    verify.style = ActionStyle::secondary;
+    wideVerify_ = new ActionButton(verify, buttons);
+    wideVerify_->setObjectName(QStringLiteral("collection-verify"));
+    buttonsRow->addWidget(wideVerify_);
+    buttonsRow->addStretch(1);
+    leftLayout->addWidget(buttons);
+
+    wideError_ = new Note(QString(), true, left);
+    wideError_->setObjectName(QStringLiteral("collection-error"));
+    leftLayout->addWidget(wideError_);
+    ActionButtonSpec retry;
+    retry.label = kRetryRestore;
+    retry.icon = KitIcons::kRefresh;
+    retry.style = ActionStyle::secondary;
+    retry.onPressed = [this] { retryRestore(); };
+    wideRetry_ = new ActionButton(retry, left);
+    wideRetry_->setObjectName(QStringLiteral("collection-retry"));
+    leftLayout->addWidget(wideRetry_, 0, Qt::AlignLeft);
+    widePending_ = new Note(kPendingWide, true, left);
+    widePending_->setObjectName(QStringLiteral("collection-pending"));
+    leftLayout->addWidget(widePending_);
+
+    // The rest of the height: the empty state or the lines.
+    wideEmptyScroll_ = scrollArea(left, QStringLiteral("collection-empty-scroll"));
+    auto* empty = new EmptyState(kEmptyTitle, kEmptyText, kScene, nullptr);
+    wideEmptyScroll_->setWidget(empty);
+    empty->setAutoFillBackground(false);
+    leftLayout->addWidget(wideEmptyScroll_, 1);
+    wideLinesScroll_ = scrollArea(left, QStringLiteral("collection-lines-scroll"));
+    auto* linesBox = column(nullptr, 0);
+    wideLines_ = new OrderLinesView(OrderLinesView::Look::wide, linesBox);
+    columnOf(linesBox)->addWidget(wideLines_);
+    columnOf(linesBox)->addStretch(1);
+    wideLinesScroll_->setWidget(linesBox);
+    linesBox->setAutoFillBackground(false);
+    leftLayout->addWidget(wideLinesScroll_, 1);
+
+    auto* leftSurface = new Surface(left, 20, BrandColors::surface(), wide);
+    leftSurface->setObjectName(QStringLiteral("collection-left"));
+    row->addWidget(leftSurface, 1);
+    row->addWidget(buildPanel(wide), 0);
+    return wide;
+}
+
+QWidget* CollectionPage::buildPanel(QWidget* parent) {
+    QWidget* panel = column(nullptr, 0);
+    QVBoxLayout* layout = columnOf(panel);
+
+    auto* scroll = scrollArea(panel, QStringLiteral("collection-panel-scroll"));
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QWidget* content = column(nullptr, 12);
+    QVBoxLayout* contentLayout = columnOf(content);
+    contentLayout->setContentsMargins(0, 0, 8, 12);
+
+    auto* header = new QWidget(content);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(Brand::label(kPanelTitle, 17, QFont::Bold, BrandColors::textPrimary(), header), 1,
+                         Qt::AlignVCenter);
+    headerRow->addWidget(new BrandArt(kIdleArt, 54, 40, header), 0, Qt::AlignVCenter);
+    contentLayout->addWidget(header);
+    contentLayout->addWidget(new Divider(QString(), content));
+
+    panelWaiting_ = Brand::label(kWaitingOrder, 14, QFont::Normal, BrandColors::textSecondary(), content);
+    panelWaiting_->setAlignment(Qt::AlignCenter);
+    panelWaiting_->setMinimumHeight(TextScale::pixels(80));
+    contentLayout->addWidget(panelWaiting_);
+
+    panelOrder_ = column(content, 10);
+    QVBoxLayout* orderLayout = columnOf(panelOrder_);
+    panelOrderNo_ = Brand::label(QString(), 15, QFont::DemiBold, BrandColors::textPrimary(), panelOrder_);
+    panelOrderNo_->setObjectName(QStringLiteral("collection-order-no"));
+    panelOrderNo_->setWordWrap(true);
+    panelOrderNo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    orderLayout->addWidget(panelOrderNo_);
+    panelMember_ = selectableLabel(12, panelOrder_);
+    orderLayout->addWidget(panelMember_);
+    panelPayOrder_ = selectableLabel(12, panelOrder_);
+    orderLayout->addWidget(panelPayOrder_);
+    panelDue_ = new collection_detail::AmountBox(kDue, QString(), BrandColors::primary(), panelOrder_);
+    panelDue_->setObjectName(QStringLiteral("collection-due"));
+    orderLayout->addWidget(panelDue_);
+    panelPaid_ = new collection_detail::AmountBox(kPaid, kPaidNote, KitColors::success(), panelOrder_);
+    panelPaid_->setObjectName(QStringLiteral("collection-paid"));
+    orderLayout->addWidget(panelPaid_);
+    panelStatus_ = new StatusPill(QString(), KitColors::amber(), panelOrder_);
+    panelStatus_->setObjectName(QStringLiteral("collection-status"));
+    orderLayout->addWidget(panelStatus_, 0, Qt::AlignLeft);
+    panelRefund_ = new CartAmountRow(kRefunded, QString(), KitColors::amber(), panelOrder_);
+    orderLayout->addWidget(panelRefund_);
+    panelQrBox_ = column(panelOrder_, 0);
+    panelQr_ = makeQrView(kWideQrSide, panelQrBox_);
+    columnOf(panelQrBox_)->addWidget(panelQr_, 0, Qt::AlignHCenter);
+    orderLayout->addWidget(panelQrBox_);
+    contentLayout->addWidget(panelOrder_);
+    contentLayout->addStretch(1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+
+    // The actions stay in view below the content.
+    panelDock_ = column(panel, 12);
+    panelDock_->setObjectName(QStringLiteral("collection-panel-dock"));
+    columnOf(panelDock_)->setContentsMargins(0, 0, 0, 0);
+    columnOf(panelDock_)->addWidget(new Divider(QString(), panelDock_));
+    wideActions_ = new CollectionActions(viewModel_, [this](std::optional<QString> channel) {
+        runDetached("collection", collect(std::move(channel)));
+    }, panelDock_);
+    columnOf(panelDock_)->addWidget(wideActions_);
+    layout->addWidget(panelDock_);
+
+    auto* surface = new Surface(panel, 16, BrandColors::surface(), parent);
+    surface->setObjectName(QStringLiteral("collection-panel"));
+    surface->setFixedWidth(kPanelWidth);
+    return surface;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mobile layout
+
+QWidget* CollectionPage::buildMobile() {
+    auto* mobile = new QWidget(this);
+    mobile->setObjectName(QStringLiteral("collection-mobile"));
+    mobileLayout_ = new QVBoxLayout(mobile);
+    mobileLayout_->setContentsMargins(12, 12, 12, 12);
+    mobileLayout_->setSpacing(10);
+
+    auto* fieldRow = new QWidget(mobile);
+    auto* fieldLayout = new QHBoxLayout(fieldRow);
+    fieldLayout->setContentsMargins(0, 0, 0, 0);
+    fieldLayout->setSpacing(6);
+    mobileField_ = orderEdit(kMobileHint, fieldRow);
+    mobileField_->setObjectName(QStringLiteral("workspace-search"));
+    Brand::addLeadingIcon(mobileField_, kReceiptGlyph);
+    connect(mobileField_, &QLineEdit::returnPressed, this, &CollectionPage::lookupFromField);
+    fieldLayout->addWidget(mobileField_, 1);
+    mobileScan_ = new IconButton(KitIcons::kQrCodeScanner, kScanTooltip,
+                                 [this] { runDetached("collection order scan", scanOrder()); }, fieldRow);
+    mobileScan_->setObjectName(QStringLiteral("collection-mobile-scan-order"));
+    fieldLayout->addWidget(mobileScan_);
+    mobileLayout_->addWidget(fieldRow);
+
+    auto* buttons = new QWidget(mobile);
+    auto* buttonsRow = new QHBoxLayout(buttons);
+    buttonsRow->setContentsMargins(0, 0, 0, 0);
+    buttonsRow->setSpacing(16);
+    mobileRead_ = new TextButton(kRead, [this] { lookupFromField(); }, buttons);
+    mobileRead_->setObjectName(QStringLiteral("collection-mobile-read"));
+    buttonsRow->addWidget(mobileRead_);
+    mobileVerify_ = new TextButton(kVerifyOriginal, [this] {
+        if (const std::optional<QString> id = verifyTarget()) {
+            runDetached("collection lookup", lookupText(*id));
+        }
+    }, buttons);
+    mobileVerify_->setObjectName(QStringLiteral("collection-mobile-verify"));
+    buttonsRow->addWidget(mobileVerify_);
+    buttonsRow->addStretch(1);
+    mobileLayout_->addWidget(buttons);
+
+    mobileScroll_ = scrollArea(mobile, QStringLiteral("mobile-collection-content"));
+    QWidget* list = column(nullptr, 12);
+    mobileListLayout_ = columnOf(list);
+
+    mobileError_ = new Note(QString(), true, list);
+    mobileError_->setObjectName(QStringLiteral("collection-mobile-error"));
+    mobileListLayout_->addWidget(mobileError_);
+    ActionButtonSpec retry;
+    retry.label = kRetryRestore;
+    retry.icon = KitIcons::kRefresh;
+    retry.style = ActionStyle::secondary;
+    retry.expand = true;
+    retry.onPressed = [this] { retryRestore(); };
+    mobileRetry_ = new ActionButton(retry, list);
+    mobileListLayout_->addWidget(mobileRetry_);
+    mobilePending_ = new Note(kPendingMobile, true, list);
+    mobilePending_->setObjectName(QStringLiteral("collection-mobile-pending"));
+    mobileListLayout_->addWidget(mobilePending_);
+
+    // No order: the idle card.
+    QWidget* idle = column(nullptr, 10);
+    columnOf(idle)->addWidget(new BrandArt(kIdleArt, 118, 100, idle), 0, Qt::AlignHCenter);
+    idleTitle_ = Brand::label(kIdleTitle, 16, QFont::Bold, BrandColors::textPrimary(), idle);
+    idleTitle_->setAlignment(Qt::AlignCenter);
+    idleTitle_->setWordWrap(true);
+    columnOf(idle)->addWidget(idleTitle_);
+    auto* idleText = Brand::label(kIdleText, 13, QFont::Normal, BrandColors::textSecondary(), idle);
+    idleText->setAlignment(Qt::AlignCenter);
+    idleText->setWordWrap(true);
+    columnOf(idle)->addWidget(idleText);
+    ActionButtonSpec scan;
+    scan.label = kScanOrder;
+    scan.icon = KitIcons::kQrCodeScanner;
+    scan.expand = true;
+    idleScan_ = new ActionButton(scan, idle);
+    idleScan_->setObjectName(QStringLiteral("collection-idle-scan"));
+    columnOf(idle)->addWidget(idleScan_);
+    idleCard_ = new Surface(idle, 20, BrandColors::surface(), list);
+    mobileListLayout_->addWidget(idleCard_);
+
+    // The amount card.
+    QWidget* amount = column(nullptr, 10);
+    auto* amountHeader = new QWidget(amount);
+    auto* amountHeaderRow = new QHBoxLayout(amountHeader);
+    amountHeaderRow->setContentsMargins(0, 0, 0, 0);
+    amountHeaderRow->addWidget(Brand::label(kDueCard, 15, QFont::Bold, BrandColors::textPrimary(), amountHeader), 1);
+    mobileStatus_ = new StatusPill(QString(), KitColors::amber(), amountHeader);
+    amountHeaderRow->addWidget(mobileStatus_, 0, Qt::AlignVCenter);
+    columnOf(amount)->addWidget(amountHeader);
+    mobileDue_ = new collection_detail::AmountBox(kDue, QString(), BrandColors::primary(), amount);
+    columnOf(amount)->addWidget(mobileDue_);
+    mobilePaid_ = new collection_detail::AmountBox(kPaid, kPaidNote, KitColors::success(), amount);
+    columnOf(amount)->addWidget(mobilePaid_);
+    mobileOrderNo_ = selectableLabel(12, amount);
+    columnOf(amount)->addWidget(mobileOrderNo_);
+    mobileRefund_ = new CartAmountRow(kRefunded, QString(), KitColors::amber(), amount);
+    columnOf(amount)->addWidget(mobileRefund_);
+    mobileQrBox_ = column(amount, 10);
+    columnOf(mobileQrBox_)->addWidget(new Divider(QString(), mobileQrBox_));
+    mobileQr_ = makeQrView(kMobileQrSide, mobileQrBox_);
+    columnOf(mobileQrBox_)->addWidget(mobileQr_, 0, Qt::AlignHCenter);
+    auto* qrHint = Brand::label(kQrHint, 12, QFont::Normal, BrandColors::textSecondary(), mobileQrBox_);
+    qrHint->setAlignment(Qt::AlignCenter);
+    qrHint->setWordWrap(true);
+    columnOf(mobileQrBox_)->addWidget(qrHint);
+    columnOf(amount)->addWidget(mobileQrBox_);
+    amountCard_ = new Surface(amount, 16, BrandColors::surface(), list);
+    mobileListLayout_->addWidget(amountCard_);
+
+    // The lines card.
+    QWidget* lines = column(nullptr, 8);
+    linesTitle_ = Brand::label(QString(), 15, QFont::Bold, BrandColors::textPrimary(), lines);
+    columnOf(lines)->addWidget(linesTitle_);
+    mobileLines_ = new OrderLinesView(OrderLinesView::Look::mobile, lines);
+    columnOf(lines)->addWidget(mobileLines_);
+    noLines_ = Brand::label(kNoLines, 13, QFont::Normal, BrandColors::textSecondary(), lines);
+    columnOf(lines)->addWidget(noLines_);
+    linesCard_ = new Surface(lines, 16, BrandColors::surface(), list);
+    mobileListLayout_->addWidget(linesCard_);
+
+    // The order's ids, folded.
+    infoText_ = selectableLabel(13, nullptr);
+    infoText_->setObjectName(QStringLiteral("collection-order-info-text"));
+    infoSection_ = new FoldingSection(kOrderInfo, infoText_, nullptr);
+    infoSection_->onToggled = [this](bool open) {
+        if (infoOrderId_.isEmpty()) {
+            return;
+        }
+        const QString key = kInfoKeyPrefix + infoOrderId_;
+        if (open) {
+            openInfo_.insert(key);
+        } else {
+            openInfo_.remove(key);
+        }
+    };
+    infoCard_ = new Surface(infoSection_, 12, BrandColors::surface(), list);
+    mobileListLayout_->addWidget(infoCard_);
+
+    // The payment dock: below the list, or at its end in the compact case.
+    mobileActions_ = new CollectionActions(viewModel_, [this](std::optional<QString> channel) {
+        runDetached("collection", collect(std::move(channel)));
+    });
+    mobileDock_ = new Surface(mobileActions_, 12, BrandColors::surface(), mobile);
+    mobileDock_->setObjectName(QStringLiteral("collection-mobile-dock"));
+    mobileListLayout_->addStretch(1);
+    mobileScroll_->setWidget(list);
+    list->setAutoFillBackground(false);
+    mobileLayout_->addWidget(mobileScroll_, 1);
+    mobileLayout_->addWidget(mobileDock_);
+
+    return mobile;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+QLineEdit* CollectionPage::orderField() const { return layout_ == Layout::mobile ? mobileField_ : wideField_; }
+
+CollectionActions* CollectionPage::actions() const {
+    return layout_ == Layout::mobile ? mobileActions_ : wideActions_;
+}
+
+void CollectionPage::lookupFromField() { runDetached("collection lookup", lookupText(orderField()->text())); }
+
+QCoro::Task<void> CollectionPage::lookupText(QString text) {
+    QPointer<CollectionViewModel> vm = viewModel_;
+    if (!vm) {
+        co_return;
+    }
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    co_await vm->lookup(std::move(text));
+}
+
+QCoro::Task<void> CollectionPage::scanOrder() {
+    QPointer<CollectionPage> self(this);
+    const std::optional<QString> text = co_await scanInput(this, ScanPurpose::order, kScanOrder);
+    if (!text || !self || !self->viewModel_) {
+        co_return;
+    }
+    QPointer<CollectionViewModel> vm = viewModel_;
+    co_await vm->lookup(*text);
+}
+
+QCoro::Task<void> CollectionPage::collect(std::optional<QString> channel) {
+    QPointer<CollectionPage> self(this);
+    QPointer<CollectionViewModel> vm = viewModel_;
+    if (!vm || !vm->order()) {
+        co_return;
+    }
+    // The order the cashier acts on: a re-read that replaces it cancels the action.
+    const CashierOrderPtr shown = vm->order();
+    const QString head = kOrderPrefix + shown->orderNo + QLatin1Char('\n') + kDuePrefix + money(shown->priceCent) +
+                         QLatin1Char('\n');
+
+    if (channel == CollectionChannel::kAlipayTap) {
+        const bool confirmed = co_await confirmAction(this, kConfirmTapTitle, head + kConfirmTapTail);
+        if (confirmed && self && vm && vm->order() == shown) {
+            co_await vm->collectWithTap();
+        }
+        co_return;
+    }
+
+    std::optional<QString> code;
+    if (!channel || *channel == CollectionChannel::kFubeiCode) {
+        code = co_await scanInput(this, ScanPurpose::payment, kScanPayTitle);
+        if (!code || !self) {
+            co_return;
+        }
+    }
+    if (!self || !vm || vm->order() != shown || vm->busy() || vm->error()) {
+        co_return;
+    }
+    const bool confirmed = co_await confirmAction(this, kConfirmTitle, head + kConfirmTail);
+    if (!confirmed || !self || !vm || vm->order() != shown) {
+        co_return;
+    }
+    co_await vm->collect(std::move(code), std::move(channel));
+}
+
+std::optional<QString> CollectionPage::verifyTarget() const {
+    if (!viewModel_) {
+        return std::nullopt;
+    }
+    if (viewModel_->recoveryId()) {
+        return viewModel_->recoveryId();
+    }
+    return viewModel_->lookupId();
+}
+
+void CollectionPage::verifyOriginal() {
+    if (const std::optional<QString> id = verifyTarget(); id && viewModel_) {
+        runDetached("collection lookup", viewModel_->lookup(*id));
+    }
+}
+
+void CollectionPage::retryRestore() {
+    if (viewModel_) {
+        runDetached("collection restore", viewModel_->initialize());
+    }
+}
+
+void CollectionPage::lifecycleChanged(AppLifecycleState state) {
+    if (!viewModel_) {
+        return;
+    }
+    switch (state) {
+    case AppLifecycleState::resumed:
+        viewModel_->activate();
+        break;
+    case AppLifecycleState::inactive:
+        return;
+    case AppLifecycleState::hidden:
+    case AppLifecycleState::paused:
+        viewModel_->deactivate();
+        break;
+    }
+    sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and redraw
+
+void CollectionPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void CollectionPage::applyLayout() {
+    const bool denied = !viewModel_ || !viewModel_->canQuery();
+    Layout next = denied ? Layout::denied : (prefersWide(size(), TextScale::factor()) ? Layout::wide : Layout::mobile);
+    const bool compact = isCompact(size(), TextScale::factor());
+    layout_ = next;
+    compact_ = compact;
+    denied_->parentWidget()->setVisible(layout_ == Layout::denied);
+    wide_->setVisible(layout_ == Layout::wide);
+    mobile_->setVisible(layout_ == Layout::mobile);
+
+    // The payment dock: at the list's end when compact, else fixed below it.
+    const bool inList = mobileDock_->parentWidget() != mobile_;
+    if (compact_ && !inList) {
+        mobileLayout_->removeWidget(mobileDock_);
+        mobileListLayout_->insertWidget(mobileListLayout_->count() - 1, mobileDock_);
+    } else if (!compact_ && inList) {
+        mobileListLayout_->removeWidget(mobileDock_);
+        mobileDock_->setParent(mobile_);
+        mobileLayout_->addWidget(mobileDock_);
+    }
+    sync();
+}
+
+void CollectionPage::sync() {
+    const CollectionViewModel* vm = viewModel_.data();
+    if (!vm || !vm->canQuery()) {
+        if (layout_ != Layout::denied) {
+            applyLayout();
+        }
+        return;
+    }
+    if (layout_ == Layout::denied) {
+        applyLayout();
+        return;
+    }
+    const bool busy = vm->busy();
+    QLineEdit* field = orderField();
+    if (busy && field->hasFocus()) {
+        refocus_ = true;
+    }
+    wideField_->setEnabled(!busy);
+    mobileField_->setEnabled(!busy);
+    if (!busy && refocus_) {
+        refocus_ = false;
+        if (field->isVisible()) {
+            field->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    syncWide();
+    syncPanel();
+    syncMobile();
+}
+
+void CollectionPage::syncWide() {
+    const CollectionViewModel* vm = viewModel_.data();
+    const bool busy = vm->busy();
+    const CashierOrderPtr& order = vm->order();
+    wideScan_->setEnabled(!busy);
+
+    ActionButtonSpec read = wideRead_->spec();
+    read.loading = busy;
+    read.onPressed = busy ? std::function<void()>() : [this] {
+        if (viewModel_) {
+            runDetached("collection lookup", viewModel_->lookup(wideField_->text()));
+        }
+    };
+    wideRead_->setSpec(read);
+    const bool canVerify = vm->recoveryId() || vm->lookupId();
+    wideVerify_->setVisible(canVerify);
+    wideVerify_->setOnPressed(busy ? std::function<void()>() : [this] { verifyOriginal(); });
+
+    wideError_->setVisible(vm->error().has_value());
+    wideError_->setText(vm->error().value_or(QString()));
+    wideRetry_->setVisible(!vm->restored());
+    widePending_->setVisible(!pendingText().isEmpty());
+
+    wideEmptyScroll_->setVisible(!order);
+    wideLinesScroll_->setVisible(bool(order));
+    wideLines_->setOrder(order);
+}
+
+void CollectionPage::syncPanel() {
+    const CollectionViewModel* vm = viewModel_.data();
+    const CashierOrderPtr& order = vm->order();
+    panelWaiting_->setVisible(!order);
+    panelOrder_->setVisible(bool(order));
+    panelDock_->setVisible(bool(order));
+    if (order) {
+        panelOrderNo_->setText(kOrderPrefix + order->orderNo);
+        panelMember_->setText(kMemberPrefix + order->memberId);
+        panelPayOrder_->setText(kPayOrderPrefix + order->payOrderId);
+        panelDue_->setAmount(money(order->priceCent));
+        const bool paid = order->businessPaid && order->payStatus == CashierOrder::kPayPaid;
+        panelPaid_->setVisible(paid);
+        panelPaid_->setAmount(money(order->priceCent));
+        panelStatus_->setText(order->stateLabel());
+        panelStatus_->setColor(statusColor(*order));
+        panelRefund_->setVisible(order->refundPriceCent > 0);
+        panelRefund_->setAmount(money(order->refundPriceCent));
+        panelQrBox_->setVisible(vm->qrContent().has_value());
+        panelQr_->setContent(vm->qrContent().value_or(QString()));
+    }
+    wideActions_->sync();
+}
+
+void CollectionPage::syncMobile() {
+    const CollectionViewModel* vm = viewModel_.data();
+    const bool busy = vm->busy();
+    const CashierOrderPtr& order = vm->order();
+    mobileScan_->setEnabled(!busy);
+    mobileRead_->setEnabled(!busy);
+    mobileVerify_->setVisible(vm->recoveryId() || vm->lookupId());
+    mobileVerify_->setEnabled(!busy);
+
+    mobileError_->setVisible(vm->error().has_value());
+    mobileError_->setText(vm->error().value_or(QString()));
+    mobileRetry_->setVisible(!vm->restored());
+    mobilePending_->setVisible(!pendingText().isEmpty());
+
+    idleCard_->setVisible(!order);
+    idleTitle_->setText(busy ? kReadingTitle : kIdleTitle);
+    ActionButtonSpec scan = idleScan_->spec();
+    scan.loading = busy;
+    scan.onPressed = busy ? std::function<void()>() : [this] { runDetached("collection order scan", scanOrder()); };
+    idleScan_->setSpec(scan);
+
+    amountCard_->setVisible(bool(order));
+    linesCard_->setVisible(bool(order));
+    infoCard_->setVisible(bool(order));
+    mobileDock_->setVisible(bool(order));
+    if (order) {
+        mobileStatus_->setText(order->stateLabel());
+        mobileStatus_->setColor(statusColor(*order));
+        mobileDue_->setAmount(money(order->priceCent));
+        mobilePaid_->setVisible(order->businessPaid && order->payStatus == CashierOrder::kPayPaid);
+        mobilePaid_->setAmount(money(order->priceCent));
+        mobileOrderNo_->setText(kOrderPrefix + order->orderNo);
+        mobileRefund_->setVisible(order->refundPriceCent > 0);
+        mobileRefund_->setAmount(money(order->refundPriceCent));
+        mobileQrBox_->setVisible(vm->qrContent().has_value());
+        mobileQr_->setContent(vm->qrContent().value_or(QString()));
+
+        linesTitle_->setText(kLinesPrefix + QString::number(order->lines.size()) + kLinesSuffix);
+        mobileLines_->setVisible(!order->lines.isEmpty());
+        mobileLines_->setOrder(order);
+        noLines_->setVisible(order->lines.isEmpty());
+
+        if (infoOrderId_ != order->tradeOrderId) {
+            infoOrderId_ = order->tradeOrderId;
+            infoSection_->setOpen(openInfo_.contains(kInfoKeyPrefix + infoOrderId_));
+        }
+        infoText_->setText(kTradeIdLabel + order->tradeOrderId + QLatin1Char('\n') + kMemberIdLabel + order->memberId +
+                           QLatin1Char('\n') + kPayOrderIdLabel + order->payOrderId);
+    } else {
+        mobileLines_->setOrder(nullptr);
+    }
+    mobileActions_->sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parts
+
+QString CollectionPage::errorText() const {
+    const Note* note = layout_ == Layout::mobile ? mobileError_ : wideError_;
+    return note->isHidden() ? QString() : note->text();
+}
+
+QString CollectionPage::pendingText() const {
+    const CollectionViewModel* vm = viewModel_.data();
+    if (!vm || !vm->recoveryId()) {
+        return {};
+    }
+    if (vm->order() && vm->order()->tradeOrderId == *vm->recoveryId()) {
+        return {};
+    }
+    return layout_ == Layout::mobile ? kPendingMobile : kPendingWide;
+}
+
+QrCodeView* CollectionPage::qrView() const {
+    if (layout_ == Layout::mobile) {
+        return mobileQrBox_->isHidden() ? nullptr : mobileQr_;
+    }
+    return panelQrBox_->isHidden() ? nullptr : panelQr_;
+}
+
+OrderLinesView* CollectionPage::linesView() const { return layout_ == Layout::mobile ? mobileLines_ : wideLines_; }
+
+bool CollectionPage::dockScrolls() const { return mobileDock_->parentWidget() != mobile_; }
+
+QString CollectionPage::orderInfoText() const { return infoText_->text(); }
+
+QStringList CollectionPage::panelTexts() const {
+    if (panelOrder_->isHidden()) {
+        return {};
+    }
+    return {panelOrderNo_->text(), panelMember_->text(), panelPayOrder_->text(), panelStatus_->text()};
+}
