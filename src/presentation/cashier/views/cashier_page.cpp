@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace CashierText;
 using cashier_detail::CartPanel;
@@ -327,7 +328,9 @@ void CashierPage::buildWide() {
     chipsScroll_ = plainScroll(body);
     chipsScroll_->setObjectName(QStringLiteral("cashier-categories"));
     chipsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The chips fill the row's height; a wheel turned over them scrolls them sideways.
+    chipsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll_->viewport()->installEventFilter(this);
     chipsScroll_->setFixedHeight(50);
     chipsBox_ = new QWidget;
     chipsRow_ = new QHBoxLayout(chipsBox_);
@@ -463,6 +466,17 @@ void CashierPage::applyLayout() {
 void CashierPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
+}
+
+bool CashierPage::eventFilter(QObject* watched, QEvent* event) {
+    if (chipsScroll_ && watched == chipsScroll_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar* bar = chipsScroll_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CashierPage::showEvent(QShowEvent* event) {

@@ -547,7 +547,8 @@ void MobileCashierCatalog::arrange() {
     inline_ = CashierLayout::searchRowInline(width(), keyboard);
     top_->setDirection(inline_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (inline_) {
-        customerRow_->setFixedWidth(CashierLayout::kCustomerRowWidth);
+        // Wider with large text, so that the customer's name still shows.
+        customerRow_->setFixedWidth(qRound(CashierLayout::kCustomerRowWidth * qMax<qreal>(1, TextScale::factor())));
     } else {
         customerRow_->setMinimumWidth(0);
         customerRow_->setMaximumWidth(QWIDGETSIZE_MAX);
