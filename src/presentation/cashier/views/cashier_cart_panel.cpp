@@ -101,8 +101,9 @@ public:
         auto* amountLabel = Brand::label(kLineAmount, 12, QFont::Normal, BrandColors::textSecondary(), this);
         amountLabel->setAlignment(Qt::AlignRight);
         amountColumn->addWidget(amountLabel);
-        amount_ = new AmountText(QString(), TextStyle{.pixelSize = 15, .weight = QFont::Bold, .color = BrandColors::textPrimary()}, this);
+        amount_ = Brand::label(QString(), 15, QFont::Bold, BrandColors::textPrimary(), this);
         amount_->setObjectName(QStringLiteral("cart-line-amount"));
+        amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         amountColumn->addWidget(amount_, 0, Qt::AlignRight);
         bottom->addLayout(amountColumn);
         column->addLayout(bottom);
@@ -112,6 +113,15 @@ public:
         const Product& product = line.product;
         const bool busy = viewModel->busy();
         const bool locked = line.sourceRef.has_value();
+        // A row that shows this very line already is left alone.
+        const QString shown = product.id + QLatin1Char('|') + product.name + QLatin1Char('|') + QString::number(line.quantity) + QLatin1Char('|') +
+                              line.sourceRef.value_or(QString()) + QLatin1Char('|') + QString::number(index) +
+                              QLatin1Char('|') + QString::number(product.price) + (busy ? QStringLiteral("|busy") : QString());
+        if (shown == shown_ && viewModel == viewModel_) {
+            return;
+        }
+        shown_ = shown;
+        viewModel_ = viewModel;
         art_->setName(productArt(product));
         name_->setText(product.name);
         detail_->setText(locked ? kLockedPrefix + *line.sourceRef + QStringLiteral(" · ") + label(product.kind) : product.spec);
@@ -149,13 +159,15 @@ public:
     }
 
 private:
+    QString shown_;
+    QPointer<StoreViewModel> viewModel_;
     BrandArt* art_;
     ElidedLabel* name_;
     ElidedLabel* detail_;
     IconButton* remove_;
     QuantityStepper* stepper_;
     QLabel* locked_;
-    AmountText* amount_;
+    QLabel* amount_;
 };
 
 CartPanel::CartPanel(StoreViewModel* viewModel, bool sheet, CartPanelActions actions, QWidget* parent)
@@ -183,7 +195,7 @@ CartPanel::CartPanel(StoreViewModel* viewModel, bool sheet, CartPanelActions act
     buildFooter();
     applyForm();
     sync();
-    if (viewModel) {
+    if (viewModel && sheet) {
         connect(viewModel, &StoreViewModel::changed, this, [this] { sync(); });
     }
 }
@@ -386,16 +398,17 @@ void CartPanel::sync() {
     empty_->setVisible(!filled);
     summary_->setVisible(filled);
     summary_->setText(kLinesPrefix + QString::number(cart.size()) + kLinesMiddle + QString::number(vm->units()) + kUnitsSuffix);
+    // Rows are kept when the cart shrinks, hidden, for the next lines.
     while (rows_.size() < cart.size()) {
         auto* row = new CartLineRow(contents_);
         lines_->addWidget(row);
         rows_.append(row);
     }
-    while (rows_.size() > cart.size()) {
-        delete rows_.takeLast();
-    }
-    for (int i = 0; i < cart.size(); ++i) {
-        rows_[i]->fill(cart[i], i, vm);
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (i < cart.size()) {
+            rows_[i]->fill(cart[i], i, vm);
+        }
+        rows_[i]->setVisible(i < cart.size());
     }
 
     amount_->setAmount(money(vm->subtotal()));

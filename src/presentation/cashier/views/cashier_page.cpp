@@ -136,6 +136,7 @@ public:
     }
 
     const Product& product() const { return product_; }
+    QStringList nameLines() const { return nameLines_; }
     int quantity() const { return quantity_; }
     StatusPill* badge() const { return badge_; }
     StatusPill* tag() const { return tag_; }
@@ -167,7 +168,7 @@ protected:
         const QFontMetrics nameMetrics(nameFont_);
         painter.setPen(isEnabled() ? BrandColors::textPrimary() : KitColors::textMuted());
         painter.setFont(nameFont_);
-        for (const QString& line : linesOf(product_.name, nameFont_, textWidth, 2)) {
+        for (const QString& line : nameLines_) {
             painter.drawText(QRect(kCardPadding, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += nameMetrics.height();
         }
@@ -210,6 +211,8 @@ private:
     }
 
     void arrange() {
+        // Laid out once per product and width, not on every paint.
+        nameLines_ = linesOf(product_.name, nameFont_, width() - 2 * kCardPadding, 2);
         const QRect picture = pictureRect();
         const int side = qMax(24, qMin(picture.height() - 8, picture.width() - 24));
         art_->setGeometry(picture.center().x() - side / 2, picture.center().y() - side / 2, side, side);
@@ -223,6 +226,7 @@ private:
 
     Product product_;
     int quantity_ = 0;
+    QStringList nameLines_;
     QFont nameFont_;
     QFont smallFont_;
     QFont priceFont_;
@@ -421,6 +425,7 @@ void CashierPage::applyLayout() {
         }
         wideBox_->show();
         syncWide();
+        cart_->sync();
     } else {
         if (!mobile_) {
             MobileCashierCatalog::Actions actions;
@@ -486,12 +491,13 @@ void CashierPage::showEvent(QShowEvent* event) {
 
 void CashierPage::sync() {
     StoreViewModel* vm = viewModel_.data();
-    if (!vm || vm->disposed()) {
+    if (!vm || vm->disposed() || submitting_) {
         return;
     }
     scan_->setEnabled(!vm->busy());
     if (wide_) {
         syncWide();
+        cart_->sync();
     }
 }
 
@@ -515,7 +521,18 @@ void CashierPage::syncWide() {
 
 void CashierPage::syncCategories() {
     StoreViewModel* vm = viewModel_.data();
-    const QStringList categories = vm->categories();
+    // The categories come from the snapshot's products: read again only for a new snapshot.
+    if (vm->snapshot() != categoriesOf_) {
+        categoriesOf_ = vm->snapshot();
+        syncChips(vm->categories());
+    }
+    for (SelectionChip* chip : chips_) {
+        chip->setSelected(chip->text() == vm->category());
+    }
+}
+
+void CashierPage::syncChips(const QStringList& categories) {
+    StoreViewModel* vm = viewModel_.data();
     if (categories != categories_) {
         categories_ = categories;
         qDeleteAll(chips_);
@@ -533,9 +550,6 @@ void CashierPage::syncCategories() {
             chips_.append(chip);
         }
     }
-    for (SelectionChip* chip : chips_) {
-        chip->setSelected(chip->text() == vm->category());
-    }
 }
 
 void CashierPage::searchEdited(const QString& text) {
@@ -552,10 +566,15 @@ void CashierPage::searchSubmitted(const QString& text) {
         // The narrow layout puts the on-screen keyboard away first.
         search_->lineEdit()->clearFocus();
     }
-    if (viewModel_->addBarcode(text) && viewModel_) {
+    // The scan and the emptied filter are shown once, after both.
+    submitting_ = true;
+    const bool added = viewModel_->addBarcode(text);
+    if (added && viewModel_) {
         search_->setText(QString());
         viewModel_->setSearch(QString());
     }
+    submitting_ = false;
+    sync();
 }
 
 void CashierPage::command(std::function<QCoro::Task<void>()> action) {

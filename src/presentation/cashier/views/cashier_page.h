@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/product.h"
+#include "domain/entities/store_snapshot.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -63,6 +64,7 @@ private:
     void sync();
     void syncWide();
     void syncCategories();
+    void syncChips(const QStringList& categories);
     void fillCard(QWidget* tile, int index);
     void searchEdited(const QString& text);
     void searchSubmitted(const QString& text);
@@ -82,9 +84,11 @@ private:
     QPointer<StoreViewModel> viewModel_;
     bool wide_ = true;
     bool commandRunning_ = false;
+    bool submitting_ = false;
     QList<Product> products_;
     QHash<QString, int> inCart_;
     QStringList categories_;
+    StoreSnapshotPtr categoriesOf_;
 
     SearchField* search_ = nullptr;
     IconButton* scan_ = nullptr;

@@ -48,6 +48,8 @@ public:
     static const QString kDockedName;
     static const QString kSheetName;
 
+    // In a sheet the panel follows the view model itself; docked, the page calls sync() (once
+    // for what the page does in one go).
     CartPanel(StoreViewModel* viewModel, bool sheet, CartPanelActions actions, QWidget* parent = nullptr);
     ~CartPanel() override;
 
