@@ -409,3 +409,76 @@ TEST_F(CashierPageTest, OnlyTheTilesInViewExist) {
     EXPECT_EQ(bar->value(), at);
     EXPECT_EQ(pill(card(QStringLiteral("x9999")), "product-tag")->text(), QStringLiteral("已选 1"));
 }
+
+TEST_F(CashierPageTest, TheNarrowListKeepsItsScrollPositionAcrossALayoutSwitch) {
+    auto data = std::make_shared<StoreSnapshot>();
+    for (int i = 0; i < 200; ++i) {
+        data->products.append(store_data::product("y", ItemKind::retail, 20, "Y"));
+        data->products.last().id = QStringLiteral("y%1").arg(i);
+    }
+    StoreViewModel* vm = experienceStoreWith(data);
+    openCashier(vm, {600, 760});
+    ASSERT_FALSE(page()->isWide());
+    QScrollBar* bar = page()->mobileCatalog()->listScroll()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    ShellWindow::settle();
+    const int at = bar->value();
+    ASSERT_GT(at, 0);
+    window->resize({1440, 900});
+    ASSERT_TRUE(page()->isWide());
+    vm->add(data->products.first());
+    ShellWindow::settle();
+    window->resize({600, 760});
+    ASSERT_FALSE(page()->isWide());
+    EXPECT_EQ(bar->value(), at);
+}
+
+TEST_F(CashierPageTest, TheCartSheetClosesOnEscAClickOutsideAndADownwardDragOfItsTopEdge) {
+    StoreViewModel* vm = experienceStore();
+    openCashier(vm, {600, 760});
+    const auto openCart = [this] {
+        click(named(QStringLiteral("cart-summary-bar")));
+        return window->sheet();
+    };
+    Sheet* sheet = openCart();
+    ASSERT_TRUE(sheet);
+    // The card stands on the window's bottom edge, no higher than 88 % of the height.
+    const QRect card = sheet->card()->geometry();
+    EXPECT_EQ(card.bottom(), sheet->height() - 1);
+    EXPECT_LE(card.height(), qFloor(sheet->height() * Sheet::kMaxHeightShare));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ShellWindow::settle();
+    EXPECT_EQ(openSheets(), 0);
+
+    sheet = openCart();
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
+    ShellWindow::settle();
+    EXPECT_EQ(openSheets(), 0);
+
+    sheet = openCart();
+    QWidget* cardWidget = sheet->card();
+    const QPoint grip(cardWidget->width() / 2, 8);
+    QTest::mousePress(cardWidget, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(cardWidget, grip + QPoint(0, 20));
+    EXPECT_EQ(openSheets(), 1); // a short drag keeps it
+    QTest::mouseMove(cardWidget, grip + QPoint(0, 80));
+    QTest::mouseRelease(cardWidget, Qt::LeftButton, {}, grip + QPoint(0, 80));
+    ShellWindow::settle();
+    EXPECT_EQ(openSheets(), 0);
+}
+
+TEST_F(CashierPageTest, TheDockedPanelScrollsEverythingTogetherWhenShort) {
+    StoreViewModel* vm = experienceStore();
+    openCashier(vm, {1440, 900});
+    auto* panel = named<QWidget>(QStringLiteral("shopping-cart-panel"));
+    auto* header = named<QWidget>(QStringLiteral("cart-header"));
+    auto* scrollBody = named<QWidget>(QStringLiteral("cart-scroll-body"));
+    ASSERT_GE(panel->height(), 360);
+    EXPECT_FALSE(scrollBody->isAncestorOf(header));
+    panel->setFixedHeight(359);
+    ShellWindow::settle();
+    EXPECT_TRUE(scrollBody->isAncestorOf(header));
+    panel->setFixedHeight(360);
+    ShellWindow::settle();
+    EXPECT_FALSE(scrollBody->isAncestorOf(header));
+}
