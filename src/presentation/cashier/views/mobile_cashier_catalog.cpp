@@ -447,7 +447,7 @@ MobileCashierCatalog::MobileCashierCatalog(StoreViewModel* viewModel, SearchFiel
     summary_->setObjectName(QStringLiteral("mobile-catalog-summary"));
     summary_->setFont(KitFonts::note());
     Brand::setTextColor(summary_, BrandColors::textSecondary());
-    summary_->setMaximumWidth(100);
+    summary_->setMaximumWidth(qRound(100 * qMax<qreal>(1, TextScale::isLarge() ? TextScale::factor() : 1)));
     customerLayout->addWidget(summary_);
     held_ = new ActionButton(ActionButtonSpec{.label = QString(), .onPressed = {}, .icon = kReceiptGlyph, .style = ActionStyle::secondary},
                              customerRow_);
@@ -547,8 +547,15 @@ void MobileCashierCatalog::arrange() {
     inline_ = CashierLayout::searchRowInline(width(), keyboard);
     top_->setDirection(inline_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (inline_) {
-        // Wider with large text, so that the customer's name still shows.
-        customerRow_->setFixedWidth(qRound(CashierLayout::kCustomerRowWidth * qMax<qreal>(1, TextScale::factor())));
+        // With large text the row takes what its names need (up to half the line), so that
+        // they still show whole.
+        int rowWidth = CashierLayout::kCustomerRowWidth;
+        if (TextScale::isLarge()) {
+            customerRow_->setMinimumWidth(0);
+            customerRow_->setMaximumWidth(QWIDGETSIZE_MAX);
+            rowWidth = qMax(rowWidth, qMin(customerRow_->sizeHint().width(), width() / 2));
+        }
+        customerRow_->setFixedWidth(rowWidth);
     } else {
         customerRow_->setMinimumWidth(0);
         customerRow_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -639,6 +646,7 @@ void MobileCashierCatalog::sync() {
             who += QStringLiteral(" · ") + vm->pet()->name;
         }
     }
+    const bool grew = customer_->text() != who;
     customer_->setText(who);
     customer_->setAccessibleName(who);
     customer_->setEnabled(!busy);
@@ -659,4 +667,7 @@ void MobileCashierCatalog::sync() {
     list_->setVisible(!none);
     list_->setCount(static_cast<int>(products_.size()));
     bar_->sync(vm->units(), vm->subtotal(), !cart_.isEmpty(), busy);
+    if (grew && TextScale::isLarge()) {
+        arrange();
+    }
 }
