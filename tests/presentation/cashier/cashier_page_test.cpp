@@ -319,9 +319,11 @@ TEST_F(CashierPageTest, TheCartSheetClosesAfterASettledCheckoutOnly) {
     click(named(QStringLiteral("checkout-confirm"), window->sheet()));
     ASSERT_EQ(sheetTitle(), kDoneTitle);
     EXPECT_EQ(openSheets(), 2);
+    EXPECT_TRUE(page()->commandRunning()); // a checkout from a button holds the keys off too
     window->sheet()->dismiss();
     ShellWindow::settle();
     EXPECT_EQ(openSheets(), 0);
+    EXPECT_FALSE(page()->commandRunning());
 }
 
 TEST_F(CashierPageTest, ThePickerHandsItsChoiceToTheViewModelAndClosesWhateverTheAnswer) {

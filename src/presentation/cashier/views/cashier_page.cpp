@@ -380,10 +380,7 @@ void CashierPage::buildWide() {
     row->addWidget(catalogue, 1);
 
     cashier_detail::CartPanelActions actions;
-    actions.checkout = [self]() -> QCoro::Task<void> {
-        QPointer<QWidget> page(self.data());
-        return cashier_detail::checkoutBill(page, self ? self->viewModel_ : QPointer<StoreViewModel>());
-    };
+    actions.checkout = [self]() -> QCoro::Task<void> { return checkoutFlow(self); };
     actions.chooseCustomer = [self] {
         if (self) {
             self->chooseCustomer();
@@ -623,10 +620,7 @@ QCoro::Task<void> CashierPage::openingCart(QPointer<CashierPage> self) {
         focused->clearFocus();
     }
     cashier_detail::CartPanelActions actions;
-    actions.checkout = [self]() -> QCoro::Task<void> {
-        QPointer<QWidget> page(self.data());
-        return cashier_detail::checkoutBill(page, self ? self->viewModel_ : QPointer<StoreViewModel>());
-    };
+    actions.checkout = [self]() -> QCoro::Task<void> { return checkoutFlow(self); };
     actions.chooseCustomer = [self] {
         if (self) {
             self->chooseCustomer();
@@ -646,9 +640,26 @@ QCoro::Task<void> CashierPage::openingCart(QPointer<CashierPage> self) {
 }
 
 void CashierPage::startCheckout() {
-    QPointer<StoreViewModel> vm = viewModel_;
-    QPointer<QWidget> page(this);
-    runDetached("cashier checkout", cashier_detail::checkoutBill(page, vm));
+    runDetached("cashier checkout", checkoutFlow(QPointer<CashierPage>(this)));
+}
+
+QCoro::Task<void> CashierPage::checkoutFlow(QPointer<CashierPage> self) {
+    if (!self) {
+        co_return;
+    }
+    // A checkout started by a button counts as a running command too: F6 to F8 wait for it, in
+    // the gaps between its sheets as well.
+    const bool marked = !self->commandRunning_;
+    self->commandRunning_ = true;
+    try {
+        QCoro::Task<void> running = cashier_detail::checkoutBill(QPointer<QWidget>(self.data()), self->viewModel_);
+        co_await std::move(running);
+    } catch (...) {
+        // The view model reports its own failures; the flag must come down whatever happened.
+    }
+    if (marked && self) {
+        self->commandRunning_ = false;
+    }
 }
 
 void CashierPage::chooseCustomer() {

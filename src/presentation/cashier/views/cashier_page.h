@@ -78,6 +78,7 @@ private:
     void openCart();
     static QCoro::Task<void> openingCart(QPointer<CashierPage> self);
     void startCheckout();
+    static QCoro::Task<void> checkoutFlow(QPointer<CashierPage> self);
     void chooseCustomer();
     void takeHeld();
 

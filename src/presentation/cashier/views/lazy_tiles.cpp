@@ -65,7 +65,7 @@ void LazyTiles::resizeEvent(QResizeEvent* event) {
 
 bool LazyTiles::eventFilter(QObject* watched, QEvent* event) {
     if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        place(false);
+        relayout(); // the tile height may follow the viewport's height
     }
     return QWidget::eventFilter(watched, event);
 }
