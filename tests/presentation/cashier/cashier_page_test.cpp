@@ -350,6 +350,15 @@ TEST_F(CashierPageTest, ThePickerHandsItsChoiceToTheViewModelAndClosesWhateverTh
     EXPECT_EQ(openSheets(), 0);
     EXPECT_EQ(vm->message(), StoreText::kKeepOwnerAndPet);
     EXPECT_EQ(vm->customer()->id, customers[0].id);
+
+    // With a billing visit's charges in the cart even the bound choice is refused.
+    vm->clearCart();
+    vm->bringVisitToCashier(visitOf(vm, QStringLiteral("v1")));
+    ASSERT_EQ(vm->sourceVisitId(), QStringLiteral("v1"));
+    click(named<MemberSummaryRow>(MemberSummaryRow::kObjectName)->changeButton());
+    click(named(QStringLiteral("picker-confirm"), window->sheet()));
+    EXPECT_EQ(openSheets(), 0);
+    EXPECT_EQ(vm->message(), StoreText::kSourceOwnerFixed);
 }
 
 TEST_F(CashierPageTest, TheNarrowCatalogueGivesRoomToTheKeyboard) {
