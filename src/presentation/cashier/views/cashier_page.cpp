@@ -360,7 +360,9 @@ void CashierPage::buildWide() {
             auto* card = new ProductCard(parent);
             QObject::connect(card, &QAbstractButton::clicked, card, [self, card] {
                 if (self && self->viewModel_) {
-                    self->viewModel_->add(card->product());
+                    // A copy: the change refills this very card while the view model reads it.
+                    const Product product = card->product();
+                    self->viewModel_->add(product);
                 }
             });
             return card;
