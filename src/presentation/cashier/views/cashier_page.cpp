@@ -92,7 +92,7 @@ QCoro::Task<void> takingHeld(QPointer<QWidget> page, QPointer<StoreViewModel> vi
 } // namespace
 
 // One product of the grid: a button showing the picture (with the badge or the in-cart tag), the
-// name on at most two lines, the spec, the stock or the service line, and the price with an add
+// name on at most two lines, the size line, the stock or the service line, and the price with an add
 // mark. Tiles are reused as the grid scrolls: fill() shows another product.
 class CashierPage::ProductCard : public QAbstractButton {
 public:
