@@ -26,6 +26,8 @@ TEST_F(CashierGallery, WideNarrowAndCompact) {
 
     window->resize({760, 600});
     shoot(QStringLiteral("cashier-760x600"));
+    window->resize({600, 760});
+    shoot(QStringLiteral("cashier-600x760-narrow"));
 
     window->resize({1440, 900});
     click(named(QStringLiteral("cart-choose-customer")) ? named(QStringLiteral("cart-choose-customer"))

@@ -63,19 +63,19 @@ QScrollArea* plainScroll(QWidget* parent) {
 
 } // namespace
 
-// The customer button of the narrow catalogue: a person mark and one line cut with an ellipsis.
+// A button of the narrow catalogue's customer row: a mark and one line cut with an ellipsis
+// (the customer), or shown whole (the held carts).
 class PersonButton : public QAbstractButton {
 public:
-    explicit PersonButton(QWidget* parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("mobile-customer"));
+    PersonButton(char16_t glyph, bool elides, QWidget* parent) : QAbstractButton(parent), glyph_(glyph), elides_(elides) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         font_ = KitFonts::strong();
         setMinimumHeight(44);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setSizePolicy(elides ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return {QFontMetrics(font_).horizontalAdvance(text()) + 52, 44}; }
-    QSize minimumSizeHint() const override { return {60, 44}; }
+    QSize sizeHint() const override { return {QFontMetrics(font_).horizontalAdvance(text()) + 46, 44}; }
+    QSize minimumSizeHint() const override { return elides_ ? QSize(60, 44) : sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -85,18 +85,21 @@ protected:
         painter.setPen(QPen(BrandColors::border(), 1));
         painter.setBrush(isEnabled() ? BrandColors::surface() : KitColors::disabledFill());
         painter.drawRoundedRect(box, 12, 12);
-        BrandIcons::paint(painter, QRectF(8, 0, 22, height()), KitIcons::kPerson, BrandColors::primary(), 20);
+        const QColor ink = isEnabled() ? BrandColors::textPrimary() : KitColors::textMuted();
+        BrandIcons::paint(painter, QRectF(8, 0, 22, height()), glyph_, isEnabled() ? BrandColors::primary() : ink, 20);
         painter.setFont(font_);
-        painter.setPen(isEnabled() ? BrandColors::textPrimary() : KitColors::textMuted());
+        painter.setPen(ink);
         const QRect textRect(34, 0, width() - 42, height());
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(font_).elidedText(text(), Qt::ElideRight, textRect.width()));
+                         elides_ ? QFontMetrics(font_).elidedText(text(), Qt::ElideRight, textRect.width()) : text());
         if (Brand::showsFocusRing(this)) {
             Brand::paintFocusRing(painter, box, 12);
         }
     }
 
 private:
+    char16_t glyph_;
+    bool elides_;
     QFont font_;
 };
 
@@ -436,7 +439,8 @@ MobileCashierCatalog::MobileCashierCatalog(StoreViewModel* viewModel, SearchFiel
     auto* customerLayout = new QHBoxLayout(customerRow_);
     customerLayout->setContentsMargins(0, 0, 0, 0);
     customerLayout->setSpacing(8);
-    customer_ = new PersonButton(customerRow_);
+    customer_ = new PersonButton(KitIcons::kPerson, true, customerRow_);
+    customer_->setObjectName(QStringLiteral("mobile-customer"));
     connect(customer_, &QAbstractButton::clicked, this, [this] {
         if (actions_.onChooseCustomer) {
             actions_.onChooseCustomer();
@@ -449,9 +453,13 @@ MobileCashierCatalog::MobileCashierCatalog(StoreViewModel* viewModel, SearchFiel
     Brand::setTextColor(summary_, BrandColors::textSecondary());
     summary_->setMaximumWidth(qRound(100 * qMax<qreal>(1, TextScale::isLarge() ? TextScale::factor() : 1)));
     customerLayout->addWidget(summary_);
-    held_ = new ActionButton(ActionButtonSpec{.label = QString(), .onPressed = {}, .icon = kReceiptGlyph, .style = ActionStyle::secondary},
-                             customerRow_);
+    held_ = new PersonButton(kReceiptGlyph, false, customerRow_);
     held_->setObjectName(QStringLiteral("mobile-take-held"));
+    connect(held_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onTakeHeld) {
+            actions_.onTakeHeld();
+        }
+    });
     customerLayout->addWidget(held_);
     top_->addWidget(customerRow_);
     column->addLayout(top_);
@@ -547,15 +555,10 @@ void MobileCashierCatalog::arrange() {
     inline_ = CashierLayout::searchRowInline(width(), keyboard);
     top_->setDirection(inline_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (inline_) {
-        // With large text the row takes what its names need (up to half the line), so that
-        // they still show whole.
-        int rowWidth = CashierLayout::kCustomerRowWidth;
-        if (TextScale::isLarge()) {
-            customerRow_->setMinimumWidth(0);
-            customerRow_->setMaximumWidth(QWIDGETSIZE_MAX);
-            rowWidth = qMax(rowWidth, qMin(customerRow_->sizeHint().width(), width() / 2));
-        }
-        customerRow_->setFixedWidth(rowWidth);
+        // 260 wide, or what its names need (up to half the line), so that they show whole.
+        customerRow_->setMinimumWidth(0);
+        customerRow_->setMaximumWidth(QWIDGETSIZE_MAX);
+        customerRow_->setFixedWidth(qMax(CashierLayout::kCustomerRowWidth, qMin(customerRow_->sizeHint().width(), width() / 2)));
     } else {
         customerRow_->setMinimumWidth(0);
         customerRow_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -646,28 +649,23 @@ void MobileCashierCatalog::sync() {
             who += QStringLiteral(" · ") + vm->pet()->name;
         }
     }
-    const bool grew = customer_->text() != who;
     customer_->setText(who);
+    customer_->setToolTip(who); // whole, where the line cuts it
     customer_->setAccessibleName(who);
     customer_->setEnabled(!busy);
     customer_->update();
     summary_->setText(vm->category() + QStringLiteral(" · ") + QString::number(products_.size()) + QStringLiteral("项"));
     const int held = static_cast<int>(vm->held().size());
-    held_->setLabel(kMobileTakeHeldPrefix + QString::number(held));
-    QPointer<MobileCashierCatalog> self(this);
-    held_->setOnPressed(held > 0 && !busy ? std::function<void()>([self] {
-        if (self && self->actions_.onTakeHeld) {
-            self->actions_.onTakeHeld();
-        }
-    })
-                                          : std::function<void()>());
+    held_->setText(kMobileTakeHeldPrefix + QString::number(held));
+    held_->setAccessibleName(held_->text());
+    held_->setEnabled(held > 0 && !busy);
+    held_->updateGeometry();
+    held_->update();
     syncRail();
     const bool none = products_.isEmpty();
     empty_->setVisible(none);
     list_->setVisible(!none);
     list_->setCount(static_cast<int>(products_.size()));
     bar_->sync(vm->units(), vm->subtotal(), !cart_.isEmpty(), busy);
-    if (grew && TextScale::isLarge()) {
-        arrange();
-    }
+    arrange(); // the customer row follows its texts' widths
 }

@@ -89,7 +89,7 @@ private:
     QWidget* customerRow_ = nullptr;
     cashier_detail::PersonButton* customer_ = nullptr;
     ElidedLabel* summary_ = nullptr;
-    ActionButton* held_ = nullptr;
+    cashier_detail::PersonButton* held_ = nullptr;
     QScrollArea* rail_ = nullptr;
     QWidget* railBox_ = nullptr;
     QVBoxLayout* railColumn_ = nullptr;
