@@ -33,7 +33,15 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(Brand::tint(KitColors::shadow(), 0.08), 1));
         painter.setBrush(BrandColors::surface());
-        painter.drawRoundedRect(box, Sheet::kRadius, Sheet::kRadius);
+        if (property("bottomSheet").toBool()) {
+            // Square along the window's bottom edge, with a grip on the top edge.
+            painter.drawRoundedRect(box.adjusted(0, 0, 0, Sheet::kRadius), Sheet::kRadius, Sheet::kRadius);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(KitColors::borderStrong());
+            painter.drawRoundedRect(QRectF(width() / 2.0 - 20, 8, 40, 5), 2.5, 2.5);
+        } else {
+            painter.drawRoundedRect(box, Sheet::kRadius, Sheet::kRadius);
+        }
     }
 };
 
@@ -82,7 +90,8 @@ Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& ti
     close_->setObjectName(QStringLiteral("sheet-close"));
     titleLayout->addWidget(close_, 0, Qt::AlignTop);
     cardLayout->addWidget(titleRow_);
-    cardLayout->addWidget(new Divider({}, card_));
+    titleDivider_ = new Divider({}, card_);
+    cardLayout->addWidget(titleDivider_);
 
     scroll_ = new QScrollArea(card_);
     scroll_->setObjectName(QStringLiteral("sheet-scroll"));
@@ -179,11 +188,40 @@ void Sheet::setCloseToolTip(const QString& toolTip) {
     close_->setAccessibleName(toolTip);
 }
 
+void Sheet::setAnchor(Anchor anchor) {
+    anchor_ = anchor;
+    const bool bottom = anchor == Anchor::bottom;
+    card_->setProperty("bottomSheet", bottom);
+    titleRow_->setVisible(!bottom);
+    titleDivider_->setVisible(!bottom);
+    if (bottom) {
+        contentBox_->layout()->setContentsMargins(20, kDragEdge, 12, 16);
+        for (QWidget* edge : {static_cast<QWidget*>(card_), scroll_->viewport(), contentBox_}) {
+            edge->installEventFilter(this);
+        }
+    }
+    layoutCard();
+}
+
 void Sheet::layoutCard() {
     if (layingOut_) {
         return;
     }
     layingOut_ = true;
+    if (anchor_ == Anchor::bottom) {
+        const int width = qMax(0, qMin(maxWidth_, this->width()));
+        const int maxHeight = qMax(0, qFloor(height() * kMaxHeightShare));
+        const int scrollBarWidth = scroll_->verticalScrollBar()->sizeHint().width();
+        int natural = heightAt(contentBox_, qMax(0, width - scrollBarWidth));
+        if (footerBox_) {
+            natural += 1 + heightAt(footerBox_, width);
+        }
+        const int cardHeight = qMin(maxHeight, natural);
+        card_->setGeometry((this->width() - width) / 2, height() - cardHeight, width, cardHeight);
+        layingOut_ = false;
+        update();
+        return;
+    }
     const QRect area = rect().adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin);
     const int width = qMax(0, qMin(maxWidth_, area.width()));
     const int maxHeight = qMax(0, qMin(qFloor(height() * kMaxHeightShare), area.height()));
@@ -302,6 +340,31 @@ bool Sheet::focusNextPrevChild(bool next) {
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {
+    if (anchor_ == Anchor::bottom && !closed_) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (widget && (widget == card_ || card_->isAncestorOf(widget))) {
+                const int y = widget->mapTo(card_, mouse->position().toPoint()).y();
+                if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && y < kDragEdge) {
+                    dragFrom_ = y;
+                    return true;
+                }
+                if (dragFrom_ && type != QEvent::MouseButtonPress) {
+                    const bool far = y - *dragFrom_ > kDragDistance;
+                    if (type == QEvent::MouseButtonRelease) {
+                        dragFrom_.reset();
+                    }
+                    if (far) {
+                        dragFrom_.reset();
+                        dismiss();
+                    }
+                    return true;
+                }
+            }
+        }
+    }
     if ((watched == contentBox_ || watched == footerBox_) && event->type() == QEvent::LayoutRequest) {
         layoutCard();
     }

@@ -57,6 +57,16 @@ public:
     // The close button's tooltip (kCloseTooltip unless set).
     void setCloseToolTip(const QString& toolTip);
 
+    // Where the card stands: centred (a dialog), or along the window's bottom edge (a bottom
+    // sheet). A bottom sheet has no title row (its content brings its own header), grows with its
+    // content up to kMaxHeightShare of the height, and also closes when it is dragged down by
+    // its top edge (kDragEdge high) further than kDragDistance.
+    enum class Anchor { centre, bottom };
+    static constexpr int kDragEdge = 24;
+    static constexpr int kDragDistance = 48;
+    void setAnchor(Anchor anchor);
+    Anchor anchor() const { return anchor_; }
+
     // Closes the sheet with `value` (the first close wins).
     void closeWith(const QVariant& value);
     // Closes the sheet without a value.
@@ -100,12 +110,15 @@ private:
     QWidget* footerBox_ = nullptr;
     QWidget* footer_ = nullptr;
     QWidget* titleRow_;
+    QWidget* titleDivider_ = nullptr;
     QPointer<QWidget> previousFocus_;
     SheetResult result_;
     bool closed_ = false;
     bool pressedOutside_ = false;
     bool layingOut_ = false;
     int maxWidth_ = kMaxWidth;
+    Anchor anchor_ = Anchor::centre;
+    std::optional<int> dragFrom_; // where a drag by the top edge began, in the card
 };
 
 class SheetHost : public QWidget {

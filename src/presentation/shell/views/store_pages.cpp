@@ -1,5 +1,6 @@
 #include "presentation/shell/views/store_pages.h"
 
+#include "presentation/cashier/views/cashier_page.h"
 #include "presentation/management/views/boarding_page.h"
 #include "presentation/management/views/management_pages.h"
 #include "presentation/management/views/reports_page.h"
@@ -28,7 +29,10 @@ QWidget* buildStorePage(ModuleKey module, const StoreShellInputs& inputs, std::s
         return new FollowUpsPage(vm);
     case ModuleKey::catalog:
         return new CatalogPage(vm);
+    case ModuleKey::cashier:
+        // The experience store's cashier; a live store sells through the counter sale.
+        return vm->isExperience() ? new CashierPage(vm) : nullptr;
     default:
-        return nullptr; // the cashier, customers and orders pages come with their features
+        return nullptr; // the customers and orders pages come with their features
     }
 }
