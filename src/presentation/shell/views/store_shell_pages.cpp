@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/cashier/views/payment_verification_page.h"
 #include "presentation/pharmacy/views/prescription_workbench.h"
+#include "presentation/pharmacy/views/pharmacy_page.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/reception/views/hospital_appointment_workbench.h"
 #include "presentation/reception/views/reception_page.h"
@@ -117,6 +118,8 @@ QWidget* StoreShell::body(ModuleKey module) {
     case ShellPage::prescriptionWorkbench:
         // Built anew on each visit; the page loads page 1 of the view model's prescriptions.
         return new PrescriptionWorkbench(inputs_.prescriptionViewModel);
+    case ShellPage::pharmacyDashboard:
+        return new PharmacyPage(viewModel(), clock_);
     case ShellPage::warehouseEmpty: {
         auto* empty = new EmptyState(kWarehouseEmptyTitle, kWarehouseEmptyText, kWarehouseEmptyScene);
         empty->setObjectName(QStringLiteral("shell-warehouse-empty"));
