@@ -6,7 +6,6 @@
 #include "presentation/pharmacy/views/pharmacy_dashboard.h"
 #include "presentation/pharmacy/views/pharmacy_dashboard_parts.h"
 #include "presentation/shared/text_scale.h"
-#include "presentation/shell/views/shortcut_dispatcher.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -242,10 +241,6 @@ TEST_F(PharmacyDashboardTest, TabsMenuAndClearButton) {
     EXPECT_EQ(rows(), QStringList{"pharmacy-task-R1 已退费*"});
     click(part<QAbstractButton>(QStringLiteral("pharmacy-clear-filter")));
     EXPECT_EQ(vm->filter(), PharmacyFilter::all);
-
-    // Ctrl+F reaches the search.
-    part<QWidget>(QStringLiteral("pharmacy-filter-all"))->setFocus();
-    EXPECT_TRUE(ShortcutDispatcher::isBound(dashboard, QKeyCombination(Qt::ControlModifier, Qt::Key_F)));
 }
 
 TEST_F(PharmacyDashboardTest, LayoutByWidthHeightAndTextScale) {

@@ -209,3 +209,23 @@ TEST_F(PharmacyPageTest, AnotherStoreViewModelStartsAfreshAndTheViewModelGoesWit
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PharmacyPageTest, TheShellShowsThePageAndCtrlFReachesTheSearch) {
+    StoreViewModel* store = experienceStore();
+    store->navigate(ModuleKey::pharmacy);
+    ShellWindow& shell = open(store);
+    ASSERT_NE(shell.part<PharmacyPage>(QStringLiteral("pharmacy-page")), nullptr);
+    shell.shell->setFocus();
+    press(Qt::Key_F, Qt::ControlModifier);
+    auto* search = shell.part<SearchField>(QStringLiteral("pharmacy-search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), search->lineEdit());
+    // Typed letters reach the queue's search.
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("EXP-RX-2"));
+    ShellWindow::settle();
+    EXPECT_EQ(shell.part<PharmacyPage>(QStringLiteral("pharmacy-page"))->viewModel()->visibleTasks().size(), 1);
+}
+
+} // namespace

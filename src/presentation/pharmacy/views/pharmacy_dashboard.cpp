@@ -5,7 +5,6 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
-#include "presentation/shell/views/shortcut_dispatcher.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -103,11 +102,6 @@ PharmacyDashboard::PharmacyDashboard(PharmacyViewModel* viewModel, OnDispense on
     if (vm_) {
         connect(vm_, &PharmacyViewModel::changed, this, [this] { sync(); });
     }
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] {
-        if (search_) {
-            search_->focusField();
-        }
-    });
     build();
 }
 

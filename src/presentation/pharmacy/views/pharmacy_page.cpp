@@ -8,6 +8,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
+#include "presentation/shell/views/shortcut_dispatcher.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,6 +23,12 @@ PharmacyPage::PharmacyPage(StoreViewModel* store, std::shared_ptr<Clock> clock, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     attach();
+    // Ctrl+F reaches the queue's search also when the focus is outside the page.
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] {
+        if (dashboard_ && dashboard_->searchField()) {
+            dashboard_->searchField()->focusField();
+        }
+    });
 }
 
 PharmacyPage::~PharmacyPage() {
