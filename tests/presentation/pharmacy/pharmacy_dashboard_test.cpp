@@ -11,6 +11,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace pharmacy_testing;
@@ -267,6 +269,22 @@ TEST_F(PharmacyDashboardTest, LayoutByWidthHeightAndTextScale) {
             EXPECT_EQ(part(QStringLiteral("pharmacy-detail-scroll-S1")), nullptr);
         }
         EXPECT_EQ(part(QStringLiteral("pharmacy-art")) != nullptr, c.size.width() >= 900 || !dashboard->wideToolbar());
+    }
+    // Too narrow for the tabs: they scroll sideways, whole, and the wheel moves them.
+    {
+        ScopedTextScale larger(1.4);
+        show<PharmacyDashboard>([this] { return new PharmacyDashboard(vm, {}, clock); }, {440, 700});
+        auto* strip = part<QScrollArea>(QStringLiteral("pharmacy-tabs"));
+        ASSERT_NE(strip, nullptr);
+        QWidget* completed = part(QStringLiteral("pharmacy-filter-completed"));
+        EXPECT_GT(strip->widget()->width(), strip->viewport()->width());
+        EXPECT_EQ(completed->width(), completed->sizeHint().width());
+        QWheelEvent wheel(QPointF(10, 10), strip->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -240),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip->viewport(), &wheel);
+        EXPECT_GT(strip->horizontalScrollBar()->value(), 0);
+        pageWindow->shoot(QStringLiteral("pharmacy-narrow-tabs"));
+        pageWindow.reset();
     }
     {
         ScopedTextScale large(1.6);

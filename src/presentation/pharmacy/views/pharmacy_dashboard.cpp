@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace PharmacyText;
 using namespace pharmacy_detail;
@@ -62,6 +63,47 @@ QWidget* rule(Qt::Orientation orientation) {
     }
     return line;
 }
+
+// The status tabs in a row that scrolls sideways when it is wider than its room: by the wheel
+// (the bar has no room for a scroll bar) and to the tab that takes the focus.
+class TabStrip : public QScrollArea {
+public:
+    explicit TabStrip(QWidget* content) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        setWidget(content);
+        content->setAutoFillBackground(false);
+        setFixedHeight(content->sizeHint().height());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        for (QWidget* child : content->findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    bool canScroll() const { return horizontalScrollBar()->maximum() > 0; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        if (step == 0 || !canScroll()) {
+            event->ignore();
+            return;
+        }
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+        event->accept();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* tab = qobject_cast<QWidget*>(watched)) {
+                ensureWidgetVisible(tab, 8, 0);
+            }
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 // Takes `widget` out of the tree at once and deletes it later: it may hold the button whose
 // press is being handled.
@@ -219,13 +261,8 @@ QWidget* PharmacyDashboard::buildToolbar() {
         tabs_.append(tab);
     }
     tabsRow->addStretch(1);
-    QScrollArea* tabs = scroller(tabsBox, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
+    auto* tabs = new TabStrip(tabsBox);
     tabs->setObjectName(QStringLiteral("pharmacy-tabs"));
-    tabs->setWidgetResizable(true);
-    tabs->setFixedHeight(tabsBox->sizeHint().height());
-    tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Sideways by the wheel too: the bar has no room for a scroll bar.
-    tabsBox->setMinimumWidth(tabsBox->sizeHint().width());
 
     auto* info = new QLabel;
     info->setObjectName(QStringLiteral("pharmacy-info"));

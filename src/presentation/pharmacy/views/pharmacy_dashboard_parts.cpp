@@ -324,7 +324,8 @@ QLabel* selectable(const QString& text, QWidget* parent = nullptr) {
     return value;
 }
 
-QLabel* glyph(char16_t code, const QColor& color, int size, QWidget* parent = nullptr) {
+QLabel* glyph(char16_t code, const QColor& color, int baseSize, QWidget* parent = nullptr) {
+    const int size = TextScale::pixels(baseSize); // beside text, the icon grows with it
     auto* icon = new QLabel(parent);
     icon->setPixmap(BrandIcons::pixmap(code, color, size, 2.0));
     icon->setFixedSize(size, size);
