@@ -265,6 +265,16 @@ TEST_F(PharmacyDashboardTest, LayoutByWidthHeightAndTextScale) {
         if (c.twoPane) {
             EXPECT_EQ(part(QStringLiteral("pharmacy-queue-panel"))->width(), c.queue);
             EXPECT_NE(part(QStringLiteral("pharmacy-detail-scroll-S1")), nullptr);
+            // The dock stands at the foot of the detail pane; the trace labels fit their column.
+            QWidget* pane = part(QStringLiteral("pharmacy-detail-panel"));
+            QWidget* dock = part(QStringLiteral("pharmacy-action-dock"));
+            const int dockBottom = dock->mapTo(pane, QPoint(0, dock->height())).y();
+            EXPECT_GE(dockBottom, pane->height() - 24);
+            EXPECT_LE(dockBottom, pane->height());
+            for (auto* label : pane->findChildren<QLabel*>(QStringLiteral("pharmacy-trace-label"))) {
+                EXPECT_EQ(label->width(), 94);
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 94) << label->text().toStdString();
+            }
         } else {
             EXPECT_EQ(part(QStringLiteral("pharmacy-detail-scroll-S1")), nullptr);
         }

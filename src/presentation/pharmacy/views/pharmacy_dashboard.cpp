@@ -341,6 +341,7 @@ QWidget* PharmacyDashboard::buildQueue() {
         },
         nullptr, trailing);
     search_->setObjectName(QStringLiteral("pharmacy-search"));
+    search_->lineEdit()->setToolTip(kSearchHint); // the hint is cut in the narrowest queue
     if (vm_) {
         search_->setText(vm_->search());
     }

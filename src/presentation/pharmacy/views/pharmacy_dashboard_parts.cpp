@@ -50,6 +50,8 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return task.petName + QStringLiteral(" · ") + task.ownerName + QStringLiteral("，") + task.title +
                QStringLiteral("，") + label(stage);
+    case Qt::AccessibleDescriptionRole:
+        return task.id == selectedId_ ? QStringLiteral("已选中") : QString();
     default:
         return {};
     }
