@@ -122,6 +122,54 @@ TEST_F(LoginPageTest, WideLayoutShowsTheWelcomePaneAndCompactShowsTheBrandRow) {
     EXPECT_FALSE(page->isWide());
 }
 
+// The welcome pane is one picture; screen readers find its pieces by name where they are
+// painted, also when a short window leaves the artwork less room.
+TEST_F(LoginPageTest, WelcomePaneNamesItsPiecesWhereTheyArePainted) {
+    for (const QSize size : {QSize(1080, 760), QSize(1000, 520)}) {
+        open(size);
+        ASSERT_TRUE(page->isWide());
+        WelcomePane* pane = page->welcomePane();
+        const QList<QWidget*> parts = pane->readableParts();
+        ASSERT_TRUE(spinUntil([&] { return !parts.last()->geometry().isEmpty(); }));
+
+        QStringList names;
+        for (QWidget* part : parts) {
+            names << part->accessibleName();
+            EXPECT_TRUE(pane->rect().adjusted(WelcomePane::kPadding, WelcomePane::kPadding, -WelcomePane::kPadding,
+                                              -WelcomePane::kPadding)
+                            .contains(part->geometry()))
+                << size.height() << " " << part->accessibleName().toStdString();
+        }
+        EXPECT_EQ(names, QStringList({LoginPageText::kBrandName, LoginPageText::kBrandLine, LoginPageText::kHeadline,
+                                      LoginPageText::kTagline, QStringLiteral("brand/duo-welcome"),
+                                      LoginPageText::kFeatureRetail, LoginPageText::kFeatureReception,
+                                      LoginPageText::kFeaturePharmacy}));
+        // Top to bottom: brand row, headline, tagline, artwork, chips.
+        for (int i : {2, 3, 4, 5}) {
+            EXPECT_GE(parts[i]->geometry().top(), parts[i - 1]->geometry().bottom()) << i;
+        }
+        const QRect art = parts[4]->geometry();
+        EXPECT_EQ(art.height() < WelcomePane::kArtHeight, size.height() < 600) << size.height();
+        EXPECT_NEAR(art.width() * WelcomePane::kArtHeight, art.height() * WelcomePane::kArtWidth, WelcomePane::kArtWidth);
+    }
+}
+
+TEST_F(LoginPageTest, HiddenPartsAreMadeWhenTheyFirstShow) {
+    open({1080, 760});
+    EXPECT_TRUE(page->compactBrandRow()->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(page->errorNote(), nullptr);
+    EXPECT_EQ(page->noticeNote(), nullptr);
+
+    page->resize(760, 600);
+    EXPECT_NE(page->compactBrandRow()->findChild<BrandArt*>(), nullptr);
+    EXPECT_TRUE(page->compactBrandRow()->isVisible());
+
+    type(page->organizationField(), QStringLiteral("棠栖宠物"));
+    typeAndSubmit(QStringLiteral("ab"), QStringLiteral("pw-1234"));
+    ASSERT_NE(page->errorNote(), nullptr);
+    EXPECT_TRUE(page->errorNote()->isVisible());
+}
+
 TEST_F(LoginPageTest, EverythingIsDisabledWhileSigningIn) {
     backend.script(kLogin, {FakeReply::data(tokens()).after(300ms)});
     open();
@@ -282,7 +330,7 @@ TEST_F(LoginPageTest, Gallery) {
         QSize size;
         const char* name;
     };
-    for (const Shot& shot : {Shot{{1080, 760}, "wide"}, Shot{{760, 600}, "compact"}}) {
+    for (const Shot& shot : {Shot{{1080, 760}, "wide"}, Shot{{760, 600}, "compact"}, Shot{{1000, 520}, "short"}}) {
         if (vm->qrMode()) {
             vm->showPassword();
         }

@@ -29,9 +29,6 @@ QColor pageBackground() { return QColor(0xEC, 0xF1, 0xF8); } // light blue-grey
 constexpr int kQrSide = 176;
 constexpr int kQrPadding = 12;
 constexpr int kQrPlaceholderHeight = 200;
-constexpr int kArtWidth = 360;
-constexpr int kArtHeight = 230;
-constexpr int kWelcomePadding = 32;
 constexpr int kFieldHeight = 44;
 // The form's scroll area stays this far inside the card, clear of its rounded corners.
 constexpr int kPaneInset = 12;
@@ -39,26 +36,38 @@ constexpr int kPaneInsetRight = 6;
 constexpr int kCardShadowSpread = 18;
 constexpr int kCardShadowOffset = 6;
 
-// A scroll area that shows whatever lies behind it and only scrolls vertically. Its content is
-// made inside its viewport (scrollContent) and handed over once built (setScrollContent), so
-// that no finished tree is moved under a new parent and styled again.
-QScrollArea* transparentScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
+// The form's scroll area: it shows whatever lies behind it and only scrolls vertically. Its
+// content is made inside its viewport, hidden, and handed over when the area is first shown,
+// at the size it will have: handed over earlier, the whole form would be measured at the area's
+// default size first, and again at its own.
+class FormScroll : public QScrollArea {
+public:
+    explicit FormScroll(QWidget* parent) : QScrollArea(parent), content_(new QWidget(viewport())) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        content_->hide();
+    }
 
-QWidget* scrollContent(QScrollArea* scroll) { return new QWidget(scroll->viewport()); }
+    QWidget* content() const { return content_; }
 
-void setScrollContent(QScrollArea* scroll, QWidget* content) {
-    scroll->setWidget(content);
-    // setWidget turns the content's background filling on.
-    content->setAutoFillBackground(false);
-}
+protected:
+    void showEvent(QShowEvent* event) override {
+        QScrollArea::showEvent(event);
+        if (widget() == nullptr) {
+            // Sized first, the content is not measured at its size hint by setWidget.
+            content_->resize(viewport()->size());
+            setWidget(content_);
+            // setWidget turns the content's background filling on.
+            content_->setAutoFillBackground(false);
+        }
+    }
+
+private:
+    QWidget* content_;
+};
 
 QLineEdit* makeField(const QString& name, const QString& hint, char16_t glyph, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -100,7 +109,8 @@ LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent
     auto* row = new QHBoxLayout(card_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    welcome_ = buildWelcomePane(card_);
+    welcome_ = new WelcomePane(card_);
+    welcome_->setObjectName(QStringLiteral("login-welcome"));
     row->addWidget(welcome_, 10);
     row->addWidget(buildFormPane(card_), 12);
 
@@ -116,59 +126,13 @@ LoginPage::LoginPage(AuthViewModel* viewModel, QWidget* parent) : QWidget(parent
         connect(viewModel_, &AuthViewModel::changed, this, &LoginPage::sync);
     }
     sync();
-    arrange();
+    // Laid out when it is first resized, at the latest just before it shows.
 }
 
 LoginPage::~LoginPage() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Building
-
-QWidget* LoginPage::buildWelcomePane(QWidget* parent) {
-    auto* backdrop = new WelcomeBackdrop(parent);
-    backdrop->setObjectName(QStringLiteral("login-welcome"));
-    auto* outer = new QVBoxLayout(backdrop);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    QScrollArea* scroll = transparentScroll(backdrop);
-    auto* content = scrollContent(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kWelcomePadding, kWelcomePadding, kWelcomePadding, kWelcomePadding);
-    column->setSpacing(0);
-    column->addWidget(makeBrandRow(content));
-    column->addStretch(1);
-
-    auto* headline = Brand::label(QString(), 34, QFont::ExtraBold, BrandColors::textPrimary(), content);
-    headline->setTextFormat(Qt::RichText);
-    const QStringList lines = LoginPageText::kHeadline.split(QLatin1Char('\n'));
-    headline->setText(QStringLiteral("%1<br><span style=\"color:%2\">%3</span>")
-                          .arg(lines.value(0).toHtmlEscaped(), BrandColors::primary().name(),
-                               lines.value(1).toHtmlEscaped()));
-    headline->setAccessibleName(LoginPageText::kHeadline);
-    column->addWidget(headline);
-    column->addSpacing(14);
-    auto* tagline = Brand::label(LoginPageText::kTagline, 14, QFont::Normal, QColor(0x47, 0x55, 0x69), content);
-    tagline->setWordWrap(true);
-    column->addWidget(tagline);
-    column->addSpacing(20);
-    auto* art = new BrandArt(QStringLiteral("brand/duo-welcome"), kArtWidth, kArtHeight, content);
-    art->setObjectName(QStringLiteral("login-welcome-art"));
-    column->addWidget(art, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-
-    auto* chips = new QWidget(content);
-    auto* flow = new FlowLayout(chips, 8, 8);
-    for (const auto& [glyph, text] : {std::pair{KitIcons::kShoppingBag, LoginPageText::kFeatureRetail},
-                                      std::pair{KitIcons::kCalendarMonth, LoginPageText::kFeatureReception},
-                                      std::pair{KitIcons::kMedication, LoginPageText::kFeaturePharmacy}}) {
-        flow->addWidget(new StatusPill(glyph, text, BrandColors::primary(), StatusPill::Look::light, chips));
-    }
-    column->addWidget(chips);
-
-    setScrollContent(scroll, content);
-    outer->addWidget(scroll);
-    return backdrop;
-}
 
 QLabel* LoginPage::fieldLabel(const QString& text, QWidget* parent) {
     return Brand::label(text, 13, QFont::DemiBold, BrandColors::textPrimary(), parent);
@@ -180,8 +144,9 @@ QWidget* LoginPage::buildFormPane(QWidget* parent) {
     pane->setObjectName(QStringLiteral("login-form-pane"));
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(0, kPaneInset, kPaneInsetRight, kPaneInset);
-    formScroll_ = transparentScroll(pane);
-    formContent_ = scrollContent(formScroll_);
+    auto* scroll = new FormScroll(pane);
+    formScroll_ = scroll;
+    formContent_ = scroll->content();
     formMargins_ = new QHBoxLayout(formContent_);
     formMargins_->setSpacing(0);
 
@@ -197,7 +162,8 @@ QWidget* LoginPage::buildFormPane(QWidget* parent) {
     formMargins_->addStretch(1);
 
     form->addStretch(1);
-    compactBrand_ = makeBrandRow(column);
+    // The compact layout's brand row is filled when it first shows.
+    compactBrand_ = new QWidget(column);
     compactBrand_->setObjectName(QStringLiteral("login-compact-brand"));
     form->addWidget(compactBrand_);
     form->addSpacing(0);
@@ -242,19 +208,10 @@ QWidget* LoginPage::buildFormPane(QWidget* parent) {
     form->addWidget(passwordForm_);
     // The QR panel follows the password form; it is made when the page first shows it.
 
-    // Messages; their space goes with them when there are none. Hidden until sync() has one to
-    // show, so that nothing is measured for them meanwhile.
+    // Messages; their space goes with them when there are none. Hidden and empty until sync()
+    // has one to show, so that nothing is made or measured for them meanwhile.
     messages_ = new QWidget(column);
     messages_->hide();
-    auto* messages = new QVBoxLayout(messages_);
-    messages->setContentsMargins(0, 12, 0, 0);
-    messages->setSpacing(8);
-    error_ = new Note(QString(), true, messages_);
-    error_->setObjectName(QStringLiteral("login-error"));
-    messages->addWidget(error_);
-    notice_ = new Note(QString(), true, messages_);
-    notice_->setObjectName(QStringLiteral("login-notice"));
-    messages->addWidget(notice_);
     form->addWidget(messages_);
 
     // The experience store.
@@ -288,7 +245,6 @@ QWidget* LoginPage::buildFormPane(QWidget* parent) {
     });
     connect(qrTab_, &QAbstractButton::clicked, this, [this] { requestQr(); });
 
-    setScrollContent(formScroll_, formContent_);
     paneLayout->addWidget(formScroll_);
     return pane;
 }
@@ -335,6 +291,27 @@ QWidget* LoginPage::buildPasswordForm(QWidget* parent) {
     connect(visibility_, &QAction::triggered, this, [this] { setObscurePassword(!obscurePassword_); });
     setObscurePassword(true);
     return panel;
+}
+
+void LoginPage::ensureNotes() {
+    if (error_ != nullptr) {
+        return;
+    }
+    auto* messages = new QVBoxLayout(messages_);
+    messages->setContentsMargins(0, 12, 0, 0);
+    messages->setSpacing(8);
+    error_ = new Note(QString(), true, messages_);
+    error_->setObjectName(QStringLiteral("login-error"));
+    messages->addWidget(error_);
+    notice_ = new Note(QString(), true, messages_);
+    notice_->setObjectName(QStringLiteral("login-notice"));
+    messages->addWidget(notice_);
+}
+
+void LoginPage::ensureCompactBrand() {
+    if (compactBrand_->layout() == nullptr) {
+        fillBrandRow(compactBrand_);
+    }
 }
 
 void LoginPage::ensureQrPanel() {
@@ -457,17 +434,23 @@ void LoginPage::sync() {
     }
 
     const QString errorText = vm.error().value_or(QString());
-    error_->setText(errorText);
-    error_->setVisible(!errorText.isEmpty());
-    if (!errorText.isEmpty() && errorText != shownError_) {
-        // Read out by screen readers whenever a new message appears.
-        QAccessibleEvent alert(error_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
+    const bool hasNotice = vm.notice().has_value();
+    if (!errorText.isEmpty() || hasNotice) {
+        ensureNotes();
+    }
+    if (error_ != nullptr) {
+        error_->setText(errorText);
+        error_->setVisible(!errorText.isEmpty());
+        if (!errorText.isEmpty() && errorText != shownError_) {
+            // Read out by screen readers whenever a new message appears.
+            QAccessibleEvent alert(error_, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+        notice_->setText(vm.notice().value_or(QString()));
+        notice_->setVisible(hasNotice);
     }
     shownError_ = errorText;
-    notice_->setText(vm.notice().value_or(QString()));
-    notice_->setVisible(vm.notice().has_value());
-    messages_->setVisible(!errorText.isEmpty() || vm.notice().has_value());
+    messages_->setVisible(!errorText.isEmpty() || hasNotice);
 
     experience_->setOnPressed(busy ? std::function<void()>() : [this] {
         if (viewModel_) {
@@ -513,6 +496,9 @@ void LoginPage::arrange() {
     cardRect.moveCenter(available.center());
     card_->setGeometry(cardRect);
 
+    if (!wide_) {
+        ensureCompactBrand();
+    }
     welcome_->setVisible(wide_);
     compactBrand_->setVisible(!wide_);
     // Space between the compact brand row and the title.
@@ -530,11 +516,8 @@ void LoginPage::arrange() {
     formMargins_->setContentsMargins(side, 22 - kPaneInset, side - kPaneInsetRight, 22 - kPaneInset);
 
     // The picture keeps its proportions and shrinks only when the pane is narrower than it.
-    if (auto* art = welcome_->findChild<BrandArt*>(QStringLiteral("login-welcome-art"))) {
-        const int room = cardSize.width() * 10 / 22 - 2 * kWelcomePadding;
-        const qreal scale = qBound(0.4, room / qreal(kArtWidth), 1.0);
-        art->setFixedSize(qRound(kArtWidth * scale), qRound(kArtHeight * scale));
-    }
+    const int room = cardSize.width() * 10 / 22 - 2 * WelcomePane::kPadding;
+    welcome_->setArtScale(room / qreal(WelcomePane::kArtWidth));
     update();
 }
 

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QrCodeView;
+class WelcomePane;
 
 // The texts and the widget names of the login page.
 namespace LoginPageText {
@@ -78,7 +79,7 @@ public:
     bool obscuresPassword() const noexcept { return obscurePassword_; }
 
     // Parts the tests press and read. The QR panel and its parts exist once the page has shown
-    // the QR mode (null before).
+    // the QR mode, the two notes once it has shown a message (null before).
     QLineEdit* organizationField() const { return organization_; }
     QLineEdit* usernameField() const { return username_; }
     QLineEdit* passwordField() const { return password_; }
@@ -92,7 +93,7 @@ public:
     QWidget* qrPlaceholder() const { return qrPlaceholder_; }
     QWidget* passwordForm() const { return passwordForm_; }
     QWidget* qrPanel() const { return qrPanel_; }
-    QWidget* welcomePane() const { return welcome_; }
+    WelcomePane* welcomePane() const { return welcome_; }
     QWidget* compactBrandRow() const { return compactBrand_; }
     Note* errorNote() const { return error_; }
     Note* noticeNote() const { return notice_; }
@@ -103,11 +104,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* buildWelcomePane(QWidget* parent);
     QWidget* buildFormPane(QWidget* parent);
     QWidget* buildPasswordForm(QWidget* parent);
     QWidget* buildQrPanel(QWidget* parent);
     void ensureQrPanel();
+    void ensureNotes();
+    void ensureCompactBrand();
     QLabel* fieldLabel(const QString& text, QWidget* parent);
 
     void sync();
@@ -125,7 +127,7 @@ private:
     QPointer<QWidget> focusBeforeBusy_;
 
     LoginCard* card_ = nullptr;
-    QWidget* welcome_ = nullptr;
+    WelcomePane* welcome_ = nullptr;
     QScrollArea* formScroll_ = nullptr;
     QWidget* formContent_ = nullptr;
     QBoxLayout* formMargins_ = nullptr;

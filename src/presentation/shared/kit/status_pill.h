@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 // A short text on a pill with round ends, after an icon when it has one. Two looks:
 // - status: the text in small bold type in `color` on an 8 % tint of it (an order's state, a
@@ -28,6 +31,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // A pill of the light look painted where there is no widget (a picture drawn on a worker
+    // thread): its size in `font` and the pill itself. Values only, safe on any thread.
+    static QSize lightSize(char16_t glyph, const QString& text, const QFont& font);
+    static void paintLight(QPainter& painter, const QRect& rect, char16_t glyph, const QString& text,
+                           const QColor& color, const QFont& font);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -41,6 +50,10 @@ private:
         int icon;
         int gap;
     };
+    static Box boxOf(Look look);
+    static QSize sizeOf(const Box& box, char16_t glyph, const QString& text, const QFont& font);
+    static void paint(QPainter& painter, const QRect& rect, const Box& box, char16_t glyph, const QString& text,
+                      const QColor& color, Look look, const QFont& font);
 
     QString text_;
     QColor color_;
