@@ -3,11 +3,14 @@
 #include "core/foundation/detached_task.h"
 #include "presentation/printing/views/receipt_print_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/text_scale.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -27,8 +30,25 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A drop-down that cuts its shown value with an ellipsis where the style would clip it.
+class ElidingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 QComboBox* dropDown(const QString& name, const QString& accessibleName, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ElidingComboBox(parent);
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
     box->setFont(Brand::font(14));
@@ -121,7 +141,8 @@ ReceiptPrintForm::ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* pa
     taskNote_ = new Note(QString(), true, taskBox_);
     taskNote_->setObjectName(QStringLiteral("receipt-print-task"));
     taskColumn->addWidget(taskNote_);
-    auto* taskRow = new QHBoxLayout;
+    // Side by side; one above the other when large text would break the labels.
+    auto* taskRow = new QBoxLayout(TextScale::isLarge() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     taskRow->setSpacing(10);
     query_ = new ActionButton(ActionButtonSpec{.label = kQuery, .icon = KitIcons::kRefresh,
                                                .style = ActionStyle::secondary, .expand = true},
@@ -135,14 +156,14 @@ ReceiptPrintForm::ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* pa
     taskColumn->addLayout(taskRow);
     column->addWidget(taskBox_);
 
+    errorNote_ = new Note(QString(), true, this);
+    errorNote_->setObjectName(QStringLiteral("receipt-print-error"));
+    column->addWidget(errorNote_);
     discard_ = new ActionButton(
         ActionButtonSpec{.label = kDiscard, .icon = kDiscardGlyph, .style = ActionStyle::neutral, .expand = true}, this);
     discard_->setObjectName(QStringLiteral("receipt-print-discard"));
     column->addWidget(discard_);
 
-    errorNote_ = new Note(QString(), true, this);
-    errorNote_->setObjectName(QStringLiteral("receipt-print-error"));
-    column->addWidget(errorNote_);
 
     footer_ = new QWidget;
     auto* footerRow = new QHBoxLayout(footer_);
@@ -225,6 +246,7 @@ void ReceiptPrintForm::syncDevices() {
         }
     }
     devices_->setCurrentIndex(indexOfId(shownDevices_, chosenDevice_));
+    devices_->setToolTip(devices_->currentText());
 }
 
 void ReceiptPrintForm::syncTemplates() {
@@ -237,6 +259,7 @@ void ReceiptPrintForm::syncTemplates() {
         }
     }
     templates_->setCurrentIndex(indexOfId(shownTemplates_, chosenTemplate_));
+    templates_->setToolTip(templates_->currentText());
 }
 
 void ReceiptPrintForm::sync() {
@@ -259,7 +282,13 @@ void ReceiptPrintForm::sync() {
     syncTemplates();
     devices_->setEnabled(!isLocked);
     templates_->setEnabled(!isLocked);
-    reason_->setReadOnly(isLocked);
+    if (reason_->isReadOnly() != isLocked) {
+        reason_->setReadOnly(isLocked);
+        // Read only looks it: the fill and text of a disabled field, the text still selectable.
+        reason_->setStyleSheet(isLocked ? QStringLiteral("QLineEdit { background: %1; color: %2; }")
+                                              .arg(KitColors::disabledFill().name(), BrandColors::textSecondary().name())
+                                        : QString());
+    }
 
     noDevices_->setVisible(vm && vm->devices().isEmpty());
     attemptNote_->setVisible(attempt.has_value());
