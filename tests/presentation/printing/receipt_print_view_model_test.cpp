@@ -3,7 +3,9 @@
 #include "core/foundation/detached_task.h"
 #include "data/repositories/tarnel_client_texts.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -270,4 +272,46 @@ TEST_F(ReceiptPrintFixture, BusyCallsAreDroppedAndNothingIsSentOrNotifiedOnceDis
     EXPECT_EQ(backend.countOf(kSubmit), 0) << "the queued task is not submitted after disposal";
     EXPECT_FALSE(watched) << "deleted later";
     EXPECT_EQ(changes.size(), before);
+}
+
+// The child half of the kill test below: prints against a back end that holds its reply.
+TEST(ReceiptPrintCrash, ChildPrintsAndWaitsToBeKilled) {
+    const QString folderPath = qEnvironmentVariable("MOVIK_PRINT_CHILD_FOLDER");
+    const QString root = qEnvironmentVariable("MOVIK_PRINT_CHILD_BACKEND");
+    if (folderPath.isEmpty() || root.isEmpty()) {
+        GTEST_SKIP() << "runs only as the child of ARequestOnDiskSurvivesAKillWhileThePrintIsOnItsWay";
+    }
+    auto client = TarnelClient::create(root + QStringLiteral("/admin-api"), 60s);
+    client->setTokens(Json{{"accessToken", "a1"}, {"refreshToken", "r1"}});
+    auto store = std::make_shared<PreferencesOnlineAttemptStore>(
+        std::make_shared<PreferencesStore>(folderPath),
+        PreferencesOnlineAttemptStore::scopeFor(root + QStringLiteral("/admin-api"), QStringLiteral("1"),
+                                                QStringLiteral("42")));
+    auto* viewModel = new ReceiptPrintViewModel(store, TarnelOnlineOrderRepository::create(client), kStoreId);
+    runTask(viewModel->prepare(kOrderId, PrintScene::kCashier));
+    QCoro::Task<void> printing = viewModel->submit(QStringLiteral("D-80"), QStringLiteral("T-80"), QStringLiteral("补打"));
+    spinFor(60s);
+    FAIL() << "should have been killed";
+}
+
+TEST_F(ReceiptPrintFixture, ARequestOnDiskSurvivesAKillWhileThePrintIsOnItsWay) {
+    backend.script(kPrint, {FakeReply::data(task("77", "PENDING", "k")).after(60s)});
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOVIK_PRINT_CHILD_FOLDER"), folder.path());
+    environment.insert(QStringLiteral("MOVIK_PRINT_CHILD_BACKEND"), backend.rootUrl());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ReceiptPrintCrash.ChildPrintsAndWaitsToBeKilled")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(backend.waitForRequests(kPrint, 1, 60s)) << child.readAll().constData();
+    child.kill(); // SIGKILL: nothing of the child runs any more
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    runTask(vm->prepare(kOrderId, PrintScene::kCashier));
+    ASSERT_TRUE(vm->attempt());
+    EXPECT_EQ(vm->attempt()->requestKey, keyOf(backend.requestsTo(kPrint).at(0)));
+    EXPECT_EQ(vm->attempt()->deviceId, QStringLiteral("D-80"));
 }
