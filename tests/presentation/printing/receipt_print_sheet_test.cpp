@@ -206,6 +206,23 @@ TEST_F(ReceiptPrintSheetTest, ARefusedRequestIsDiscardedAfterConfirmation) {
     EXPECT_FALSE(form->discardButton()->isVisibleTo(form));
 }
 
+TEST_F(ReceiptPrintSheetTest, NoSheetOpensOnAnotherOrdersStateWhileTheViewModelIsBusy) {
+    backend.script(kPrint, {FakeReply::data(task("77", "PENDING", "k")).after(400ms)});
+    runTask(vm->prepare(QStringLiteral("2002"), PrintScene::kCashier));
+    runDetached("test-print", vm->submit(QStringLiteral("D-80"), QStringLiteral("T-80"), QStringLiteral("补打")));
+    ASSERT_TRUE(backend.waitForRequests(kPrint, 1));
+    runTask(showReceiptPrint(page, vm, PrintScene::kCashier, kOrderId));
+    EXPECT_EQ(topSheet(), nullptr) << "the sheet would have printed order 2002";
+    ASSERT_TRUE(spinUntil([this] { return !vm->busy(); }));
+
+    // A page that went away while the view model prepared opens nothing either.
+    runDetached("test-open", showReceiptPrint(page, vm, PrintScene::kCashier, kOrderId));
+    delete page.data();
+    ASSERT_TRUE(spinUntil([this] { return !vm->busy(); }));
+    testing_support::spinFor(50ms);
+    EXPECT_EQ(SheetHost::find(window.get())->top(), nullptr);
+}
+
 TEST_F(ReceiptPrintSheetTest, Gallery) {
     // Each state is opened afresh at each size: the kit takes its fonts at the text scale of the
     // moment a component is made.
