@@ -377,3 +377,10 @@ QCoro::Task<void> showReceiptPrint(QWidget* page, ReceiptPrintViewModel* viewMod
     QCoro::Task<std::optional<QVariant>> showing = sheetDialog(caller, form, title, form->footer());
     co_await std::move(showing);
 }
+
+void showCashierReceiptReprint(QWidget* page, QPointer<ReceiptPrintViewModel> viewModel, QString tradeOrderId) {
+    if (!page || !viewModel || viewModel->disposed() || viewModel->busy()) {
+        return;
+    }
+    runDetached("receipt reprint", showReceiptPrint(page, viewModel, PrintScene::kCashier, std::move(tradeOrderId)));
+}

@@ -88,3 +88,7 @@ private:
 // Prepares `viewModel` for `orderId` and `scene`, then, when `page` is still there, opens the
 // sheet ("补打收银小票" for "CASHIER", else "云打印试打") over it; completes when it closes.
 QCoro::Task<void> showReceiptPrint(QWidget* page, ReceiptPrintViewModel* viewModel, QString scene, QString orderId);
+
+// What a page's "补打收银小票" does for a back-end trade order: opens the sheet with scene
+// "CASHIER" over `page`, unless the view model is gone or busy (the button is disabled then).
+void showCashierReceiptReprint(QWidget* page, QPointer<ReceiptPrintViewModel> viewModel, QString tradeOrderId);
