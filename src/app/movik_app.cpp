@@ -8,6 +8,7 @@
 #include "data/devices/windows_alipay_tap_reader.h"
 #include "core/foundation/detached_task.h"
 #include "data/repositories/experience_shop_repository.h"
+#include "data/repositories/preferences_online_attempt_store.h"
 #include "data/repositories/preferences_payment_lookup_store.h"
 #include "data/repositories/preferences_store.h"
 #include "data/repositories/sqlite_organization_store.h"
@@ -15,6 +16,7 @@
 #include "data/repositories/tarnel_cashier_repository.h"
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_hospital_appointment_repository.h"
+#include "data/repositories/tarnel_online_order_repository.h"
 #include "data/repositories/tarnel_prescription_repository.h"
 #include "data/repositories/tarnel_payment_repository.h"
 #include "data/repositories/tarnel_shop_repository.h"
@@ -24,6 +26,7 @@
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
+#include "presentation/printing/viewmodels/receipt_print_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
@@ -190,6 +193,13 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         // nothing until the appointments module is opened.
         appointments_.set(new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client_), store.id,
                                                            services_.clock, this));
+        if (flags_.receiptPrint) {
+            // The receipt print: its own print-attempt store on the operator scope (it sees the
+            // records the platform orders' store sees) and its own repository; not started here.
+            receiptPrint_.set(new ReceiptPrintViewModel(
+                std::make_shared<PreferencesOnlineAttemptStore>(services_.preferences, operatorScope()),
+                TarnelOnlineOrderRepository::create(client_), store.id, this));
+        }
         // Collection: the recovery id is kept for this back end, tenant, operator and store.
         auto recovery = std::make_shared<PreferencesPaymentLookupStore>(
             services_.preferences, config_.apiBaseUrl, session_->operatorIdentity().id, client_->tenantId(),

@@ -58,4 +58,17 @@ inline constexpr char kWarehouseWorkspace[] = "/movik/warehouse/workspace"; // G
 inline constexpr char kWarehouseDocument[] = "/movik/warehouse/document";   // GET
 inline constexpr char kWarehouseAction[] = "/movik/warehouse/action";       // POST
 inline constexpr char kWarehouseApproval[] = "/movik/warehouse/approval";   // POST
+
+// Platform orders and cloud print requests.
+inline constexpr char kOnlineOrders[] = "/movik/online/orders";           // GET
+inline constexpr char kOnlineOrder[] = "/movik/online/order";             // GET
+inline constexpr char kOnlineOrderSync[] = "/movik/online/order/sync";    // POST
+inline constexpr char kOnlineShip[] = "/movik/online/ship";               // POST
+inline constexpr char kOnlineReport[] = "/movik/online/report";           // POST, read only
+inline constexpr char kOnlineTasks[] = "/movik/online/tasks";             // GET
+inline constexpr char kOnlineDevices[] = "/movik/online/devices";         // GET
+inline constexpr char kOnlineTemplates[] = "/movik/online/templates";     // GET
+inline constexpr char kOnlinePrint[] = "/movik/online/print";             // POST
+inline constexpr char kOnlineTaskSubmit[] = "/movik/online/task/submit";  // POST
+inline constexpr char kOnlineTaskRefresh[] = "/movik/online/task/refresh"; // POST, read only
 } // namespace BackendPath

@@ -9,6 +9,7 @@
 #include "presentation/cashier/views/payment_verification_page.h"
 #include "presentation/pharmacy/views/pharmacy_page.h"
 #include "presentation/pharmacy/views/prescription_workbench.h"
+#include "presentation/printing/views/receipt_print_sheet.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/reception/views/hospital_appointment_workbench.h"
 #include "presentation/reception/views/reception_page.h"
@@ -100,10 +101,21 @@ QWidget* StoreShell::body(ModuleKey module) {
     switch (shellPageFor(module, context)) {
     case ShellPage::unavailable:
         return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
-    case ShellPage::collectionPage:
-        // "补打收银小票" shows once the receipt print dialog is handed to the page through
-        // CollectionPage::setReceiptReprint; until then a complete order shows its note alone.
-        return new CollectionPage(inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
+    case ShellPage::collectionPage: {
+        auto* page = new CollectionPage(inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
+        // With a receipt print view model a complete order offers "补打收银小票", disabled while
+        // that view model is busy; without one it shows its note alone.
+        if (ReceiptPrintViewModel* receiptPrint = inputs_.receiptPrintViewModel) {
+            const QPointer<ReceiptPrintViewModel> receipt(receiptPrint);
+            page->setReceiptReprint(
+                [receipt](QWidget* from, const QString& tradeOrderId) {
+                    showCashierReceiptReprint(from, receipt, tradeOrderId);
+                },
+                [receipt] { return !receipt || receipt->busy(); });
+            connect(receiptPrint, &ReceiptPrintViewModel::changed, page, &CollectionPage::refreshReprint);
+        }
+        return page;
+    }
     case ShellPage::paymentVerification:
         return new PaymentVerificationPage(inputs_.paymentViewModel);
     case ShellPage::warehouseWorkspace:
