@@ -3,6 +3,7 @@
 
 #include "management_fixture.h"
 
+#include "presentation/customers/views/customers_page.h"
 #include "presentation/management/views/boarding_page.h"
 #include "presentation/management/views/management_pages.h"
 #include "presentation/management/views/reports_page.h"
@@ -36,13 +37,17 @@ TEST_F(StorePagesInShellTest, EachStoreModuleShowsItsPage) {
         if (qobject_cast<BoardingPage*>(page)) return "boarding";
         if (qobject_cast<FollowUpsPage*>(page)) return "followups";
         if (qobject_cast<CatalogPage*>(page)) return "catalog";
+        if (qobject_cast<CustomersPage*>(page)) return "customers";
+        if (qobject_cast<OrdersPage*>(page)) return "orders";
         if (qobject_cast<ModulePlaceholderPage*>(page)) return "placeholder";
         return page ? page->objectName().toStdString() : "none";
     };
     const std::vector<std::pair<ModuleKey, std::string>> cases{
         {ModuleKey::reports, "reports"},     {ModuleKey::shift, "shift"},   {ModuleKey::settings, "settings"},
         {ModuleKey::team, "team"},           {ModuleKey::boarding, "boarding"}, {ModuleKey::followups, "followups"},
-        {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "placeholder"},
+        {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "customers"},
+        {ModuleKey::orders, "orders"},       {ModuleKey::reception, "placeholder"},
+        {ModuleKey::appointments, "placeholder"}, {ModuleKey::pharmacy, "placeholder"},
     };
     for (const auto& [module, kind] : cases) {
         window->shell->navigate(module);
