@@ -3,9 +3,11 @@
 
 #include "management_fixture.h"
 
+#include "core/foundation/app_failure.h"
 #include "core/foundation/detached_task.h"
 #include "presentation/customers/views/customers_page.h"
 #include "presentation/management/views/management_pages.h"
+#include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/workspace_pages.h"
 
@@ -88,6 +90,10 @@ TEST_F(ManagementGallery, OrdersAtTheWideLimitAndTheirBills) {
     auto* page = qobject_cast<OrdersPage*>(window->shell->workspace()->currentPage());
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->shownOrders().isEmpty());
+    // The order number opened for copying, over its line.
+    page->table()->view()->edit(page->table()->model()->index(0, 0));
+    shootShell(QStringLiteral("store-page-orders-copy-number-1280x860"));
+    page->table()->view()->setFocus();
     runDetached("gallery bill", page->showBill(page->shownOrders().first()));
     shootShell(QStringLiteral("store-sheet-order-bill-1280x860"));
     window->sheet()->dismiss();
@@ -126,4 +132,16 @@ TEST_F(ManagementGallery, CustomersWideWithASelectionAndNarrow) {
     shootShell(QStringLiteral("store-page-customers-selected-1440x900"));
     window->resize({900, 760});
     shootShell(QStringLiteral("store-page-customers-narrow-900x760"));
+}
+
+TEST_F(ManagementGallery, OrderRecordsShowingTheStoresStatesThemselves) {
+    auto withReason = std::make_shared<StoreSnapshot>(*shell_testing::liveSnapshot());
+    withReason->unavailable.insert(QStringLiteral("orders"), QStringLiteral("订单读取失败，请稍后重试。"));
+    shop->next = withReason;
+    StoreViewModel* vm = liveStore();
+    show<OrdersPage>([vm] { return new OrdersPage(vm, true); }, {1280, 800});
+    pageWindow->shoot(QStringLiteral("store-page-orders-inside-unavailable-1280x800"));
+    shop->failure = std::make_exception_ptr(AppFailure(QStringLiteral("连接主站超时，请检查网络后重试。")));
+    testing_support::runTask(vm->initialize());
+    pageWindow->shoot(QStringLiteral("store-page-orders-inside-failure-1280x800"));
 }

@@ -271,9 +271,19 @@ public:
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {} // read only
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QRect text = textBox(option.rect, cellAt(index));
+        const WorkspaceCell cell = cellAt(index);
+        const QRect text = textBox(option.rect, cell);
         const int height = editor->sizeHint().height();
-        editor->setGeometry(text.left(), option.rect.center().y() - height / 2 + 1, text.width(), height);
+        int centre = option.rect.center().y();
+        if (!cell.detail.isEmpty()) {
+            // Over the first of the two lines, where paint puts the text.
+            QFont font = view_->font();
+            font.setBold(cell.bold);
+            const QFontMetrics metrics(font);
+            const int lines = metrics.height() + 4 + QFontMetrics(detailFont_).height();
+            centre = text.top() + (text.height() - lines) / 2 + metrics.height() / 2;
+        }
+        editor->setGeometry(text.left(), centre - height / 2 + 1, text.width(), height);
     }
 
 private:
