@@ -137,6 +137,11 @@ TEST_F(CustomersPageTest, AQueryHidesTheSelectionAndClearingItBringsItBack) {
     ASSERT_TRUE(page->selectedCustomer());
     EXPECT_EQ(page->selectedCustomer()->id, QStringLiteral("c1"));
 
+    // From the keyboard: Enter on a focused card selects it.
+    page->ownerCard(QStringLiteral("c3"))->setFocus();
+    QTest::keyClick(page->ownerCard(QStringLiteral("c3")), Qt::Key_Return);
+    EXPECT_EQ(page->selectedCustomer()->id, QStringLiteral("c3"));
+
     // An owner without pets.
     clickCard(page, QStringLiteral("c2"));
     auto* none = page->details()->findChild<EmptyState*>(QStringLiteral("customer-no-pets"));

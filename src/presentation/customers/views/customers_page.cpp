@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -94,6 +95,7 @@ public:
         setObjectName(QStringLiteral("customer-") + customer.id);
         setAccessibleName(customer.name);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus); // Tab reaches the card; Enter or Space selects
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10, 14, 10);
         QPointer<CustomersPage> owner(page);
@@ -123,6 +125,27 @@ protected:
         painter.setPen(QPen(selected_ ? Brand::tint(BrandColors::primary(), 0.35) : BrandColors::border(), 1));
         painter.setBrush(selected_ ? BrandColors::primarySoft() : BrandColors::surface());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            painter.setPen(QPen(BrandColors::primary(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && page_) {
+            page_->select(id_);
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && page_) {
