@@ -47,8 +47,8 @@ TEST_F(StorePagesInShellTest, EachStoreModuleShowsItsPage) {
         {ModuleKey::reports, "reports"},     {ModuleKey::shift, "shift"},   {ModuleKey::settings, "settings"},
         {ModuleKey::team, "team"},           {ModuleKey::boarding, "boarding"}, {ModuleKey::followups, "followups"},
         {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "customers"},
-        {ModuleKey::orders, "orders"},       {ModuleKey::reception, "placeholder"},
-        {ModuleKey::appointments, "placeholder"}, {ModuleKey::pharmacy, "placeholder"},
+        {ModuleKey::orders, "orders"},       {ModuleKey::reception, "reception-page"},
+        {ModuleKey::appointments, "reception-page"}, {ModuleKey::pharmacy, "placeholder"},
     };
     for (const auto& [module, kind] : cases) {
         window->shell->navigate(module);
