@@ -48,7 +48,7 @@ TEST_F(StorePagesInShellTest, EachStoreModuleShowsItsPage) {
         {ModuleKey::team, "team"},           {ModuleKey::boarding, "boarding"}, {ModuleKey::followups, "followups"},
         {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "customers"},
         {ModuleKey::orders, "orders"},       {ModuleKey::reception, "reception-page"},
-        {ModuleKey::appointments, "reception-page"}, {ModuleKey::pharmacy, "placeholder"},
+        {ModuleKey::appointments, "reception-page"}, {ModuleKey::pharmacy, "pharmacy-page"}, {ModuleKey::cashier, "cashier-page"},
     };
     for (const auto& [module, kind] : cases) {
         window->shell->navigate(module);
