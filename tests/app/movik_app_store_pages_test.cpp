@@ -5,16 +5,21 @@
 
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/tarnel_client_texts.h"
+#include "core/foundation/money.h"
+#include "presentation/management/views/orders_page.h"
 #include "presentation/management/views/reports_page.h"
 #include "presentation/management/views/settings_page.h"
 #include "presentation/management/views/team_page.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shell/views/workspace_pages.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace app_testing;
 using testing_support::spinUntil;
@@ -143,4 +148,63 @@ TEST_F(MovikAppStorePagesTest, SignOutFromTheSettingsPageAsksFirst) {
     settle();
     EXPECT_EQ(app->home(), MovikApp::Home::login);
     EXPECT_FALSE(state().session());
+}
+
+// The experience store from the order records to the figures: a seeded bill found and refunded,
+// the reports and the shift summary counting the refund, and sign-out from the settings page.
+TEST_F(MovikAppStorePagesTest, ExperienceOrdersRefundThenFiguresAndShiftSummaryThenSignOut) {
+    start();
+    home<LoginPage>()->experienceButton()->click();
+    settle();
+    ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
+
+    auto* orders = qobject_cast<OrdersPage*>(pageOf(ModuleKey::orders));
+    ASSERT_TRUE(orders);
+    ASSERT_TRUE(orders->isWide());
+    const QList<SaleOrder> seeded = orders->shownOrders();
+    ASSERT_EQ(seeded.size(), 2);
+    QTest::keyClicks(orders->searchField()->lineEdit(), seeded[0].no);
+    settle();
+    ASSERT_EQ(orders->shownOrders().size(), 1);
+    const SaleOrder bill = orders->shownOrders().first();
+
+    // The refund button of the found bill, then the danger confirmation.
+    const QRect refund = orders->table()->actionRect(0, 4, 1);
+    ASSERT_FALSE(refund.isEmpty());
+    QTest::mouseClick(orders->table()->view()->viewport(), Qt::LeftButton, {}, refund.center());
+    settle();
+    SheetHost* host = SheetHost::find(orders);
+    ASSERT_TRUE(host && host->top());
+    EXPECT_EQ(host->top()->title(), QStringLiteral("核对体验退费"));
+    host->top()->findChild<QAbstractButton*>(QStringLiteral("confirm-action"))->click();
+    ASSERT_TRUE(spinUntil([&] { return !state().store()->busy() && !state().store()->loading(); }));
+    settle();
+    ASSERT_EQ(orders->shownOrders().size(), 1);
+    EXPECT_EQ(orders->shownOrders().first().refundPrice, bill.payPrice);
+    EXPECT_EQ(orders->table()->model()->cell(0, 4).actions.size(), 1) << "a refunded bill offers no refund";
+
+    // The figures: every bill paid, the refund, and the net.
+    const qint64 paid = seeded[0].payPrice + seeded[1].payPrice;
+    auto* reports = qobject_cast<ReportsPage*>(pageOf(ModuleKey::reports));
+    ASSERT_TRUE(reports);
+    EXPECT_EQ(textsOf(reports, QStringLiteral("metric-value")),
+              QStringList({money(paid), QStringLiteral("2 笔"), money(bill.payPrice), money(paid - bill.payPrice)}));
+
+    auto* shift = qobject_cast<ReportsPage*>(pageOf(ModuleKey::shift));
+    ASSERT_TRUE(shift);
+    shift->findChild<QAbstractButton*>(QStringLiteral("shift-check-handover"))->click();
+    settle();
+    ASSERT_TRUE(host->top());
+    const QStringList lines = textsOf(host->top(), QStringLiteral("handover-line"));
+    EXPECT_TRUE(lines.join('|').contains(money(bill.payPrice))) << lines.join('|').toStdString();
+    EXPECT_EQ(textsOf(host->top(), QStringLiteral("handover-net")).join(QString()).contains(money(paid - bill.payPrice)), true);
+    host->top()->dismiss();
+    settle();
+
+    QWidget* settings = pageOf(ModuleKey::settings);
+    settings->findChild<QAbstractButton*>(QStringLiteral("settings-logout"))->click();
+    settle();
+    host->top()->findChild<QAbstractButton*>(QStringLiteral("confirm-action"))->click();
+    settle();
+    EXPECT_EQ(app->home(), MovikApp::Home::login);
 }

@@ -148,3 +148,36 @@ TEST_F(KitWorkspaceTable, PictureCellsStandOnTwoLineRowsAndSelectableTextCanBeCo
     EXPECT_EQ(copy->text(), QStringLiteral("6902"));
     EXPECT_EQ(table->model()->cell(2, 1).text, QStringLiteral("6902"));
 }
+
+TEST_F(KitWorkspaceTable, TextButtonsPressThemselvesNotTheRowAndDisabledOnesDoNothing) {
+    int taps = 0;
+    QStringList pressed;
+    WorkspaceTable table({{1, QStringLiteral("订单号")}, {1, QStringLiteral("操作")}}, 2,
+                         [&pressed](int row) {
+                             const QString id = QString::number(row);
+                             return QList<WorkspaceCell>{
+                                 WorkspaceCell(QStringLiteral("SO") + id),
+                                 WorkspaceCell::withActions({{QStringLiteral("查看"), [&pressed, id] { pressed << QStringLiteral("view ") + id; }},
+                                                             {QStringLiteral("退费"), [&pressed, id] { pressed << QStringLiteral("refund ") + id; },
+                                                              row == 0}})};
+                         },
+                         nullptr, [&taps](int) { ++taps; });
+    table.resize(600, 300);
+    table.show();
+    QCoreApplication::processEvents();
+    const auto clickAt = [&](QPoint point) {
+        QTest::mouseClick(table.view()->viewport(), Qt::LeftButton, {}, point);
+        QCoreApplication::processEvents();
+    };
+    clickAt(table.actionRect(1, 1, 0).center());
+    clickAt(table.actionRect(0, 1, 1).center());
+    clickAt(table.actionRect(1, 1, 1).center()); // disabled
+    EXPECT_EQ(pressed, (QStringList{QStringLiteral("view 1"), QStringLiteral("refund 0")}));
+    EXPECT_EQ(taps, 0);
+    // Beside the buttons the row taps as before.
+    const QRect cell = table.view()->visualRect(table.model()->index(1, 1));
+    clickAt(QPoint(cell.right() - 4, cell.center().y()));
+    clickAt(table.view()->visualRect(table.model()->index(0, 0)).center());
+    EXPECT_EQ(taps, 2);
+    EXPECT_TRUE(table.actionRect(0, 0, 0).isEmpty()) << "a text cell has no buttons";
+}

@@ -3,7 +3,11 @@
 
 #include "management_fixture.h"
 
+#include "core/foundation/app_failure.h"
+#include "core/foundation/detached_task.h"
+#include "presentation/customers/views/customers_page.h"
 #include "presentation/management/views/management_pages.h"
+#include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/workspace_pages.h"
 
@@ -14,7 +18,7 @@ namespace {
 const std::vector<std::pair<ModuleKey, const char*>> kPages{
     {ModuleKey::reports, "reports"}, {ModuleKey::shift, "shift"},         {ModuleKey::settings, "settings"},
     {ModuleKey::team, "team"},       {ModuleKey::boarding, "boarding"},   {ModuleKey::followups, "followups"},
-    {ModuleKey::catalog, "catalog"},
+    {ModuleKey::catalog, "catalog"}, {ModuleKey::customers, "customers"}, {ModuleKey::orders, "orders"},
 };
 
 class ManagementGallery : public PageTest {
@@ -76,4 +80,68 @@ TEST_F(ManagementGallery, LiveSettingsAndReports) {
     shootShell(QStringLiteral("store-page-live-reports-1440x900"));
     window->shell->navigate(ModuleKey::settings);
     shootShell(QStringLiteral("store-page-live-settings-1440x900"));
+}
+
+TEST_F(ManagementGallery, OrdersAtTheWideLimitAndTheirBills) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::orders);
+    open(vm, {1280, 860});
+    shootShell(QStringLiteral("store-page-orders-1280x860"));
+    auto* page = qobject_cast<OrdersPage*>(window->shell->workspace()->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->shownOrders().isEmpty());
+    // The order number opened for copying, over its line.
+    page->table()->view()->edit(page->table()->model()->index(0, 0));
+    shootShell(QStringLiteral("store-page-orders-copy-number-1280x860"));
+    page->table()->view()->setFocus();
+    runDetached("gallery bill", page->showBill(page->shownOrders().first()));
+    shootShell(QStringLiteral("store-sheet-order-bill-1280x860"));
+    window->sheet()->dismiss();
+    window->resize({1279, 860});
+    shootShell(QStringLiteral("store-page-orders-1279x860"));
+
+    auto data = std::make_shared<StoreSnapshot>();
+    SaleOrder summary;
+    summary.id = QStringLiteral("L1");
+    summary.no = QStringLiteral("SO202603020001");
+    summary.customerName = QStringLiteral("—");
+    summary.statusText = QStringLiteral("已支付");
+    summary.paymentLabel = QStringLiteral("—");
+    summary.payTime = QDateTime(QDate(2026, 3, 2), QTime(9, 12));
+    summary.payPrice = 5600;
+    data->orders = {summary};
+    StoreViewModel* live = liveStoreWith(data);
+    live->navigate(ModuleKey::orders);
+    open(live, {1440, 900});
+    shootShell(QStringLiteral("store-page-live-orders-1440x900"));
+    page = qobject_cast<OrdersPage*>(window->shell->workspace()->currentPage());
+    ASSERT_NE(page, nullptr);
+    runDetached("gallery bill", page->showBill(summary));
+    shootShell(QStringLiteral("store-sheet-live-order-bill-1440x900"));
+    window->sheet()->dismiss();
+}
+
+TEST_F(ManagementGallery, CustomersWideWithASelectionAndNarrow) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::customers);
+    open(vm, {1440, 900});
+    auto* page = qobject_cast<CustomersPage*>(window->shell->workspace()->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->listedCustomers().isEmpty());
+    page->select(page->listedCustomers().first().id);
+    shootShell(QStringLiteral("store-page-customers-selected-1440x900"));
+    window->resize({900, 760});
+    shootShell(QStringLiteral("store-page-customers-narrow-900x760"));
+}
+
+TEST_F(ManagementGallery, OrderRecordsShowingTheStoresStatesThemselves) {
+    auto withReason = std::make_shared<StoreSnapshot>(*shell_testing::liveSnapshot());
+    withReason->unavailable.insert(QStringLiteral("orders"), QStringLiteral("订单读取失败，请稍后重试。"));
+    shop->next = withReason;
+    StoreViewModel* vm = liveStore();
+    show<OrdersPage>([vm] { return new OrdersPage(vm, true); }, {1280, 800});
+    pageWindow->shoot(QStringLiteral("store-page-orders-inside-unavailable-1280x800"));
+    shop->failure = std::make_exception_ptr(AppFailure(QStringLiteral("连接主站超时，请检查网络后重试。")));
+    testing_support::runTask(vm->initialize());
+    pageWindow->shoot(QStringLiteral("store-page-orders-inside-failure-1280x800"));
 }

@@ -3,8 +3,10 @@
 
 #include "management_fixture.h"
 
+#include "presentation/customers/views/customers_page.h"
 #include "presentation/management/views/boarding_page.h"
 #include "presentation/management/views/management_pages.h"
+#include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/reports_page.h"
 #include "presentation/management/views/settings_page.h"
 #include "presentation/management/views/team_page.h"
@@ -36,13 +38,17 @@ TEST_F(StorePagesInShellTest, EachStoreModuleShowsItsPage) {
         if (qobject_cast<BoardingPage*>(page)) return "boarding";
         if (qobject_cast<FollowUpsPage*>(page)) return "followups";
         if (qobject_cast<CatalogPage*>(page)) return "catalog";
+        if (qobject_cast<CustomersPage*>(page)) return "customers";
+        if (qobject_cast<OrdersPage*>(page)) return "orders";
         if (qobject_cast<ModulePlaceholderPage*>(page)) return "placeholder";
         return page ? page->objectName().toStdString() : "none";
     };
     const std::vector<std::pair<ModuleKey, std::string>> cases{
         {ModuleKey::reports, "reports"},     {ModuleKey::shift, "shift"},   {ModuleKey::settings, "settings"},
         {ModuleKey::team, "team"},           {ModuleKey::boarding, "boarding"}, {ModuleKey::followups, "followups"},
-        {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "placeholder"},
+        {ModuleKey::catalog, "catalog"},     {ModuleKey::customers, "customers"},
+        {ModuleKey::orders, "orders"},       {ModuleKey::reception, "reception-page"},
+        {ModuleKey::appointments, "reception-page"}, {ModuleKey::pharmacy, "pharmacy-page"}, {ModuleKey::cashier, "cashier-page"},
     };
     for (const auto& [module, kind] : cases) {
         window->shell->navigate(module);
@@ -52,6 +58,41 @@ TEST_F(StorePagesInShellTest, EachStoreModuleShowsItsPage) {
     // The settings page has the shell's back-end address.
     window->shell->navigate(ModuleKey::settings);
     EXPECT_EQ(textsOf(current(), QStringLiteral("settings-server")), QStringList{"https://api.example.cn/admin-api"});
+}
+
+TEST_F(StorePagesInShellTest, ALiveStoreShowsOnlyItsOpenPagesAndTheLoadersReasonsElsewhere) {
+    StoreViewModel* vm = liveStoreWith(std::make_shared<StoreSnapshot>());
+    open(vm);
+    struct Case {
+        ModuleKey module;
+        const char* page; // the page's class, or the reason of the unavailable state
+    };
+    const std::vector<Case> cases{
+        {ModuleKey::orders, "orders"},
+        {ModuleKey::reports, "reports"},
+        {ModuleKey::team, "team"},
+        {ModuleKey::settings, "settings"},
+        {ModuleKey::cashier, "门店收款服务尚未开通，请联系管理员完成配置。"},
+        {ModuleKey::customers, "客户与宠物的门店访问范围尚未开通。"},
+        {ModuleKey::catalog, "当前门店尚未配置可售商品与服务项目。"},
+    };
+    for (const Case& c : cases) {
+        window->shell->navigate(c.module);
+        ShellWindow::settle();
+        QWidget* page = current();
+        std::string shown = page ? page->objectName().toStdString() : "none";
+        if (qobject_cast<OrdersPage*>(page)) shown = "orders";
+        if (qobject_cast<ReportsPage*>(page)) shown = "reports";
+        if (qobject_cast<TeamPage*>(page)) shown = "team";
+        if (qobject_cast<SettingsPage*>(page)) shown = "settings";
+        if (page && page->objectName() == QStringLiteral("shell-unavailable")) {
+            shown = page->findChild<EmptyState*>()->text().toStdString();
+        }
+        EXPECT_EQ(shown, c.page) << name(c.module).toStdString();
+    }
+    auto* orders = qobject_cast<OrdersPage*>(window->shell->workspace()->page(ModuleKey::orders));
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->heading()->subtitle(), OrdersText::kLiveSubtitle);
 }
 
 TEST_F(StorePagesInShellTest, ChoosingThePharmacistRoleChangesTheShellsPillAndDispensingAtOnce) {

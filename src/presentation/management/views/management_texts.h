@@ -116,3 +116,38 @@ inline const QString kEmptyTitle = QStringLiteral("当前筛选没有商品");
 inline const QString kEmptyText = QStringLiteral("调整搜索词或关闭低库存筛选。");
 inline const QString kNote = QStringLiteral("药品实物出库在发药时执行；零售出库随收银结算。采购、批次调拨与盘点通过库存服务接入。");
 } // namespace CatalogText
+
+namespace OrdersText {
+inline const QString kTitle = QStringLiteral("订单记录");
+inline const QString kExperienceSubtitle = QStringLiteral("体验账单与全额退费记录");
+inline const QString kLiveSubtitle = QStringLiteral("今日最近 50 笔已支付订单摘要 · 支付时间口径");
+inline const QString kSearchHint = QStringLiteral("搜索订单号、宠主或宠物");
+inline const QString kCountSuffix = QStringLiteral(" 笔");
+inline const QString kTableKey = QStringLiteral("desktop-orders-table");
+inline const QString kColumnOrder = QStringLiteral("订单号 / 时间");
+inline const QString kColumnCustomer = QStringLiteral("宠主 / 宠物");
+inline const QString kColumnStatus = QStringLiteral("状态");
+inline const QString kColumnAmount = QStringLiteral("实收 / 已退");
+inline const QString kColumnActions = QStringLiteral("操作");
+inline const QString kPetSeparator = QStringLiteral(" / ");
+inline const QString kDotSeparator = QStringLiteral(" · ");
+inline const QString kRefundedPrefix = QStringLiteral("已退 ");
+inline const QString kNotRestocked = QStringLiteral(" · 未自动回库");
+inline const QString kViewBill = QStringLiteral("查看账单");
+inline const QString kRefund = QStringLiteral("体验全额退费");
+inline const QString kEmptyTitle = QStringLiteral("没有找到对应订单");
+inline const QString kEmptyText = QStringLiteral("当前范围没有匹配记录，可调整搜索内容。");
+inline const QString kEmptyScene = QStringLiteral("commerce");
+inline const QString kBillTitle = QStringLiteral("原账单明细");
+inline const QString kSourcePrefix = QStringLiteral("来源 ");
+inline const QString kWalkInRetail = QStringLiteral("独立零售");
+inline const QString kSummaryOnlyTitle = QStringLiteral("当前接口仅返回订单摘要");
+inline const QString kSummaryOnlyText = QStringLiteral("商品、支付方式与客户明细需由门店原单查询接口提供。");
+inline const QString kLineTimes = QStringLiteral(" × ");
+inline const QString kPaidPrefix = QStringLiteral("实收 ");
+inline const QString kListPriceNote = QStringLiteral("明细为标价，实际优惠已计入实收总额。");
+inline const QString kRefundTitle = QStringLiteral("核对体验退费");
+inline const QString kRefundMessagePrefix = QStringLiteral("将对原体验单全额退费 ");
+inline const QString kRefundMessageSuffix = QStringLiteral("。退费不会自动回库，药品退回需要独立验收。");
+inline const QString kRefundAction = QStringLiteral("确认体验退费");
+} // namespace OrdersText

@@ -14,6 +14,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 // Built rows kept at most; more are dropped and built again when they come back into view.
@@ -41,6 +44,12 @@ int twoLineRowHeightFor(const QFont& font) {
 constexpr int kPictureGap = 10;
 constexpr int kPictureInset = 8;
 
+// The text buttons of a cell: medium weight, 16 apart.
+constexpr int kActionGap = 16;
+QFont actionFont() {
+    return Brand::font(14, QFont::Medium);
+}
+
 WorkspaceCell cellAt(const QModelIndex& index) {
     return index.data(WorkspaceTableModel::kCellRole).value<WorkspaceCell>();
 }
@@ -61,6 +70,23 @@ public:
     WorkspaceView(QWidget* parent, const bool* tappable) : QTableView(parent), tappable_(tappable) {}
     int hoveredRow = -1;
     std::function<void(int)> onEnter;
+    std::function<void(int, int, int)> onAction; // row, column, button
+
+    // The text button under `position`: row, column and button, or none.
+    std::optional<std::array<int, 3>> actionAt(const QPoint& position) const {
+        const QModelIndex index = indexAt(position);
+        if (!index.isValid()) {
+            return std::nullopt;
+        }
+        const WorkspaceCell cell = cellAt(index);
+        const QList<QRect> boxes = WorkspaceTable::actionRects(cell, visualRect(index));
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].contains(position)) {
+                return std::array<int, 3>{index.row(), index.column(), i};
+            }
+        }
+        return std::nullopt;
+    }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -72,8 +98,38 @@ protected:
         }
         // Selectable text shows the text cursor; a tappable row the hand.
         const bool selectable = index.isValid() && cellAt(index).selectable;
-        viewport()->setCursor(selectable ? Qt::IBeamCursor : (*tappable_ ? Qt::PointingHandCursor : Qt::ArrowCursor));
+        const bool button = actionAt(event->position().toPoint()).has_value();
+        viewport()->setCursor(selectable ? Qt::IBeamCursor
+                                         : (*tappable_ || button ? Qt::PointingHandCursor : Qt::ArrowCursor));
         QTableView::mouseMoveEvent(event);
+    }
+    // A press on a text button belongs to the button: the row is not tapped.
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedAction_ = event->button() == Qt::LeftButton ? actionAt(event->position().toPoint()) : std::nullopt;
+        if (pressedAction_) {
+            event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (pressedAction_) {
+            const auto pressed = *pressedAction_;
+            pressedAction_.reset();
+            event->accept();
+            if (actionAt(event->position().toPoint()) == pressed && onAction) {
+                onAction(pressed[0], pressed[1], pressed[2]);
+            }
+            return;
+        }
+        QTableView::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (actionAt(event->position().toPoint())) {
+            event->accept();
+            return;
+        }
+        QTableView::mouseDoubleClickEvent(event);
     }
     void leaveEvent(QEvent* event) override {
         hoveredRow = -1;
@@ -90,6 +146,7 @@ protected:
 
 private:
     const bool* tappable_;
+    std::optional<std::array<int, 3>> pressedAction_;
 };
 
 class WorkspaceDelegate : public QStyledItemDelegate {
@@ -116,7 +173,16 @@ public:
         QFont font = option.font;
         font.setBold(cell.bold);
         painter->setRenderHint(QPainter::Antialiasing, true);
-        if (cell.pill) {
+        if (!cell.actions.isEmpty()) {
+            const QList<QRect> boxes = WorkspaceTable::actionRects(cell, box);
+            painter->setFont(actionFont());
+            for (int i = 0; i < boxes.size(); ++i) {
+                const WorkspaceCellAction& action = cell.actions[i];
+                const bool enabled = action.enabled && action.onPressed;
+                painter->setPen(enabled ? BrandColors::primary() : BrandColors::textSecondary());
+                painter->drawText(boxes[i], Qt::AlignCenter, action.label);
+            }
+        } else if (cell.pill) {
             const QFontMetrics metrics(pillFont_);
             const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, qMax(0, text.width() - 20));
             const int width = qMin(text.width(), metrics.horizontalAdvance(shown) + 20);
@@ -150,7 +216,7 @@ public:
                 painter->drawText(QRect(lines.left(), top, lines.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                                   shown);
                 painter->setFont(detailFont_);
-                painter->setPen(BrandColors::textSecondary());
+                painter->setPen(cell.detailColor.value_or(BrandColors::textSecondary()));
                 painter->drawText(QRect(lines.left(), top + metrics.height() + 4, lines.width(), small.height()),
                                   Qt::AlignLeft | Qt::AlignVCenter, small.elidedText(cell.detail, Qt::ElideRight, lines.width()));
             }
@@ -205,9 +271,19 @@ public:
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {} // read only
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QRect text = textBox(option.rect, cellAt(index));
+        const WorkspaceCell cell = cellAt(index);
+        const QRect text = textBox(option.rect, cell);
         const int height = editor->sizeHint().height();
-        editor->setGeometry(text.left(), option.rect.center().y() - height / 2 + 1, text.width(), height);
+        int centre = option.rect.center().y();
+        if (!cell.detail.isEmpty()) {
+            // Over the first of the two lines, where paint puts the text.
+            QFont font = view_->font();
+            font.setBold(cell.bold);
+            const QFontMetrics metrics(font);
+            const int lines = metrics.height() + 4 + QFontMetrics(detailFont_).height();
+            centre = text.top() + (text.height() - lines) / 2 + metrics.height() / 2;
+        }
+        editor->setGeometry(text.left(), centre - height / 2 + 1, text.width(), height);
     }
 
 private:
@@ -375,6 +451,7 @@ WorkspaceTable::WorkspaceTable(QList<WorkspaceColumn> columns, int rowCount, Wor
     auto* view = new WorkspaceView(this, &tappableFlag_);
     view_ = view;
     view->onEnter = [this](int row) { tap(row); };
+    view->onAction = [this](int row, int column, int action) { pressAction(row, column, action); };
     view_->setObjectName(QStringLiteral("workspace-table-rows"));
     view_->setModel(model_);
     view_->setFont(KitFonts::body());
@@ -480,6 +557,41 @@ void WorkspaceTable::tap(int row) {
         const auto handler = onTap_;
         handler(row);
     }
+}
+
+void WorkspaceTable::pressAction(int row, int column, int action) {
+    const WorkspaceCell cell = model_->cell(row, column);
+    if (action < 0 || action >= cell.actions.size()) {
+        return;
+    }
+    const WorkspaceCellAction& pressed = cell.actions[action];
+    if (pressed.enabled && pressed.onPressed) {
+        const auto handler = pressed.onPressed; // the rows may be rebuilt inside it
+        handler();
+    }
+}
+
+QList<QRect> WorkspaceTable::actionRects(const WorkspaceCell& cell, const QRect& box) {
+    QList<QRect> boxes;
+    const QFontMetrics metrics(actionFont());
+    const int height = metrics.height() + 8;
+    const int top = box.center().y() - height / 2 + 1;
+    int x = box.left() + kCellPadding;
+    for (const WorkspaceCellAction& action : cell.actions) {
+        const int width = metrics.horizontalAdvance(action.label) + 4;
+        boxes.append(QRect(x, top, width, height));
+        x += width + kActionGap;
+    }
+    return boxes;
+}
+
+QRect WorkspaceTable::actionRect(int row, int column, int action) const {
+    const QModelIndex index = model_->index(row, column);
+    const QRect box = view_->visualRect(index);
+    if (!index.isValid() || box.isEmpty()) {
+        return {};
+    }
+    return actionRects(model_->cell(row, column), box).value(action);
 }
 
 void WorkspaceTable::refresh() {

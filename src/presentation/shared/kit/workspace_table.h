@@ -18,6 +18,13 @@
 class EmptyState;
 class QScrollArea;
 
+// A text button inside a cell ("查看账单"): blue, or grey and inert when disabled.
+struct WorkspaceCellAction {
+    QString label;
+    std::function<void()> onPressed;
+    bool enabled = true;
+};
+
 struct WorkspaceColumn {
     int flex = 1;
     QString label;
@@ -27,7 +34,8 @@ struct WorkspaceColumn {
 // colour, with an optional tooltip (a cut text shows itself whole when hovered). A cell may also
 // carry a picture at its start and a second line in small grey type under its text (both need
 // the table's two-line rows), and its text may be selectable: a click opens it in a read-only
-// field where it can be selected and copied.
+// field where it can be selected and copied. A cell of text buttons shows them side by side; a
+// click on a button presses it and does not tap the row.
 struct WorkspaceCell {
     QString text;
     std::optional<QColor> color;
@@ -35,8 +43,10 @@ struct WorkspaceCell {
     bool pill = false;
     QString toolTip;
     QString detail;  // the grey second line; empty: none
+    std::optional<QColor> detailColor; // the second line's colour; none: grey
     QString picture; // artwork ("products/cat_food"), drawn square beside the text; empty: none
     bool selectable = false;
+    QList<WorkspaceCellAction> actions; // text buttons in place of the text
 
     WorkspaceCell() = default;
     WorkspaceCell(QString value) : text(std::move(value)) {} // a plain text is a cell
@@ -57,6 +67,12 @@ struct WorkspaceCell {
         WorkspaceCell cell = emphasised(std::move(title));
         cell.picture = std::move(picture);
         cell.detail = std::move(detail);
+        return cell;
+    }
+    // Text buttons side by side.
+    static WorkspaceCell withActions(QList<WorkspaceCellAction> actions) {
+        WorkspaceCell cell;
+        cell.actions = std::move(actions);
         return cell;
     }
     // A text the user can select and copy (a barcode, an order number).
@@ -131,6 +147,11 @@ public:
     QWidget* header() const { return header_; }
     EmptyState* empty() const { return empty_; }
     bool showsEmpty() const;
+    // Where the text button `action` of a cell stands, in the rows' viewport; empty when the cell
+    // has no such button or its row is out of view.
+    QRect actionRect(int row, int column, int action) const;
+    // The boxes of a cell's text buttons inside the cell's box.
+    static QList<QRect> actionRects(const WorkspaceCell& cell, const QRect& box);
     // The x and width of each column over `width` (the rows' width).
     static QList<QPair<int, int>> columnSpans(const QList<WorkspaceColumn>& columns, int width);
 
@@ -142,6 +163,7 @@ private:
     void refresh();
     void layoutColumns();
     void tap(int row);
+    void pressAction(int row, int column, int action);
 
     WorkspaceTableModel* model_;
     QTableView* view_;

@@ -1,6 +1,7 @@
 #include "presentation/shell/views/store_pages.h"
 
 #include "presentation/cashier/views/cashier_page.h"
+#include "presentation/customers/views/customers_page.h"
 #include "presentation/management/views/boarding_page.h"
 #include "presentation/management/views/management_pages.h"
 #include "presentation/management/views/reports_page.h"
@@ -32,7 +33,13 @@ QWidget* buildStorePage(ModuleKey module, const StoreShellInputs& inputs, std::s
     case ModuleKey::cashier:
         // The experience store's cashier; a live store sells through the counter sale.
         return vm->isExperience() ? new CashierPage(vm) : nullptr;
+    case ModuleKey::customers:
+        return new CustomersPage(vm);
+    case ModuleKey::orders:
+        // Beside mall pick-up or the platform orders, the order records show the store's loading
+        // and failure themselves; the shell covers only a module that is the records alone.
+        return new OrdersPage(vm, inputs.mallPickupViewModel != nullptr || inputs.onlineOrdersViewModel != nullptr);
     default:
-        return nullptr; // the customers and orders pages come with their features
+        return nullptr;
     }
 }

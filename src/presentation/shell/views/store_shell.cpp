@@ -168,6 +168,8 @@ ShellPageContext StoreShell::pageContext() const {
     context.retail = inputs_.retailViewModel != nullptr;
     context.prescriptions = inputs_.prescriptionViewModel != nullptr;
     context.warehouse = inputs_.warehouseViewModel != nullptr;
+    context.mallPickup = inputs_.mallPickupViewModel != nullptr;
+    context.onlineOrders = inputs_.onlineOrdersViewModel != nullptr;
     if (vm && vm->snapshot()) {
         context.unavailable = vm->snapshot()->unavailable;
     }

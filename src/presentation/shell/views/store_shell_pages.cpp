@@ -138,6 +138,7 @@ QWidget* StoreShell::body(ModuleKey module) {
         return empty;
     }
     case ShellPage::storePage:
+    case ShellPage::ordersWorkspace:
         if (QWidget* page = buildStorePage(module, storePageInputs(), clock_)) {
             return page;
         }

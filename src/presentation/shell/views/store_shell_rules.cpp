@@ -33,6 +33,11 @@ ShellPage shellPageFor(ModuleKey module, const ShellPageContext& context) {
             return ShellPage::appointmentWorkbench;
         }
     }
+    // Mall pick-up and the platform orders do not depend on the store snapshot: a failed orders
+    // section must not take them away.
+    if (module == ModuleKey::orders && (context.mallPickup || context.onlineOrders)) {
+        return ShellPage::ordersWorkspace;
+    }
     const bool alwaysShown = context.live && (module == ModuleKey::reception || module == ModuleKey::appointments);
     if (!alwaysShown && context.unavailable.contains(name(module))) {
         return ShellPage::unavailable;
@@ -66,7 +71,7 @@ bool shellPageHasOwnViewModel(ShellPage page) {
 }
 
 ShellOverlay shellOverlayFor(ShellPage page, bool loading, bool hasLoadError) {
-    if (shellPageHasOwnViewModel(page)) {
+    if (shellPageHasOwnViewModel(page) || page == ShellPage::ordersWorkspace) {
         return ShellOverlay::none;
     }
     if (loading) {

@@ -28,6 +28,8 @@ struct ShellPageContext {
     bool retail = false;
     bool prescriptions = false;
     bool warehouse = false;
+    bool mallPickup = false;   // the orders module holds mall pick-up
+    bool onlineOrders = false; // the orders module holds the platform orders
     InsertionOrderedMap<QString> unavailable;
 };
 
@@ -39,6 +41,9 @@ enum class ShellPage {
     prescriptionWorkbench,  // 3. live pharmacy, a prescription view model
     paymentVerification,    // 4. live cashier, a payment-verification view model
     appointmentWorkbench,   // 5. live appointments, an appointment view model
+    ordersWorkspace,        //    orders beside mall pick-up or platform orders: the order
+                            //    records show the store's loading, failure or unavailable
+                            //    state inside their tab, never over the whole module
     unavailable,            // 6. the snapshot marks the module unavailable
     reception,              // 7. the module's own page ...
     receptionAppointments,  //    appointments: the reception page in its appointment view
@@ -51,7 +56,8 @@ ShellPage shellPageFor(ModuleKey module, const ShellPageContext& context);
 // Pages that run on a view model of their own (rules 1 to 5): they read no store snapshot.
 bool shellPageHasOwnViewModel(ShellPage page);
 
-// What covers the pages that read the store snapshot.
+// What covers the pages that read the store snapshot (not the orders workspace, which shows the
+// store's state inside its own tab).
 enum class ShellOverlay { none, loading, failure };
 ShellOverlay shellOverlayFor(ShellPage page, bool loading, bool hasLoadError);
 

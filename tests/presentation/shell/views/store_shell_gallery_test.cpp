@@ -56,3 +56,20 @@ TEST_F(StoreShellGallery, LiveShellStates) {
     testing_support::runTask(vm->initialize());
     shootWindow(shell, QStringLiteral("shell-live-rail-expanded-1280x800"));
 }
+
+TEST_F(StoreShellGallery, ExperienceShellOnEveryModule) {
+    StoreViewModel* vm = experienceStore();
+    ShellWindow& shell = open(vm, {1440, 900});
+    const auto shootAll = [&](const QString& suffix) {
+        for (ModuleKey module : kModuleKeys) {
+            shell.shell->navigate(module);
+            shootWindow(shell, QStringLiteral("shell-module-%1-%2").arg(name(module), suffix));
+        }
+    };
+    shootAll(QStringLiteral("1440x900"));
+    shell.resize({760, 600});
+    shootAll(QStringLiteral("760x600"));
+    ScopedTextScale large(1.6);
+    shell.resize({1080, 760});
+    shootAll(QStringLiteral("compact-1080x760"));
+}

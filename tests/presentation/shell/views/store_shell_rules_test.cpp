@@ -69,6 +69,17 @@ TEST(StoreShellRules, PagePrecedenceByModeAndViewModels) {
     ShellPageContext experienceWithWarehouse = experience;
     experienceWithWarehouse.warehouse = true;
 
+    // A live store whose orders section failed, with and without the workspaces beside the order
+    // records.
+    ShellPageContext ordersFailed = live;
+    ordersFailed.unavailable.insert(QStringLiteral("orders"), QStringLiteral("x"));
+    ShellPageContext ordersWithPickup = ordersFailed;
+    ordersWithPickup.mallPickup = true;
+    ShellPageContext ordersWithPlatform = ordersFailed;
+    ordersWithPlatform.onlineOrders = true;
+    ShellPageContext experienceWithPickup = experience;
+    experienceWithPickup.mallPickup = true;
+
     ShellPageContext collectionOnly = live;
     collectionOnly.collection = true;
     ShellPageContext paymentsOnly = live;
@@ -100,6 +111,13 @@ TEST(StoreShellRules, PagePrecedenceByModeAndViewModels) {
         {"experience cashier", ModuleKey::cashier, &experience, ShellPage::storePage},
         {"experience pharmacy", ModuleKey::pharmacy, &experience, ShellPage::pharmacyDashboard},
         {"experience reception", ModuleKey::reception, &experience, ShellPage::reception},
+        {"live orders alone, failed section", ModuleKey::orders, &ordersFailed, ShellPage::unavailable},
+        {"live orders alone", ModuleKey::orders, &live, ShellPage::storePage},
+        {"failed orders beside mall pick-up", ModuleKey::orders, &ordersWithPickup, ShellPage::ordersWorkspace},
+        {"failed orders beside platform orders", ModuleKey::orders, &ordersWithPlatform, ShellPage::ordersWorkspace},
+        {"experience orders beside mall pick-up", ModuleKey::orders, &experienceWithPickup, ShellPage::ordersWorkspace},
+        {"mall pick-up changes no other module", ModuleKey::catalog, &ordersWithPickup, ShellPage::unavailable},
+        {"experience orders and customers", ModuleKey::customers, &experience, ShellPage::storePage},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shellPageFor(c.module, *c.context), c.page) << c.label;
@@ -113,6 +131,9 @@ TEST(StoreShellRules, OverlayKeepHeaderAndRefresh) {
     EXPECT_EQ(shellOverlayFor(ShellPage::unavailable, true, true), ShellOverlay::loading);
     EXPECT_EQ(shellOverlayFor(ShellPage::storePage, false, true), ShellOverlay::failure);
     EXPECT_EQ(shellOverlayFor(ShellPage::warehouseEmpty, false, false), ShellOverlay::none);
+    // The orders workspace shows the store's state inside its tab.
+    EXPECT_EQ(shellOverlayFor(ShellPage::ordersWorkspace, true, false), ShellOverlay::none);
+    EXPECT_EQ(shellOverlayFor(ShellPage::ordersWorkspace, false, true), ShellOverlay::none);
 
     EXPECT_TRUE(shellKeepsPage(ModuleKey::cashier, false));
     EXPECT_FALSE(shellKeepsPage(ModuleKey::cashier, true));
