@@ -2,6 +2,8 @@
 // file written back with sync and read without error), in a file that holds 200 other keys,
 // and the longest stall of the UI thread's event loop meanwhile (a 1 ms timer keeps ticking
 // there; the file work runs on the store's worker).
+#include "support/loop_watch.h"
+
 #include "data/repositories/preferences_payment_lookup_store.h"
 #include "data/repositories/preferences_store.h"
 
@@ -19,45 +21,9 @@
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_preferences";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+QCoreApplication& application() { return bench_support::coreApplication("bench_preferences"); }
 
-QCoro::Task<void> finish(QCoro::Task<void> task, bool* done, QEventLoop* loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-    *done = true;
-    loop->quit();
-}
-
-// Runs `task` on the event loop; returns the longest gap between two ticks of a 1 ms timer.
-qint64 runWatchingTheLoop(QCoro::Task<void> task) {
-    QEventLoop loop;
-    bool done = false;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = qMax(longest, now - last);
-        last = now;
-    });
-    tick.start(1);
-    finish(std::move(task), &done, &loop);
-    if (!done) {
-        loop.exec();
-    }
-    longest = qMax(longest, clock.nsecsElapsed() - last);
-    return longest;
-}
+using bench_support::runWatchingTheLoop;
 
 } // namespace
 

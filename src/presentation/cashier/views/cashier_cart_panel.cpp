@@ -17,11 +17,47 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace CashierText;
 
 namespace cashier_detail {
+
+QStringList linesOf(const QString& text, const QFont& font, int width, int maxLines) {
+    QStringList lines;
+    if (width <= 0 || text.isEmpty()) {
+        return lines;
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QScrollArea* plainScroll(QWidget* parent, bool horizontalBar) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    if (!horizontalBar) {
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
 
 const QString CartPanel::kDockedName = QStringLiteral("shopping-cart-panel");
 const QString CartPanel::kSheetName = QStringLiteral("mobile-shopping-cart-panel");
@@ -42,16 +78,6 @@ QLabel* glyphLabel(char16_t glyph, const QColor& color, int size, QWidget* paren
     label->setPixmap(BrandIcons::pixmap(glyph, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     label->setFixedSize(size, size);
     return label;
-}
-
-QScrollArea* plainScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
 }
 
 } // namespace

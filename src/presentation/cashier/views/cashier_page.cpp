@@ -27,6 +27,8 @@
 
 using namespace CashierText;
 using cashier_detail::CartPanel;
+using cashier_detail::linesOf;
+using cashier_detail::plainScroll;
 
 namespace {
 
@@ -39,39 +41,6 @@ QColor warmTint() {
 }
 QColor neutralTint() {
     return QColor(0xF1, 0xF5, 0xF9);
-}
-
-// `text` on at most `maxLines` lines of `width`, the last one cut with an ellipsis.
-QStringList linesOf(const QString& text, const QFont& font, int width, int maxLines) {
-    QStringList lines;
-    if (width <= 0) {
-        return lines;
-    }
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    return lines;
-}
-
-QScrollArea* plainScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
 }
 
 QCoro::Task<void> holding(QPointer<StoreViewModel> viewModel) {
@@ -320,7 +289,7 @@ void CashierPage::buildWide() {
     searchRow_->addWidget(search_);
     column->addLayout(searchRow_);
 
-    gridScroll_ = plainScroll(catalogue);
+    gridScroll_ = plainScroll(catalogue, true);
     gridScroll_->setObjectName(QStringLiteral("cashier-grid-scroll"));
     gridScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
@@ -329,7 +298,7 @@ void CashierPage::buildWide() {
     bodyColumn->setContentsMargins(0, 0, 6, kPagePadding);
     bodyColumn->setSpacing(8);
 
-    chipsScroll_ = plainScroll(body);
+    chipsScroll_ = plainScroll(body, true);
     chipsScroll_->setObjectName(QStringLiteral("cashier-categories"));
     chipsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The chips fill the row's height; a wheel turned over them scrolls them sideways.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -22,10 +23,20 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class StatusPill;
+class QFont;
+class QScrollArea;
 class StoreViewModel;
 class TextButton;
 
 namespace cashier_detail {
+
+// `text` on at most `maxLines` lines of `width`, the last one cut with an ellipsis; none for an
+// empty text.
+QStringList linesOf(const QString& text, const QFont& font, int width, int maxLines);
+
+// A frameless scroll area that shows its parent's background; `horizontalBar` lets it scroll
+// sideways too.
+QScrollArea* plainScroll(QWidget* parent, bool horizontalBar = false);
 
 // What the cart panel asks of the page: the checkout (awaited), the customer picker and the
 // held carts.

@@ -2,6 +2,7 @@
 
 #include "core/foundation/money.h"
 #include "presentation/cashier/views/cashier_layout.h"
+#include "presentation/cashier/views/cashier_page_parts.h"
 #include "presentation/cashier/views/cashier_texts.h"
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/shared/brand_ui.h"
@@ -27,39 +28,6 @@ constexpr int kRowSpacing = 8;
 constexpr int kQuantityWidth = 36;
 constexpr char16_t kReceiptGlyph = 0xE8B0;
 constexpr char16_t kUpGlyph = 0xE5CE; // an arrow pointing up
-
-QStringList linesOf(const QString& text, const QFont& font, int width, int maxLines) {
-    QStringList lines;
-    if (width <= 0 || text.isEmpty()) {
-        return lines;
-    }
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    return lines;
-}
-
-QScrollArea* plainScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
 
 } // namespace
 

@@ -200,29 +200,10 @@ HospitalQueueView::HospitalQueueView(StoreViewModel* store, HospitalAppointmentV
     column->addWidget(unavailable_);
 
     // 8: the day.
-    auto* days = new QWidget(content);
-    auto* dayFlow = new FlowLayout(days, 8, 8);
-    auto* previous = new ActionButton(ActionButtonSpec{.label = kPreviousDay,
-                                                       .onPressed = [this] { shiftDay(-1); },
-                                                       .icon = kChevronLeft,
-                                                       .style = ActionStyle::neutral},
-                                      days);
-    previous->setObjectName(QStringLiteral("queue-previous-day"));
-    dayButton_ = new ActionButton(ActionButtonSpec{.label = QString(),
-                                                   .onPressed = [this] { pickDay(); },
-                                                   .icon = kCalendar,
-                                                   .style = ActionStyle::neutral},
-                                  days);
-    dayButton_->setObjectName(QStringLiteral("queue-day"));
-    auto* next = new ActionButton(ActionButtonSpec{.label = kNextDay,
-                                                   .onPressed = [this] { shiftDay(1); },
-                                                   .icon = kChevronRight,
-                                                   .style = ActionStyle::neutral},
-                                  days);
-    next->setObjectName(QStringLiteral("queue-next-day"));
-    dayFlow->addWidget(previous);
-    dayFlow->addWidget(dayButton_);
-    dayFlow->addWidget(next);
+    const DayBar dayBar = reception_parts::dayBar(
+        content, QStringLiteral("queue"), [this](int days) { shiftDay(days); }, [this] { pickDay(); });
+    dayButton_ = dayBar.day;
+    QWidget* days = dayBar.widget;
     column->addWidget(days);
 
     // 9: the count of each status.

@@ -69,34 +69,16 @@ void ReceptionPage::buildExperience() {
     column->addWidget(heading);
 
     // 2. The day.
-    auto* days = new QWidget(content);
-    auto* flow = new FlowLayout(days, 8, 8);
-    auto* previous = new ActionButton(ActionButtonSpec{.label = kPreviousDay,
-                                                       .onPressed = [this] { shiftDay(-1); },
-                                                       .icon = kChevronLeft,
-                                                       .style = ActionStyle::neutral},
-                                      days);
-    previous->setObjectName(QStringLiteral("reception-previous-day"));
-    dayButton_ = new ActionButton(ActionButtonSpec{.label = QString(),
-                                                   .onPressed = [this] { pickDay(); },
-                                                   .icon = kCalendar,
-                                                   .style = ActionStyle::neutral},
-                                  days);
-    dayButton_->setObjectName(QStringLiteral("reception-day"));
-    auto* next = new ActionButton(ActionButtonSpec{.label = kNextDay,
-                                                   .onPressed = [this] { shiftDay(1); },
-                                                   .icon = kChevronRight,
-                                                   .style = ActionStyle::neutral},
-                                  days);
-    next->setObjectName(QStringLiteral("reception-next-day"));
+    const DayBar dayBar = reception_parts::dayBar(
+        content, QStringLiteral("reception"), [this](int days) { shiftDay(days); }, [this] { pickDay(); });
+    dayButton_ = dayBar.day;
+    QWidget* days = dayBar.widget;
     auto* today = new ActionButton(ActionButtonSpec{.label = kToday,
                                                     .onPressed = [this] { showToday(); },
                                                     .style = ActionStyle::secondary},
                                    days);
     today->setObjectName(QStringLiteral("reception-today"));
-    for (QWidget* item : std::initializer_list<QWidget*>{previous, dayButton_, next, today}) {
-        flow->addWidget(item);
-    }
+    dayBar.flow->addWidget(today);
     column->addWidget(days);
 
     // 3. The day's visits.

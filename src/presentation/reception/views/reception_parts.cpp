@@ -1,11 +1,41 @@
 #include "presentation/reception/views/reception_parts.h"
 
+#include "presentation/reception/views/reception_texts.h"
+#include "presentation/shared/brand_ui.h"
+
 #include <QScrollArea>
 #include <QWidget>
 
 namespace reception_parts {
 
 QDateTime shiftedDay(const QDateTime& day, int days) { return day.addDays(days); }
+
+DayBar dayBar(QWidget* parent, const QString& prefix, std::function<void(int)> shift, std::function<void()> pick) {
+    auto* days = new QWidget(parent);
+    auto* flow = new FlowLayout(days, 8, 8);
+    auto* previous = new ActionButton(ActionButtonSpec{.label = ReceptionText::kPreviousDay,
+                                                       .onPressed = [shift] { shift(-1); },
+                                                       .icon = kChevronLeft,
+                                                       .style = ActionStyle::neutral},
+                                      days);
+    previous->setObjectName(prefix + QStringLiteral("-previous-day"));
+    auto* day = new ActionButton(ActionButtonSpec{.label = QString(),
+                                                  .onPressed = std::move(pick),
+                                                  .icon = kCalendar,
+                                                  .style = ActionStyle::neutral},
+                                 days);
+    day->setObjectName(prefix + QStringLiteral("-day"));
+    auto* next = new ActionButton(ActionButtonSpec{.label = ReceptionText::kNextDay,
+                                                   .onPressed = [shift] { shift(1); },
+                                                   .icon = kChevronRight,
+                                                   .style = ActionStyle::neutral},
+                                  days);
+    next->setObjectName(prefix + QStringLiteral("-next-day"));
+    flow->addWidget(previous);
+    flow->addWidget(day);
+    flow->addWidget(next);
+    return DayBar{days, flow, day};
+}
 
 QScrollArea* pageScroller(QWidget* content, QWidget* parent) {
     auto* area = new QScrollArea(parent);

@@ -9,6 +9,12 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <QString>
+
+#include <functional>
+
+class ActionButton;
+class FlowLayout;
 class QScrollArea;
 class QWidget;
 
@@ -30,6 +36,15 @@ inline constexpr char16_t kPointOfSale = 0xF17E;
 // `day` moved by `days` calendar days at the same wall-clock time (a day across a change to or
 // from summer time is 23 or 25 hours long).
 QDateTime shiftedDay(const QDateTime& day, int days);
+
+// The day steps: "前一天", the day itself (opens the picker; its label is the caller's) and
+// "后一天" in a flowing row, named `<prefix>-previous-day`, `<prefix>-day` and `<prefix>-next-day`.
+struct DayBar {
+    QWidget* widget;
+    FlowLayout* flow;
+    ActionButton* day;
+};
+DayBar dayBar(QWidget* parent, const QString& prefix, std::function<void(int)> shift, std::function<void()> pick);
 
 // A frameless vertical scroller over `content`, which takes the page's width.
 QScrollArea* pageScroller(QWidget* content, QWidget* parent);
