@@ -6,6 +6,7 @@
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/tarnel_client_texts.h"
 #include "core/foundation/money.h"
+#include "presentation/cashier/views/cashier_page.h"
 #include "presentation/management/views/orders_page.h"
 #include "presentation/management/views/reports_page.h"
 #include "presentation/management/views/settings_page.h"
@@ -152,6 +153,68 @@ TEST_F(MovikAppStorePagesTest, SignOutFromTheSettingsPageAsksFirst) {
 
 // The experience store from the order records to the figures: a seeded bill found and refunded,
 // the reports and the shift summary counting the refund, and sign-out from the settings page.
+TEST_F(MovikAppStorePagesTest, AnExperienceSaleAtTheCashierIsTheFirstBillOnTheOrdersPage) {
+    start();
+    home<LoginPage>()->experienceButton()->click();
+    settle();
+    ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
+    StoreViewModel* store = state().store();
+    ASSERT_TRUE(spinUntil([&] { return store && !store->loading() && store->snapshot(); }));
+
+    auto* orders = qobject_cast<OrdersPage*>(pageOf(ModuleKey::orders));
+    ASSERT_TRUE(orders);
+    const qsizetype before = orders->shownOrders().size();
+
+    // A retail product scanned into the cashier's search field, then the checkout sheet confirmed.
+    auto* cashier = qobject_cast<CashierPage*>(pageOf(ModuleKey::cashier));
+    ASSERT_TRUE(cashier);
+    std::optional<Product> retail;
+    for (const Product& product : store->snapshot()->products) {
+        if (product.kind == ItemKind::retail && !product.barcode.isEmpty() && product.stock.value_or(0) > 0) {
+            retail = product;
+            break;
+        }
+    }
+    ASSERT_TRUE(retail);
+    QLineEdit* search = cashier->searchField()->lineEdit();
+    search->setFocus();
+    QTest::keyClicks(search, retail->barcode);
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !store->busy(); }));
+    settle();
+    auto* checkout = cashier->findChild<QAbstractButton*>(QStringLiteral("cart-checkout"));
+    ASSERT_TRUE(checkout && checkout->isEnabled());
+    checkout->click();
+    settle();
+    SheetHost* host = SheetHost::find(cashier);
+    ASSERT_TRUE(host && host->top());
+    auto* confirm = host->top()->findChild<QAbstractButton*>(QStringLiteral("checkout-confirm"));
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    ASSERT_TRUE(spinUntil([&] { return !store->busy() && !store->loading(); }));
+    settle();
+    if (host->top()) {
+        host->top()->dismiss();
+        settle();
+    }
+
+    // The orders page lists the new bill first, with the product sold.
+    orders = qobject_cast<OrdersPage*>(pageOf(ModuleKey::orders));
+    ASSERT_TRUE(orders);
+    const QList<SaleOrder> shown = orders->shownOrders();
+    ASSERT_EQ(shown.size(), before + 1);
+    ASSERT_FALSE(shown.first().lines.isEmpty());
+    bool sold = false;
+    for (const auto& line : shown.first().lines) {
+        sold = sold || line.product.id == retail->id;
+    }
+    EXPECT_TRUE(sold);
+    QTest::keyClicks(orders->searchField()->lineEdit(), shown.first().no);
+    settle();
+    ASSERT_EQ(orders->shownOrders().size(), 1);
+    EXPECT_EQ(orders->shownOrders().first().no, shown.first().no);
+}
+
 TEST_F(MovikAppStorePagesTest, ExperienceOrdersRefundThenFiguresAndShiftSummaryThenSignOut) {
     start();
     home<LoginPage>()->experienceButton()->click();
