@@ -91,7 +91,10 @@ TEST(CloudPrinter, ReadsLabelCodes) {
         {xprinter, QStringLiteral("{\"sn\":\"00A123\"}"), QStringLiteral("00A123")},
         {xprinter, QStringLiteral("{\"SN\":\"00A123\",\"deviceSn\":\"  00A123 \",\"model\":1}"), QStringLiteral("00A123")},
         {xprinter, QStringLiteral("{\"sn\":\"00A123\",\"serialNo\":\"00B123\"}"), {}, {}, differs},
-        {xprinter, QStringLiteral("{\"sn\":\"00A123\",\"sn\":\"00B123\"}"), {}, {}, differs},
+        // A member named twice is refused even with equal values (a JSON reader keeps only one).
+        {xprinter, QStringLiteral("{\"sn\":\"00A123\",\"sn\":\"00B123\"}"), {}, {}, repeated},
+        {xprinter, QStringLiteral("{\"sn\":\"00A123\",\"a\":1,\"a\":1}"), {}, {}, repeated},
+        {xprinter, QStringLiteral("{\"sn\":\"00A123\",\"d\":{\"a\":1},\"e\":{\"a\":1}}"), QStringLiteral("00A123")},
         {xprinter, QStringLiteral("{\"sn\":123456}"), {}, {}, notText},
         {xprinter, QStringLiteral("{\"sn\":null}"), {}, {}, notText},
         {xprinter, QStringLiteral("{\"serialNumber\":{\"sn\":\"00A123\"}}"), {}, {}, notText},
@@ -112,6 +115,11 @@ TEST(CloudPrinter, ReadsLabelCodes) {
         {xprinter, QStringLiteral("https://x.cn/?model=1"), {}, {}, noSn},
         {xprinter, QStringLiteral("https://x.cn/?sn=00A123%"), {}, {}, badLink},
         {xprinter, QStringLiteral("https://x.cn/?sn=%FF00A123"), {}, {}, badLink},
+        {xprinter, QStringLiteral("https://x.cn/?sn=00A%2B123"), {}, {}, noSn},
+        {xprinter, QStringLiteral("https://x.cn/?sn=00A+123"), {}, {}, noSn},
+        {xprinter, QStringLiteral("Https://x.cn/?sn=00A-123+"), {}, {}, noSn},
+        {xprinter, QStringLiteral("https://x.cn/?sn=%zz"), {}, {}, badLink},
+        {xprinter, QStringLiteral("https://x.cn/?sn=%20%2000A_123%09"), QStringLiteral("00A_123")},
         {xprinter, QStringLiteral("https://x.cn/#?sn=00A123"), {}, {}, noSn},
         {xprinter, QStringLiteral("ftp://x.cn/?sn=00A123"), {}, {}, noSn},
     };

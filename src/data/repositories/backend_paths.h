@@ -71,4 +71,9 @@ inline constexpr char kOnlineTemplates[] = "/movik/online/templates";     // GET
 inline constexpr char kOnlinePrint[] = "/movik/online/print";             // POST
 inline constexpr char kOnlineTaskSubmit[] = "/movik/online/task/submit";  // POST
 inline constexpr char kOnlineTaskRefresh[] = "/movik/online/task/refresh"; // POST, read only
+
+// Cloud printers of the store (the list and templates are above).
+inline constexpr char kOnlineDeviceStatus[] = "/movik/online/device/status";     // GET
+inline constexpr char kOnlineDeviceBind[] = "/movik/online/device/bind";         // POST
+inline constexpr char kOnlineDeviceSettings[] = "/movik/online/device/settings"; // POST
 } // namespace BackendPath

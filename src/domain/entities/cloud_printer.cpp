@@ -171,6 +171,17 @@ private:
     std::optional<QString> pendingKey_;
 };
 
+// A label that names one member twice is ambiguous (a JSON reader would keep only one of them).
+void throwOnRepeatedNames(const std::vector<LabelMember>& members) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (std::size_t j = i + 1; j < members.size(); ++j) {
+            if (members[i].name == members[j].name) {
+                throw AppFailure(kLabelRepeatedFieldText);
+            }
+        }
+    }
+}
+
 // The candidate of a JSON label (the text begins with "{").
 std::optional<QString> jsonCandidate(const QString& text) {
     TopLevelMembers reader;
@@ -184,6 +195,7 @@ std::optional<QString> jsonCandidate(const QString& text) {
     if (!parsed) {
         throw AppFailure(kXprinterJsonText);
     }
+    throwOnRepeatedNames(reader.members);
     return labelValue(reader.members);
 }
 
@@ -200,17 +212,15 @@ int hexValue(char c) {
     return -1;
 }
 
-// Decodes one key or value of a query: "+" is a blank, "%" and two hexadecimal digits a byte,
-// and the bytes must be UTF-8. None when it cannot be decoded.
+// Decodes one key or value of a query: "%" and two hexadecimal digits make a byte ("+" stays
+// "+"), and the bytes must be UTF-8. None when it cannot be decoded.
 std::optional<QString> decodeQueryComponent(QStringView raw) {
     const QByteArray bytes = raw.toUtf8();
     QByteArray decoded;
     decoded.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '+') {
-            decoded.append(' ');
-        } else if (c == '%') {
+        if (c == '%') {
             if (i + 2 >= bytes.size()) {
                 return std::nullopt;
             }
@@ -255,13 +265,7 @@ std::optional<QString> linkCandidate(const QString& text) {
             parameters.push_back(LabelMember{*name, *value});
         }
     }
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        for (std::size_t j = i + 1; j < parameters.size(); ++j) {
-            if (parameters[i].name == parameters[j].name) {
-                throw AppFailure(kLabelRepeatedFieldText);
-            }
-        }
-    }
+    throwOnRepeatedNames(parameters);
     return labelValue(parameters);
 }
 

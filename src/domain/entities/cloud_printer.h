@@ -49,3 +49,45 @@ struct PrinterCredentials {
     //    serial number, or the bare serial number.
     static PrinterCredentials parse(CloudPrinterProvider provider, const QString& text);
 };
+
+// One printer of the store as the back end keeps it.
+struct CloudPrinter {
+    QString id;
+    QString storeId;
+    QString sn; // the vendor's serial number, as text (leading zeros matter)
+    QString name;
+    QString status; // "BOUND": the vendor verified the binding; anything else: still to be verified
+    CloudPrinterProvider provider = CloudPrinterProvider::xprinter;
+    bool enabled = false;          // takes part in printing
+    bool autoNew = false;          // prints new platform orders automatically
+    bool autoCancel = false;       // prints cancelled platform orders automatically
+    bool allowBasicLayout = false; // (Feie) falls back to the basic layout the vendor can print
+    bool autoCashier = false;      // prints the cashier receipt when a counter payment is booked
+    int copies = 1;                // 1 to 10
+    int paperWidth = 80;           // millimetres, 58 or 80
+    qint64 version = 0;            // sent back with a settings change
+    std::optional<QString> newTemplateId;
+    std::optional<QString> cancelTemplateId;
+    std::optional<QString> cashierTemplateId;
+
+    bool isBound() const { return status == u"BOUND"; }
+
+    bool operator==(const CloudPrinter&) const = default;
+};
+
+// The print rules to save for one printer; the printer's id and version go with them.
+struct CloudPrinterSettings {
+    CloudPrinter printer;
+    bool enabled = false;
+    bool autoNew = false;
+    bool autoCancel = false;
+    bool allowBasicLayout = false;
+    bool autoCashier = false;
+    int copies = 1;
+    int paperWidth = 80;
+    std::optional<QString> newTemplateId;
+    std::optional<QString> cancelTemplateId;
+    std::optional<QString> cashierTemplateId;
+
+    bool operator==(const CloudPrinterSettings&) const = default;
+};
