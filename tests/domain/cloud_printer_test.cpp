@@ -122,6 +122,8 @@ TEST(CloudPrinter, ReadsLabelCodes) {
         {xprinter, QStringLiteral("https://x.cn/?sn=%20%2000A_123%09"), QStringLiteral("00A_123")},
         {xprinter, QStringLiteral("https://x.cn/#?sn=00A123"), {}, {}, noSn},
         {xprinter, QStringLiteral("ftp://x.cn/?sn=00A123"), {}, {}, noSn},
+        {xprinter, QStringLiteral("httpſ://x.cn/?sn=00A123"), {}, {}, noSn},
+        {xprinter, QStringLiteral("hTtPs:?sn=00A123"), QStringLiteral("00A123")},
     };
     for (const Case& c : cases) {
         const Read result = read(c.provider, c.text);

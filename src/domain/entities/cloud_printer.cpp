@@ -67,10 +67,15 @@ const QRegularExpression& keywordPattern() {
     return pattern;
 }
 
-// "http" or "https" in any letter case, then ":".
-const QRegularExpression& linkSchemePattern() {
-    static const QRegularExpression pattern(QStringLiteral("\\A(?i:https?):"));
-    return pattern;
+// "http" or "https" in any ASCII letter case, then ":".
+bool isWebLink(const QString& text) {
+    QString scheme = text.left(6);
+    for (QChar& c : scheme) {
+        if (c >= u'A' && c <= u'Z') {
+            c = QChar(c.unicode() + (u'a' - u'A'));
+        }
+    }
+    return scheme.startsWith(u"http:") || scheme.startsWith(u"https:");
 }
 
 bool isLabelKey(const QString& name) {
@@ -299,7 +304,7 @@ PrinterCredentials PrinterCredentials::parse(CloudPrinterProvider provider, cons
     std::optional<QString> candidate;
     if (label.startsWith(u'{')) {
         candidate = jsonCandidate(label);
-    } else if (linkSchemePattern().match(label).hasMatch()) {
+    } else if (isWebLink(label)) {
         candidate = linkCandidate(label);
     } else {
         candidate = textCandidate(label);
