@@ -220,3 +220,19 @@ TEST_F(CloudPrinterRepositoryTest, SaveSendsTheRulesInOrderWithNullForNoTemplate
         R"("autoCashier":true,"cashierTemplateId":"12","autoCancel":true,"newTemplateId":null,)"
         R"("cancelTemplateId":"T-4","allowBasicLayout":false})");
 }
+
+TEST_F(CloudPrinterRepositoryTest, ReadsRenewTheLoginButBindingDoesNot) {
+    backend.script(path(BackendPath::kRefreshToken),
+                   {FakeReply::data(Json{{"accessToken", "a2"}, {"refreshToken", "r2"}})});
+    backend.script(kStatus, {FakeReply::envelope(401, "expired"), FakeReply::data("ONLINE")});
+    EXPECT_EQ(runTask(repository->status("7", "P-1")), QStringLiteral("ONLINE"));
+    EXPECT_EQ(backend.countOf(kStatus), 2);
+
+    int expired = 0;
+    client->setOnExpired([&expired] { ++expired; });
+    backend.script(kBind, {FakeReply::envelope(401, "expired")});
+    EXPECT_EQ(failureOf(repository->bind("7", "k3Y9", "a", CloudPrinterProvider::feie, "000918510")).code(),
+              401);
+    EXPECT_EQ(backend.countOf(kBind), 1);
+    EXPECT_EQ(expired, 1);
+}
