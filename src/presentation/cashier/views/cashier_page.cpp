@@ -438,7 +438,18 @@ void CashierPage::applyLayout() {
 
 void CashierPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    applyLayout();
+    // Laid out after this event: a resize delivered while the window is being grabbed or
+    // painted must not move the widgets that pass is drawing.
+    if (!layoutQueued_) {
+        layoutQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                layoutQueued_ = false;
+                applyLayout();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool CashierPage::eventFilter(QObject* watched, QEvent* event) {

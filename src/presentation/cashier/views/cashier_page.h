@@ -84,6 +84,7 @@ private:
 
     QPointer<StoreViewModel> viewModel_;
     bool wide_ = true;
+    bool layoutQueued_ = false;
     bool commandRunning_ = false;
     bool submitting_ = false;
     QList<Product> products_;

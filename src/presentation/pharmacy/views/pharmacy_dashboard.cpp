@@ -164,7 +164,18 @@ void PharmacyDashboard::resizeEvent(QResizeEvent* event) {
         wideToolbar_ = wide;
         showArt_ = art;
         queueWidth_ = queueWidth;
-        build();
+        // Rebuilt after this event: a resize delivered while the window is being grabbed or
+        // painted must not replace the children that pass is drawing.
+        if (!rebuildQueued_) {
+            rebuildQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildQueued_ = false;
+                    build();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 

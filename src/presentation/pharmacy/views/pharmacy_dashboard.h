@@ -83,6 +83,7 @@ private:
     bool twoPane_ = false;
     bool wideToolbar_ = false;
     bool showArt_ = false;
+    bool rebuildQueued_ = false;
     int queueWidth_ = 0;
 
     QWidget* root_ = nullptr;

@@ -17,6 +17,7 @@ void shootWindow(ShellWindow& shell, const QString& name) {
 }
 
 class StoreShellGallery : public ShellTest {};
+class StoreShellPaint : public ShellTest {};
 
 } // namespace
 
@@ -72,4 +73,34 @@ TEST_F(StoreShellGallery, ExperienceShellOnEveryModule) {
     ScopedTextScale large(1.6);
     shell.resize({1080, 760});
     shootAll(QStringLiteral("compact-1080x760"));
+}
+
+// A page that rebuilds itself for a new size is drawn when the resize reaches it during a grab
+// of the window (the shell delivers a hidden page's pending resize as it is first painted).
+TEST_F(StoreShellPaint, PagesRebuiltForANewSizeAreDrawnOnTheirFirstGrab) {
+    StoreViewModel* vm = experienceStore();
+    ShellWindow& shell = open(vm, {1440, 900});
+    for (ModuleKey module : kModuleKeys) {
+        shell.shell->navigate(module);
+        ShellWindow::settle();
+        (void)shell.window.grab();
+    }
+    ScopedTextScale large(1.6);
+    shell.resize({1080, 760});
+    ShellWindow::settle();
+    for (ModuleKey module : {ModuleKey::pharmacy, ModuleKey::cashier}) {
+        shell.shell->navigate(module);
+        ShellWindow::settle();
+        QWidget* page = shell.shell->workspace()->currentPage();
+        ASSERT_TRUE(page);
+        const QImage picture = shell.window.grab().toImage();
+        const QRect area(page->mapTo(&shell.window, QPoint(0, 0)), page->size());
+        QSet<QRgb> colours;
+        for (int y = area.top(); y < area.bottom(); y += 7) {
+            for (int x = area.left(); x < area.right(); x += 7) {
+                colours.insert(picture.pixel(x, y));
+            }
+        }
+        EXPECT_GT(colours.size(), 8) << name(module).toStdString() << " is drawn blank";
+    }
 }
