@@ -315,6 +315,8 @@ QWidget* RetailWorkspace::buildCatalogue() {
     railRow_->setContentsMargins(0, 0, 0, 0);
     railRow_->setSpacing(8);
     rail_->setWidget(railContent);
+    rail_->viewport()->setAutoFillBackground(false);
+    railContent->setAutoFillBackground(false);
     column->addWidget(rail_);
 
     // The product area: loading, failed, empty or the grid.
