@@ -12,6 +12,9 @@
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
 #include "presentation/shared/text_scale.h"
+#include "presentation/shared/kit/sheet_dialog.h"
+#include "presentation/shared/sheet_host.h"
+#include "core/foundation/detached_task.h"
 
 #include <QLineEdit>
 
@@ -119,4 +122,53 @@ TEST_F(RetailWorkspaceTest, PicturesOfTheSaleEditingAndCreated) {
     }
     EXPECT_EQ(cart->checkoutButton()->spec().label, QStringLiteral("确认开单并收款"));
     EXPECT_TRUE(cart->checkoutButton()->isEnabled());
+}
+
+namespace {
+
+// Presses the action of the sheet on top (the confirmation's "确认").
+void confirmTop(QWidget* page) {
+    SheetHost* host = SheetHost::find(page);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->top(), nullptr);
+    for (ActionButton* button : host->top()->findChildren<ActionButton*>()) {
+        if (button->spec().label == kConfirmDefaultAction) {
+            button->click();
+            return;
+        }
+    }
+    FAIL() << "no confirmation open";
+}
+
+} // namespace
+
+TEST_F(RetailWorkspaceTest, AnOrderIsCreatedOnlyForTheQuoteTheConfirmationShowedAndOnlyOnce) {
+    RetailViewModel* vm = sale.make();
+    QWidget window;
+    window.resize(1440, 860);
+    auto* page = new RetailWorkspace(vm, nullptr, nullptr, &window);
+    page->resize(window.size());
+    window.show();
+    SheetHost::install(page);
+    Sale::quoted(vm);
+    auto* cart = static_cast<RetailCartPanel*>(page->cartSlot());
+
+    // Quoted again while the confirmation is open: confirming creates nothing.
+    runDetached("create", cart->createOrder());
+    testing_support::spinFor(std::chrono::milliseconds(20));
+    runTask(vm->quote());
+    confirmTop(page);
+    testing_support::spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(sale.backend.countOf(kCreate), 0);
+    EXPECT_FALSE(vm->createdOrder());
+
+    // Pressed twice: one confirmation, one create; then the collection tab.
+    runDetached("create", cart->createOrder());
+    runDetached("create again", cart->createOrder());
+    testing_support::spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(SheetHost::find(page)->sheets().size(), 1);
+    confirmTop(page);
+    ASSERT_TRUE(testing_support::spinUntil([&] { return vm->createdOrder() != nullptr; }));
+    EXPECT_EQ(sale.backend.countOf(kCreate), 1);
+    EXPECT_TRUE(page->showsCollection());
 }

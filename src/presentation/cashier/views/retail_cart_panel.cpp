@@ -602,20 +602,28 @@ QCoro::Task<void> RetailCartPanel::editContact() {
 QCoro::Task<void> RetailCartPanel::createOrder() {
     QPointer<RetailCartPanel> self(this);
     QPointer<RetailViewModel> vm(viewModel_);
-    if (!vm || !vm->canCreate() || !vm->currentQuote()) {
+    if (!vm || !vm->canCreate() || !vm->currentQuote() || creating_) {
         co_return;
     }
-    // The order is created only for the very quote the cashier confirmed.
+    // One confirmation at a time; the order is created only for the very quote it showed.
+    creating_ = true;
     const std::shared_ptr<const RetailQuote> shown = vm->currentQuote();
     const QString nickname = vm->member() ? vm->member()->nickname : QString();
     const QString message = QStringLiteral("%1 件商品 · 会员 %2\n主站应收 %3\n开单后进入收款，不会在此步骤扣款。")
                                 .arg(vm->itemCount())
                                 .arg(nickname, money(shown->priceCent));
     const bool confirmed = co_await confirmAction(this, kConfirmTitle, message);
-    if (!confirmed || !self || !vm || vm->currentQuote() != shown || !vm->canCreate()) {
+    if (!self) {
+        co_return;
+    }
+    if (!confirmed || !vm || vm->currentQuote() != shown || !vm->canCreate()) {
+        creating_ = false;
         co_return;
     }
     co_await vm->create();
+    if (self) {
+        creating_ = false;
+    }
     if (self && vm && vm->createdOrder() && openCollection_) {
         openCollection_(vm->createdOrder()->tradeOrderId);
     }

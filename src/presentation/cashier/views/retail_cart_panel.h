@@ -85,6 +85,7 @@ private:
     bool changingMember_ = false;
     bool unfolded_ = false;
     bool scrollsAll_ = false;
+    bool creating_ = false;
     QString linesKey_;
 
     QVBoxLayout* outer_ = nullptr;
