@@ -188,7 +188,11 @@ RetailCartPanel::RetailCartPanel(RetailViewModel* viewModel, QWidget* parent) : 
     auto* inner = column(scroll_, 10, &content_);
     inner->setAutoFillBackground(false);
     scroll_->setWidget(inner);
-    scroll_->viewport()->setAutoFillBackground(false);
+    // The list stands on the panel's white, not on the window's grey.
+    QPalette list = scroll_->viewport()->palette();
+    list.setColor(QPalette::Window, BrandColors::surface());
+    scroll_->viewport()->setPalette(list);
+    scroll_->viewport()->setAutoFillBackground(true);
 
     QVBoxLayout* box = nullptr;
     restoreBox_ = column(inner, 8, &box);

@@ -315,8 +315,10 @@ QWidget* RetailWorkspace::buildCatalogue() {
     railRow_->setContentsMargins(0, 0, 0, 0);
     railRow_->setSpacing(8);
     rail_->setWidget(railContent);
-    rail_->viewport()->setAutoFillBackground(false);
-    railContent->setAutoFillBackground(false);
+    QPalette railPalette = rail_->viewport()->palette();
+    railPalette.setColor(QPalette::Window, BrandColors::surface());
+    rail_->viewport()->setPalette(railPalette);
+    rail_->viewport()->setAutoFillBackground(true);
     column->addWidget(rail_);
 
     // The product area: loading, failed, empty or the grid.
