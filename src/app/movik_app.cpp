@@ -10,6 +10,7 @@
 #include "data/repositories/experience_shop_repository.h"
 #include "data/repositories/preferences_online_attempt_store.h"
 #include "data/repositories/preferences_payment_lookup_store.h"
+#include "data/repositories/preferences_retail_request_store.h"
 #include "data/repositories/preferences_store.h"
 #include "data/repositories/sqlite_organization_store.h"
 #include "data/repositories/tarnel_auth_repository.h"
@@ -18,6 +19,7 @@
 #include "data/repositories/tarnel_hospital_appointment_repository.h"
 #include "data/repositories/tarnel_online_order_repository.h"
 #include "data/repositories/tarnel_prescription_repository.h"
+#include "data/repositories/tarnel_retail_repository.h"
 #include "data/repositories/tarnel_payment_repository.h"
 #include "data/repositories/tarnel_shop_repository.h"
 #include "data/repositories/tarnel_warehouse_repository.h"
@@ -25,6 +27,7 @@
 #include "presentation/auth/views/login_page.h"
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
+#include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/printing/viewmodels/receipt_print_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
@@ -210,6 +213,13 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
                                                    CollectionViewModel::kRereadDelay, this);
         collection_.set(collection);
         runDetached("collection restore", collection->initialize());
+        // The counter sale: its request key is kept per back end, tenant, operator and store. Not
+        // started here; its workspace starts it when first shown.
+        retail_.set(new RetailViewModel(flags_.retailCanSell, flags_.retailCanQueryPurchases,
+                                        TarnelRetailRepository::create(client_, catalogClient_),
+                                        std::make_shared<PreferencesRetailRequestStore>(services_.preferences,
+                                                                                        storeScope(store.id)),
+                                        store.id, services_.clock, RetailViewModel::systemRandom(), this));
         // The prescriptions come last; the workbench loads them when it opens.
         prescriptions_.set(new PrescriptionViewModel(TarnelPrescriptionRepository::create(client_), store.id,
                                                      client_->tenantId(), config_.apiBaseUrl, this));

@@ -8,6 +8,7 @@
 #include "data/repositories/preferences_payment_lookup_store.h"
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/views/collection_page.h"
+#include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 #include "presentation/shell/views/workspace_pages.h"
@@ -62,13 +63,22 @@ protected:
     }
     StoreShell* shell() const { return home<StoreShell>(); }
     CollectionViewModel* collection() const { return shell() ? shell()->inputs().collectionViewModel : nullptr; }
+    // The collection page: the cashier page itself, or the collection tab of the counter sale.
     CollectionPage* page() const {
-        return qobject_cast<CollectionPage*>(shell()->workspace()->page(ModuleKey::cashier));
+        QWidget* shown = shell()->workspace()->page(ModuleKey::cashier);
+        if (auto* workspace = qobject_cast<RetailWorkspace*>(shown)) {
+            return workspace->collectionPage();
+        }
+        return qobject_cast<CollectionPage*>(shown);
     }
     void openCashier() {
         ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
         state().store()->navigate(ModuleKey::cashier);
         settle();
+        if (auto* workspace = qobject_cast<RetailWorkspace*>(shell()->workspace()->page(ModuleKey::cashier))) {
+            workspace->showCollectionTab(true);
+            settle();
+        }
         ASSERT_NE(page(), nullptr);
     }
     void pressF5() {

@@ -144,6 +144,7 @@ TEST_F(MovikAppTest, TheExperienceEntryMakesAnExperienceShopAndNoLiveFlags) {
     EXPECT_FALSE(bool(inputs.onSwitchStore));
     EXPECT_EQ(inputs.paymentViewModel, nullptr);
     EXPECT_EQ(inputs.collectionViewModel, nullptr);
+    EXPECT_EQ(inputs.retailViewModel, nullptr);
     EXPECT_EQ(inputs.warehouseViewModel, nullptr);
 
     // Signing out drops the shop; a new entry starts again from the seed.

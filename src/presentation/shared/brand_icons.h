@@ -54,6 +54,14 @@ struct KitIcons {
     static constexpr char16_t kDoubleArrowRight = 0xEAC9;
     static constexpr char16_t kInventory2 = 0xE1A1;    // a stock box
     static constexpr char16_t kQrCodeScanner = 0xF206; // a scanner frame
+    static constexpr char16_t kChevronLeft = 0xE5CB;
+    static constexpr char16_t kAddShoppingCart = 0xE854;
+    static constexpr char16_t kPayments = 0xEF63;
+    static constexpr char16_t kEditNote = 0xE745;
+    static constexpr char16_t kDeleteOutline = 0xE92E;
+    static constexpr char16_t kInsights = 0xF092;
+    static constexpr char16_t kShowChart = 0xE6E1;
+    static constexpr char16_t kReceiptLong = 0xEF6E;
 };
 
 // Icons are glyphs of the Material Icons font, which is part of the application's resources,

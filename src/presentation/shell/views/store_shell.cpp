@@ -3,6 +3,7 @@
 #include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/collection_view_model.h"
+#include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
@@ -463,8 +464,19 @@ QCoro::Task<void> StoreShell::refreshFeature(ShellRefresh kind) {
         // one looked up; with neither, the saved id is read again. (The counter sale, when
         // there is one, reloads its catalogue before this.)
         QPointer<CollectionViewModel> collection(inputs_.collectionViewModel);
-        if (!collection || collection->busy()) {
+        QPointer<RetailViewModel> retail(inputs_.retailViewModel);
+        if (!collection || collection->busy() || (retail && retail->busy())) {
             co_return;
+        }
+        if (retail) {
+            // The catalogue first: the categories and the page on screen, side by side.
+            QCoro::Task<void> categories = retail->loadCategories();
+            QCoro::Task<void> products = retail->loadProducts(retail->pageNo(), retail->term());
+            co_await std::move(categories);
+            co_await std::move(products);
+            if (!collection) {
+                co_return;
+            }
         }
         const std::optional<QString> id = collection->recoveryId() ? collection->recoveryId() : collection->lookupId();
         if (id) {

@@ -7,6 +7,7 @@
 #include "core/foundation/detached_task.h"
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/cashier/views/payment_verification_page.h"
+#include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/pharmacy/views/pharmacy_page.h"
 #include "presentation/pharmacy/views/prescription_workbench.h"
 #include "presentation/printing/views/receipt_print_sheet.h"
@@ -101,6 +102,8 @@ QWidget* StoreShell::body(ModuleKey module) {
     switch (shellPageFor(module, context)) {
     case ShellPage::unavailable:
         return unavailablePage(module, context.unavailable.value(name(module)).value_or(QString()));
+    case ShellPage::retailWorkspace:
+        return new RetailWorkspace(inputs_.retailViewModel, inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
     case ShellPage::collectionPage: {
         auto* page = new CollectionPage(inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
         // With a receipt print view model a complete order offers "补打收银小票", disabled while

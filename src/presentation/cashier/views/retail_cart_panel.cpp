@@ -1,0 +1,653 @@
+#include "presentation/cashier/views/retail_cart_panel.h"
+
+#include "core/foundation/detached_task.h"
+#include "core/foundation/money.h"
+#include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/kit/divider.h"
+#include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/member_summary_row.h"
+#include "presentation/shared/kit/note.h"
+#include "presentation/shared/kit/sheet_dialog.h"
+#include "presentation/shared/kit/status_pill.h"
+#include "presentation/shared/kit/text_button.h"
+#include "presentation/shared/text_scale.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+#include <utility>
+
+namespace {
+
+const QString kTitle = QStringLiteral("购物车");
+const QString kNotRestored = QStringLiteral("先恢复上次开单记录，再开始本次销售。");
+const QString kRetryRestore = QStringLiteral("重试恢复");
+const QString kRequestKey = QStringLiteral("开单编号 ");
+const QString kRecover = QStringLiteral("查证本次开单");
+const QString kToCollection = QStringLiteral("去收款");
+const QString kNextSale = QStringLiteral("开始下一单");
+const QString kMobileLabel = QStringLiteral("会员手机号");
+const QString kFindMember = QStringLiteral("查找会员");
+const QString kChooseMember = QStringLiteral("选择会员");
+const QString kContactTitle = QStringLiteral("开单信息");
+const QString kContactEmpty = QStringLiteral("填写联系人和开单用途");
+const QString kEmptyTitle = QStringLiteral("购物车还是空的");
+const QString kEmptyText = QStringLiteral("从左侧或商品页选择商品");
+const QString kScene = QStringLiteral("commerce");
+const QString kCancel = QStringLiteral("取消");
+const QString kSave = QStringLiteral("保存");
+const QString kConfirmTitle = QStringLiteral("确认创建待付款订单");
+
+QString linesKeyOf(const RetailViewModel& vm) {
+    QString key = vm.editable() ? QStringLiteral("e") : QStringLiteral("l");
+    for (const RetailCartLine& line : vm.lines()) {
+        key += QLatin1Char('\n') + line.sku.id + QLatin1Char('\t') + QString::number(line.count);
+    }
+    return key;
+}
+
+QWidget* column(QWidget* parent, int spacing, QVBoxLayout** layout) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(spacing);
+    *layout = col;
+    return box;
+}
+
+// One cart line: picture, names and unit price, remove button, stepper, line amount.
+QWidget* makeLine(RetailViewModel* vm, const RetailCartLine& line, bool editable, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("retail-line-") + line.sku.id);
+    auto* outer = new QVBoxLayout(row);
+    outer->setContentsMargins(0, 6, 0, 6);
+    outer->setSpacing(6);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(10);
+    auto* picture = new QLabel(row);
+    picture->setFixedSize(48, 48);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(BrandIcons::pixmap(KitIcons::kInventory2, KitColors::textMuted(), 28, row->devicePixelRatioF()));
+    picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(KitColors::subtle().name()));
+    top->addWidget(picture, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    auto* name = Brand::label(line.productName, 14, QFont::Bold, BrandColors::textPrimary(), row);
+    name->setWordWrap(true);
+    name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
+    texts->addWidget(name);
+    auto* sku = Brand::label(line.sku.name, 12, QFont::Normal, BrandColors::textSecondary(), row);
+    sku->setWordWrap(true);
+    texts->addWidget(sku);
+    texts->addWidget(Brand::label(QStringLiteral("单价 ") + money(line.sku.price), 12, QFont::Normal,
+                                  BrandColors::textSecondary(), row));
+    top->addLayout(texts, 1);
+    QPointer<RetailViewModel> model(vm);
+    const QString skuId = line.sku.id;
+    auto* remove = new IconButton(KitIcons::kDeleteOutline, QStringLiteral("移除商品"), [model, skuId] {
+        if (model) {
+            model->quantity(skuId, 0);
+        }
+    }, row);
+    remove->setObjectName(QStringLiteral("retail-remove-") + skuId);
+    remove->setEnabled(editable);
+    top->addWidget(remove, 0, Qt::AlignTop);
+    outer->addLayout(top);
+
+    auto* bottom = new QHBoxLayout();
+    const qint64 count = line.count;
+    const bool canAdd = editable && count < line.sku.stock && count < RetailViewModel::kMostUnits;
+    auto* stepper = new QuantityStepper(
+        int(count),
+        editable ? std::function<void()>([model, skuId, count] {
+            if (model) {
+                model->quantity(skuId, count - 1);
+            }
+        })
+                 : std::function<void()>(),
+        canAdd ? std::function<void()>([model, skuId, count] {
+            if (model) {
+                model->quantity(skuId, count + 1);
+            }
+        })
+               : std::function<void()>(),
+        QStringLiteral("减少数量"), QStringLiteral("增加数量"), QStringLiteral("retail-minus-") + skuId,
+        QStringLiteral("retail-plus-") + skuId, row);
+    bottom->addWidget(stepper);
+    bottom->addStretch(1);
+    auto* amounts = new QVBoxLayout();
+    amounts->setSpacing(0);
+    amounts->addWidget(Brand::label(QStringLiteral("商品金额"), 12, QFont::Normal, BrandColors::textSecondary(), row), 0,
+                       Qt::AlignRight);
+    amounts->addWidget(Brand::label(money(line.sku.price * count), 15, QFont::Bold, BrandColors::textPrimary(), row), 0,
+                       Qt::AlignRight);
+    bottom->addLayout(amounts);
+    outer->addLayout(bottom);
+    return row;
+}
+
+// A row that folds and unfolds on a click.
+class ClickRow : public QWidget {
+public:
+    ClickRow(std::function<void()> onClick, QWidget* parent) : QWidget(parent), onClick_(std::move(onClick)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onClick_) {
+            onClick_();
+        }
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+} // namespace
+
+RetailCartPanel::RetailCartPanel(RetailViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
+    setObjectName(QStringLiteral("retail-cart"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, BrandColors::surface());
+    setPalette(white);
+    outer_ = new QVBoxLayout(this);
+    outer_->setContentsMargins(14, 14, 14, 14);
+    outer_->setSpacing(10);
+
+    // Header.
+    header_ = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header_);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    auto* bag = new QLabel(header_);
+    bag->setPixmap(BrandIcons::pixmap(KitIcons::kShoppingBag, BrandColors::primary(), 22, devicePixelRatioF()));
+    headerRow->addWidget(bag);
+    headerRow->addWidget(Brand::label(kTitle, 17, QFont::Bold, BrandColors::textPrimary(), header_));
+    headerRow->addStretch(1);
+    pill_ = new StatusPill(QStringLiteral("0 件"), BrandColors::primary(), header_);
+    pill_->setObjectName(QStringLiteral("retail-cart-count"));
+    headerRow->addWidget(pill_);
+
+    // The content.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("retail-cart-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = column(scroll_, 10, &content_);
+    inner->setAutoFillBackground(false);
+    scroll_->setWidget(inner);
+    // The list stands on the panel's white, not on the window's grey.
+    QPalette list = scroll_->viewport()->palette();
+    list.setColor(QPalette::Window, BrandColors::surface());
+    scroll_->viewport()->setPalette(list);
+    scroll_->viewport()->setAutoFillBackground(true);
+
+    QVBoxLayout* box = nullptr;
+    restoreBox_ = column(inner, 8, &box);
+    box->addWidget(new Note(kNotRestored, false, restoreBox_));
+    retry_ = new ActionButton(kRetryRestore, [this] {
+        if (viewModel_) {
+            runDetached("counter sale start", viewModel_->initialize());
+        }
+    }, ActionStyle::primary, restoreBox_);
+    retry_->setObjectName(QStringLiteral("retail-retry-restore"));
+    box->addWidget(retry_);
+    content_->addWidget(restoreBox_);
+
+    error_ = new Note(QString(), true, inner);
+    error_->setObjectName(QStringLiteral("retail-error"));
+    content_->addWidget(error_);
+
+    keyBox_ = column(inner, 6, &box);
+    key_ = Brand::label(QString(), 13, QFont::Normal, BrandColors::textSecondary(), keyBox_);
+    key_->setObjectName(QStringLiteral("retail-request-key"));
+    key_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    key_->setWordWrap(true);
+    box->addWidget(key_);
+    recover_ = new ActionButton(kRecover, [this] {
+        if (viewModel_) {
+            runDetached("counter sale recovery", viewModel_->recover());
+        }
+    }, ActionStyle::secondary, keyBox_);
+    recover_->setObjectName(QStringLiteral("retail-recover"));
+    box->addWidget(recover_);
+    content_->addWidget(keyBox_);
+
+    createdBox_ = column(inner, 8, &box);
+    created_ = new Note(QString(), false, createdBox_);
+    created_->setObjectName(QStringLiteral("retail-created"));
+    box->addWidget(created_);
+    collect_ = new ActionButton(kToCollection, [this] {
+        if (viewModel_ && viewModel_->createdOrder() && openCollection_) {
+            openCollection_(viewModel_->createdOrder()->tradeOrderId);
+        }
+    }, ActionStyle::primary, createdBox_);
+    collect_->setObjectName(QStringLiteral("retail-to-collection"));
+    box->addWidget(collect_);
+    nextSale_ = new ActionButton(kNextSale, [this] { runDetached("counter sale next", nextSale()); },
+                                 ActionStyle::secondary, createdBox_);
+    nextSale_->setObjectName(QStringLiteral("retail-next-sale"));
+    box->addWidget(nextSale_);
+    content_->addWidget(createdBox_);
+
+    // Member, contact and lines.
+    editBox_ = column(inner, 10, &box);
+    mobileRow_ = new QWidget(editBox_);
+    auto* mobileColumn = new QVBoxLayout(mobileRow_);
+    mobileColumn->setContentsMargins(0, 0, 0, 0);
+    mobileColumn->setSpacing(4);
+    mobileColumn->addWidget(Brand::label(kMobileLabel, 13, QFont::Medium, BrandColors::textSecondary(), mobileRow_));
+    auto* mobileLine = new QHBoxLayout();
+    mobile_ = new QLineEdit(mobileRow_);
+    mobile_->setObjectName(QStringLiteral("retail-member-mobile"));
+    mobile_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    mobile_->setPlaceholderText(kMobileLabel);
+    mobile_->setMinimumHeight(40);
+    connect(mobile_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (viewModel_) {
+            viewModel_->editMemberSearch(text);
+        }
+    });
+    connect(mobile_, &QLineEdit::returnPressed, this, [this] { runDetached("member search", findMember()); });
+    mobileLine->addWidget(mobile_, 1);
+    find_ = new IconButton(KitIcons::kPersonSearch, kFindMember, [this] { runDetached("member search", findMember()); },
+                           mobileRow_);
+    find_->setObjectName(QStringLiteral("retail-find-member"));
+    mobileLine->addWidget(find_);
+    mobileColumn->addLayout(mobileLine);
+    box->addWidget(mobileRow_);
+    memberRow_ = new MemberSummaryRow(QString(), QString(), QString(), [this] {
+        if (profile_) {
+            profile_();
+        }
+    }, {}, editBox_);
+    box->addWidget(memberRow_);
+    contact_ = new TextButton(kContactEmpty, [this] { runDetached("counter sale contact", editContact()); }, editBox_);
+    contact_->setObjectName(QStringLiteral("retail-contact"));
+    contact_->setIcon(BrandIcons::icon(KitIcons::kEditNote, BrandColors::primary(), 18));
+    box->addWidget(contact_, 0, Qt::AlignLeft);
+    box->addWidget(new Divider(QString(), editBox_));
+    empty_ = new EmptyState(kEmptyTitle, kEmptyText, kScene, nullptr, editBox_);
+    empty_->setObjectName(QStringLiteral("retail-cart-empty"));
+    box->addWidget(empty_);
+    lines_ = column(editBox_, 0, &linesColumn_);
+    box->addWidget(lines_);
+    content_->addWidget(editBox_);
+    content_->addStretch(1);
+
+    // Footer.
+    QVBoxLayout* foot = nullptr;
+    footer_ = column(this, 8, &foot);
+    footer_->setObjectName(QStringLiteral("retail-cart-footer"));
+    baseRow_ = new CartAmountRow(QString(), QString(), BrandColors::textPrimary(), footer_);
+    foot->addWidget(baseRow_);
+    discountToggle_ = new ClickRow([this] { setDiscountsUnfolded(!unfolded_); }, footer_);
+    discountToggle_->setObjectName(QStringLiteral("retail-discounts"));
+    auto* toggleRow = new QHBoxLayout(discountToggle_);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    discountLabel_ = Brand::label(QStringLiteral("优惠合计"), 13, QFont::Normal, KitColors::success(), discountToggle_);
+    toggleRow->addWidget(discountLabel_);
+    toggleRow->addStretch(1);
+    discountAmount_ = Brand::label(QString(), 14, QFont::Bold, KitColors::success(), discountToggle_);
+    toggleRow->addWidget(discountAmount_);
+    foot->addWidget(discountToggle_);
+    discountDetails_ = column(footer_, 4, &discountColumn_);
+    discountDetails_->setContentsMargins(12, 0, 0, 0);
+    foot->addWidget(discountDetails_);
+    plainDiscount_ = new CartAmountRow(QStringLiteral("优惠折扣"), QString(), BrandColors::textSecondary(), footer_);
+    foot->addWidget(plainDiscount_);
+    delivery_ = new CartAmountRow(QStringLiteral("运费"), QString(), BrandColors::textPrimary(), footer_);
+    foot->addWidget(delivery_);
+    total_ = new CheckoutAmount(QString(), QString(), QString(), BrandColors::primary(), footer_);
+    foot->addWidget(total_);
+    ActionButtonSpec spec;
+    spec.label = QStringLiteral("核对报价");
+    spec.icon = KitIcons::kPayments;
+    checkout_ = new ActionButton(spec, footer_);
+    checkout_->setObjectName(QStringLiteral("retail-checkout"));
+    checkout_->setExpand(true);
+    foot->addWidget(checkout_);
+
+    outer_->addWidget(header_);
+    outer_->addWidget(scroll_, 1);
+    outer_->addWidget(footer_);
+
+    if (viewModel_) {
+        connect(viewModel_, &RetailViewModel::changed, this, &RetailCartPanel::sync);
+    }
+    sync();
+}
+
+RetailCartPanel::~RetailCartPanel() = default;
+
+void RetailCartPanel::setOnOpenCollection(std::function<void(const QString&)> open) {
+    openCollection_ = std::move(open);
+}
+
+void RetailCartPanel::setOnProfile(std::function<void()> profile) {
+    profile_ = std::move(profile);
+}
+
+bool RetailCartPanel::scrollsAsOne(int height, qreal textScale) {
+    return height < kScrollAllBelow || 14.0 * textScale > 21.0;
+}
+
+QString RetailCartPanel::requestKeyText() const {
+    return keyBox_->isVisibleTo(this) ? key_->text() : QString();
+}
+
+QString RetailCartPanel::createdText() const {
+    return createdBox_->isVisibleTo(this) ? created_->text() : QString();
+}
+
+QWidget* RetailCartPanel::line(const QString& skuId) const {
+    return lines_->findChild<QWidget*>(QStringLiteral("retail-line-") + skuId, Qt::FindDirectChildrenOnly);
+}
+
+void RetailCartPanel::setDiscountsUnfolded(bool unfolded) {
+    unfolded_ = unfolded;
+    syncFooter();
+}
+
+void RetailCartPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void RetailCartPanel::applyLayout() {
+    const bool all = scrollsAsOne(height(), TextScale::factor());
+    if (all == scrollsAll_ && header_->parentWidget() == (all ? scroll_->widget() : this)) {
+        return;
+    }
+    scrollsAll_ = all;
+    if (all) {
+        outer_->removeWidget(header_);
+        outer_->removeWidget(footer_);
+        content_->insertWidget(0, header_);
+        content_->insertWidget(content_->count() - 1, footer_);
+    } else {
+        content_->removeWidget(header_);
+        content_->removeWidget(footer_);
+        outer_->insertWidget(0, header_);
+        outer_->addWidget(footer_);
+    }
+    header_->show();
+    syncFooter();
+}
+
+void RetailCartPanel::sync() {
+    RetailViewModel* vm = viewModel_;
+    if (!vm) {
+        return;
+    }
+    const bool editable = vm->editable();
+    const bool busy = vm->busy();
+    pill_->setText(QStringLiteral("%1 件").arg(vm->itemCount()));
+    restoreBox_->setVisible(!vm->initialized());
+    retry_->setEnabled(!busy);
+    error_->setVisible(vm->error().has_value());
+    error_->setText(vm->error().value_or(QString()));
+    keyBox_->setVisible(vm->requestKey().has_value());
+    key_->setText(kRequestKey + vm->requestKey().value_or(QString()));
+    recover_->setEnabled(!busy);
+    const CashierOrderPtr& order = vm->createdOrder();
+    createdBox_->setVisible(order != nullptr);
+    editBox_->setVisible(order == nullptr);
+    if (order) {
+        created_->setText(QStringLiteral("已创建订单 %1，应收 %2。").arg(order->orderNo, money(order->priceCent)));
+    }
+    nextSale_->setEnabled(!busy);
+
+    // Member.
+    if (!vm->member()) {
+        changingMember_ = false;
+    }
+    const bool showField = !vm->member() || changingMember_;
+    mobileRow_->setVisible(showField);
+    mobile_->setEnabled(editable);
+    find_->setEnabled(editable);
+    memberRow_->setVisible(vm->member().has_value());
+    if (vm->member()) {
+        memberRow_->setMember(vm->member()->nickname, vm->member()->mobile, vm->member()->levelName);
+        if (editable) {
+            memberRow_->setOnChange([this] {
+                changingMember_ = !changingMember_;
+                sync();
+            });
+        } else {
+            memberRow_->setOnChange({});
+        }
+    }
+    contact_->setText(vm->purpose().isEmpty() ? kContactEmpty : QStringLiteral("开单信息 · ") + vm->contactName());
+    contact_->setEnabled(editable);
+    syncLines();
+    syncFooter();
+}
+
+void RetailCartPanel::syncLines() {
+    RetailViewModel* vm = viewModel_;
+    const QString key = linesKeyOf(*vm);
+    empty_->setVisible(vm->lines().isEmpty());
+    lines_->setVisible(!vm->lines().isEmpty());
+    if (key == linesKey_) {
+        return;
+    }
+    linesKey_ = key;
+    // Only a changed cart rebuilds its lines; a keystroke elsewhere leaves them.
+    while (QLayoutItem* item = linesColumn_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool editable = vm->editable();
+    for (const RetailCartLine& line : vm->lines()) {
+        linesColumn_->addWidget(makeLine(vm, line, editable, lines_));
+    }
+}
+
+void RetailCartPanel::syncFooter() {
+    RetailViewModel* vm = viewModel_;
+    if (!vm) {
+        return;
+    }
+    footer_->setVisible(!vm->createdOrder());
+    const std::shared_ptr<const RetailQuote> quote = vm->currentQuote();
+    while (QLayoutItem* item = discountColumn_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!quote) {
+        baseRow_->setLabel(QStringLiteral("商品参考金额"));
+        baseRow_->setAmount(money(vm->referenceCent()));
+        discountToggle_->hide();
+        discountDetails_->hide();
+        plainDiscount_->show();
+        plainDiscount_->setAmount(QStringLiteral("待核算"));
+        delivery_->hide();
+        total_->setLabel(QStringLiteral("参考合计"));
+        total_->setAmount(money(vm->referenceCent()));
+        total_->setNote(QStringLiteral("优惠与最终金额以主站报价为准"));
+        checkout_->setLabel(QStringLiteral("核对报价"));
+        checkout_->setOnPressed([this] {
+            if (viewModel_ && viewModel_->editable()) {
+                runDetached("counter sale quote", viewModel_->quote());
+            }
+        });
+        checkout_->setEnabled(vm->editable());
+    } else {
+        baseRow_->setLabel(QStringLiteral("商品总额"));
+        baseRow_->setAmount(money(quote->totalPrice));
+        const qint64 discounts = quote->discountPrice + quote->couponPrice + quote->pointPrice + quote->vipPrice;
+        discountToggle_->setVisible(discounts != 0);
+        plainDiscount_->setVisible(discounts == 0);
+        plainDiscount_->setAmount(QStringLiteral("无优惠"));
+        discountAmount_->setText(money(-discounts) + (unfolded_ ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+        discountDetails_->setVisible(discounts != 0 && unfolded_);
+        const std::pair<QString, qint64> parts[] = {{QStringLiteral("活动优惠"), quote->discountPrice},
+                                                    {QStringLiteral("优惠券"), quote->couponPrice},
+                                                    {QStringLiteral("积分抵扣"), quote->pointPrice},
+                                                    {QStringLiteral("会员优惠"), quote->vipPrice}};
+        for (const auto& [label, amount] : parts) {
+            if (amount > 0) {
+                auto* row = new CartAmountRow(label, money(-amount), KitColors::success(), discountDetails_);
+                row->setObjectName(QStringLiteral("retail-discount-row"));
+                discountColumn_->addWidget(row);
+            }
+        }
+        delivery_->setVisible(quote->deliveryPrice > 0);
+        delivery_->setAmount(money(quote->deliveryPrice));
+        total_->setLabel(QStringLiteral("主站应收"));
+        total_->setAmount(money(quote->priceCent));
+        total_->setNote(QStringLiteral("待收款 · 完成支付后查证实收"));
+        checkout_->setLabel(QStringLiteral("确认开单并收款"));
+        checkout_->setOnPressed([this] { runDetached("counter sale create", createOrder()); });
+        checkout_->setEnabled(vm->canCreate());
+    }
+    checkout_->setLoading(vm->busy());
+}
+
+QCoro::Task<void> RetailCartPanel::findMember() {
+    QPointer<RetailCartPanel> self(this);
+    QPointer<RetailViewModel> vm(viewModel_);
+    if (!vm || !vm->editable()) {
+        co_return;
+    }
+    const QList<RetailMember> found = co_await vm->findMembers(mobile_->text());
+    if (!self || !vm || !vm->editable() || found.isEmpty()) {
+        co_return;
+    }
+    if (found.size() == 1) {
+        changingMember_ = false;
+        vm->chooseMember(found.front());
+        co_return;
+    }
+    auto* list = new QWidget();
+    list->setObjectName(QStringLiteral("retail-member-chooser"));
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < found.size(); ++i) {
+        auto* option = new TextButton(found.at(i).nickname + QStringLiteral(" · ") + found.at(i).mobile, {}, list);
+        option->setObjectName(QStringLiteral("retail-member-option-") + found.at(i).id);
+        option->setOnPressed([option, i] { closeSheet(option, QVariant(i)); });
+        rows->addWidget(option, 0, Qt::AlignLeft);
+    }
+    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, kChooseMember);
+    if (!self || !vm || !chosen || !chosen->isValid()) {
+        co_return;
+    }
+    const int index = chosen->toInt();
+    if (index >= 0 && index < found.size()) {
+        changingMember_ = false;
+        vm->chooseMember(found.at(index));
+    }
+}
+
+QCoro::Task<void> RetailCartPanel::editContact() {
+    QPointer<RetailCartPanel> self(this);
+    QPointer<RetailViewModel> vm(viewModel_);
+    if (!vm || !vm->editable()) {
+        co_return;
+    }
+    auto* form = new QWidget();
+    form->setObjectName(QStringLiteral("retail-contact-dialog"));
+    form->setMinimumWidth(460 - 48);
+    auto* fields = new QVBoxLayout(form);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(6);
+    auto* name = new QLineEdit(vm->contactName(), form);
+    name->setObjectName(QStringLiteral("retail-contact-name"));
+    name->setMaxLength(30);
+    auto* mobile = new QLineEdit(vm->contactMobile(), form);
+    mobile->setObjectName(QStringLiteral("retail-contact-mobile"));
+    mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    auto* remark = new QPlainTextEdit(vm->purpose(), form);
+    remark->setObjectName(QStringLiteral("retail-contact-remark"));
+    remark->setPlaceholderText(QStringLiteral("填写本次购买或代客开单用途"));
+    remark->setFixedHeight(QFontMetrics(remark->font()).lineSpacing() * 3 + 16);
+    for (auto [label, field] : {std::pair<QString, QWidget*>{QStringLiteral("联系人 *"), name},
+                                {QStringLiteral("联系手机 *"), mobile},
+                                {QStringLiteral("开单用途 *"), remark}}) {
+        fields->addWidget(Brand::label(label, 13, QFont::Medium, BrandColors::textSecondary(), form));
+        fields->addWidget(field);
+    }
+    auto* footer = new QWidget();
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerRow->addStretch(1);
+    footerRow->addWidget(new ActionButton(kCancel, [footer] { closeSheet(footer, QVariant()); }, ActionStyle::secondary,
+                                          footer));
+    auto* save = new ActionButton(kSave, [footer, name, mobile, remark] {
+        // The purpose keeps at most 200 characters.
+        closeSheet(footer, QVariant(QStringList{name->text(), mobile->text(), remark->toPlainText().left(200)}));
+    }, ActionStyle::primary, footer);
+    save->setObjectName(QStringLiteral("retail-contact-save"));
+    footerRow->addWidget(save);
+    const std::optional<QVariant> texts = co_await sheetDialog(this, form, kContactTitle, footer);
+    if (!self || !vm || !texts || !texts->isValid()) {
+        co_return;
+    }
+    const QStringList values = texts->toStringList();
+    if (values.size() == 3) {
+        vm->contact(values.at(1), values.at(0), values.at(2));
+    }
+}
+
+QCoro::Task<void> RetailCartPanel::createOrder() {
+    QPointer<RetailCartPanel> self(this);
+    QPointer<RetailViewModel> vm(viewModel_);
+    if (!vm || !vm->canCreate() || !vm->currentQuote() || creating_) {
+        co_return;
+    }
+    // One confirmation at a time; the order is created only for the very quote it showed.
+    creating_ = true;
+    const std::shared_ptr<const RetailQuote> shown = vm->currentQuote();
+    const QString nickname = vm->member() ? vm->member()->nickname : QString();
+    const QString message = QStringLiteral("%1 件商品 · 会员 %2\n主站应收 %3\n开单后进入收款，不会在此步骤扣款。")
+                                .arg(vm->itemCount())
+                                .arg(nickname, money(shown->priceCent));
+    const bool confirmed = co_await confirmAction(this, kConfirmTitle, message);
+    if (!self) {
+        co_return;
+    }
+    if (!confirmed || !vm || vm->currentQuote() != shown || !vm->canCreate()) {
+        creating_ = false;
+        co_return;
+    }
+    co_await vm->create();
+    if (self) {
+        creating_ = false;
+    }
+    if (self && vm && vm->createdOrder() && openCollection_) {
+        openCollection_(vm->createdOrder()->tradeOrderId);
+    }
+}
+
+QCoro::Task<void> RetailCartPanel::nextSale() {
+    QPointer<RetailCartPanel> self(this);
+    QPointer<RetailViewModel> vm(viewModel_);
+    if (!vm || !vm->createdOrder() || vm->busy()) {
+        co_return;
+    }
+    const QString message =
+        QStringLiteral("原订单 %1 将保留，可通过原单收款继续查证或收款。").arg(vm->createdOrder()->orderNo);
+    const bool confirmed = co_await confirmAction(this, kNextSale, message);
+    if (!confirmed || !self || !vm) {
+        co_return;
+    }
+    co_await vm->newSale();
+    if (self) {
+        mobile_->clear();
+        changingMember_ = false;
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ActionButton;
+class CartAmountRow;
+class CheckoutAmount;
+class EmptyState;
+class IconButton;
+class MemberSummaryRow;
+class Note;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class RetailViewModel;
+class StatusPill;
+class TextButton;
+
+// The cart of the counter sale, beside the catalogue: the member found by mobile number, the
+// contact and purpose, the lines with their steppers, the quote and the creation of the order,
+// then the way on to collection or to the next sale. It follows the view model's states and
+// redraws in place on every change; the member mobile field keeps its text and focus.
+//
+// Below 600 high, or with text beyond 1.5, header, content and footer scroll as one list;
+// otherwise only the content scrolls, between the header and the footer.
+class RetailCartPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kScrollAllBelow = 600;
+
+    explicit RetailCartPanel(RetailViewModel* viewModel, QWidget* parent = nullptr);
+    ~RetailCartPanel() override;
+
+    // The workspace's actions: the collection tab for an order, the member profile sheet.
+    void setOnOpenCollection(std::function<void(const QString&)> open);
+    void setOnProfile(std::function<void()> profile);
+
+    static bool scrollsAsOne(int height, qreal textScale);
+
+    // The panel's operations.
+    QCoro::Task<void> findMember();
+    QCoro::Task<void> editContact();
+    QCoro::Task<void> createOrder();
+    QCoro::Task<void> nextSale();
+
+    // Parts, for tests and screenshots.
+    bool scrollsAll() const { return scrollsAll_; }
+    QLineEdit* mobileField() const { return mobile_; }
+    IconButton* findButton() const { return find_; }
+    MemberSummaryRow* memberRow() const { return memberRow_; }
+    TextButton* contactButton() const { return contact_; }
+    ActionButton* checkoutButton() const { return checkout_; }
+    ActionButton* collectButton() const { return collect_; }
+    ActionButton* nextSaleButton() const { return nextSale_; }
+    ActionButton* recoverButton() const { return recover_; }
+    ActionButton* retryButton() const { return retry_; }
+    QWidget* footer() const { return footer_; }
+    QScrollArea* scroll() const { return scroll_; }
+    StatusPill* countPill() const { return pill_; }
+    QString requestKeyText() const;
+    QString createdText() const;
+    QWidget* discountRow() const { return discountToggle_; }
+    bool discountsUnfolded() const { return unfolded_; }
+    void setDiscountsUnfolded(bool unfolded);
+    QWidget* line(const QString& skuId) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void sync();
+    void syncLines();
+    void syncFooter();
+    void applyLayout();
+
+    QPointer<RetailViewModel> viewModel_;
+    std::function<void(const QString&)> openCollection_;
+    std::function<void()> profile_;
+    bool changingMember_ = false;
+    bool unfolded_ = false;
+    bool scrollsAll_ = false;
+    bool creating_ = false;
+    QString linesKey_;
+
+    QVBoxLayout* outer_ = nullptr;
+    QWidget* header_ = nullptr;
+    StatusPill* pill_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* content_ = nullptr;
+    QWidget* restoreBox_ = nullptr;
+    ActionButton* retry_ = nullptr;
+    Note* error_ = nullptr;
+    QWidget* keyBox_ = nullptr;
+    QLabel* key_ = nullptr;
+    ActionButton* recover_ = nullptr;
+    QWidget* createdBox_ = nullptr;
+    Note* created_ = nullptr;
+    ActionButton* collect_ = nullptr;
+    ActionButton* nextSale_ = nullptr;
+    QWidget* editBox_ = nullptr;
+    QWidget* mobileRow_ = nullptr;
+    QLineEdit* mobile_ = nullptr;
+    IconButton* find_ = nullptr;
+    MemberSummaryRow* memberRow_ = nullptr;
+    TextButton* contact_ = nullptr;
+    EmptyState* empty_ = nullptr;
+    QWidget* lines_ = nullptr;
+    QVBoxLayout* linesColumn_ = nullptr;
+    QWidget* footer_ = nullptr;
+    CartAmountRow* baseRow_ = nullptr;
+    QWidget* discountToggle_ = nullptr;
+    QLabel* discountLabel_ = nullptr;
+    QLabel* discountAmount_ = nullptr;
+    QWidget* discountDetails_ = nullptr;
+    QVBoxLayout* discountColumn_ = nullptr;
+    CartAmountRow* plainDiscount_ = nullptr;
+    CartAmountRow* delivery_ = nullptr;
+    CheckoutAmount* total_ = nullptr;
+    ActionButton* checkout_ = nullptr;
+};

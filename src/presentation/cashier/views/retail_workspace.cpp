@@ -1,0 +1,630 @@
+#include "presentation/cashier/views/retail_workspace.h"
+
+#include "core/foundation/detached_task.h"
+#include "core/foundation/money.h"
+#include "presentation/cashier/viewmodels/collection_view_model.h"
+#include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/cashier/views/collection_page.h"
+#include "presentation/cashier/views/lazy_tiles.h"
+#include "presentation/cashier/views/member_profile_panel.h"
+#include "presentation/cashier/views/retail_cart_panel.h"
+#include "presentation/shared/brand_icons.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/selection_chip.h"
+#include "presentation/shared/kit/sheet_dialog.h"
+#include "presentation/shared/kit/surface.h"
+#include "presentation/shared/kit/text_button.h"
+#include "presentation/shared/text_scale.h"
+#include "presentation/shell/views/shortcut_dispatcher.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString kSaleTab = QStringLiteral("商品开单");
+const QString kCollectionTab = QStringLiteral("原单收款");
+const QString kDeniedTitle = QStringLiteral("商品开单权限尚未开通");
+const QString kDeniedText = QStringLiteral("需要商品查询、会员查询、门店收银查询和代客开单权限。已有订单可从原单收款进入。");
+const QString kScene = QStringLiteral("commerce");
+const QString kSearchHint = QStringLiteral("搜索宠物商品");
+const QString kSearchButton = QStringLiteral("搜索商品");
+const QString kCategoryFailed = QStringLiteral("分类读取失败：");
+const QString kRetryCategories = QStringLiteral("重试分类");
+const QString kAllCategories = QStringLiteral("全部好物");
+const QString kProductsFailed = QStringLiteral("商品读取失败");
+const QString kRetry = QStringLiteral("重试");
+const QString kNoProducts = QStringLiteral("没有可售商品");
+const QString kNoProductsText = QStringLiteral("可修改搜索条件，或在后台核对上架商品。");
+const QString kPrevious = QStringLiteral("上一页");
+const QString kNext = QStringLiteral("下一页");
+const QString kContinue = QStringLiteral("继续选购");
+const QString kNoSkus = QStringLiteral("商品没有可售规格，请在后台核对。");
+const QString kBack = QStringLiteral("返回");
+const QString kProfileTitle = QStringLiteral("会员详情与消费画像");
+
+QString cartButtonText(qint64 count) {
+    return QStringLiteral("查看购物车（%1 件）").arg(count);
+}
+
+// One product on the grid: picture, name on at most two lines, price, stock line. Pressing it
+// calls the tap action only while it is enabled.
+class ProductCard : public QWidget {
+public:
+    explicit ProductCard(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_Hover);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(10, 10, 10, 10);
+        column->setSpacing(6);
+        picture_ = new QLabel(this);
+        picture_->setAlignment(Qt::AlignCenter);
+        picture_->setMinimumHeight(100);
+        picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        column->addWidget(picture_, 1);
+        name_ = Brand::label(QString(), 14, QFont::Bold, BrandColors::textPrimary(), this);
+        name_->setWordWrap(true);
+        name_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(name_);
+        price_ = Brand::label(QString(), 18, QFont::Bold, BrandColors::primary(), this);
+        column->addWidget(price_);
+        stock_ = Brand::label(QString(), 12, QFont::Normal, BrandColors::textSecondary(), this);
+        column->addWidget(stock_);
+    }
+
+    void show(const RetailProduct& product, bool reacts, std::function<void()> onTap) {
+        setObjectName(QStringLiteral("retail-product-") + product.id);
+        productId_ = product.id;
+        picture_->setPixmap(BrandIcons::pixmap(KitIcons::kInventory2, KitColors::textMuted(), 48,
+                                               devicePixelRatioF()));
+        const QFontMetrics metrics(name_->font());
+        name_->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+        name_->setText(product.name);
+        name_->setToolTip(product.name);
+        price_->setText(money(product.price));
+        stock_->setText(product.supportsPickup
+                            ? QStringLiteral("库存 %1 · 点击选购").arg(product.stock)
+                            : QStringLiteral("不支持门店自提"));
+        setEnabled(reacts);
+        setCursor(reacts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        onTap_ = std::move(onTap);
+        update();
+    }
+    const QString& productId() const { return productId_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(underMouse() && isEnabled() ? BrandColors::primary() : BrandColors::border(), 1));
+        painter.setBrush(isEnabled() ? BrandColors::surface() : KitColors::subtle());
+        painter.drawRoundedRect(box, 10, 10);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint()) &&
+            onTap_) {
+            auto tap = onTap_;
+            tap();
+        }
+    }
+
+private:
+    QLabel* picture_;
+    QLabel* name_;
+    QLabel* price_;
+    QLabel* stock_;
+    QString productId_;
+    std::function<void()> onTap_;
+};
+
+QWidget* whiteBox(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setAutoFillBackground(true);
+    QPalette white = box->palette();
+    white.setColor(QPalette::Window, BrandColors::surface());
+    box->setPalette(white);
+    return box;
+}
+
+} // namespace
+
+RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* collection,
+                                 ReceiptPrintViewModel* receiptPrint, QWidget* parent)
+    : QWidget(parent), retail_(retail), collection_(collection), receiptPrint_(receiptPrint) {
+    setObjectName(QStringLiteral("retail-workspace"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(12);
+
+    auto* chips = new QHBoxLayout();
+    chips->setSpacing(8);
+    saleChip_ = new SelectionChip(kSaleTab, true, [this](bool) { showCollectionTab(false); }, BrandColors::primarySoft(),
+                                  this);
+    saleChip_->setObjectName(QStringLiteral("retail-tab-sale"));
+    collectionChip_ = new SelectionChip(kCollectionTab, false, [this](bool) { showCollectionTab(true); },
+                                        BrandColors::primarySoft(), this);
+    collectionChip_->setObjectName(QStringLiteral("retail-tab-collection"));
+    chips->addWidget(saleChip_);
+    chips->addWidget(collectionChip_);
+    chips->addStretch(1);
+    outer->addLayout(chips);
+
+    tabs_ = new QStackedWidget(this);
+    outer->addWidget(tabs_, 1);
+
+    // The sale tab: the permission state, or the catalogue beside the cart.
+    saleTab_ = new QWidget(tabs_);
+    auto* saleColumn = new QVBoxLayout(saleTab_);
+    saleColumn->setContentsMargins(0, 0, 0, 0);
+    saleColumn->setSpacing(0);
+    deniedBox_ = whiteBox(saleTab_);
+    deniedBox_->setObjectName(QStringLiteral("retail-denied"));
+    auto* deniedColumn = new QVBoxLayout(deniedBox_);
+    denied_ = new EmptyState(kDeniedTitle, kDeniedText, kScene, nullptr, deniedBox_);
+    deniedColumn->addStretch(1);
+    deniedColumn->addWidget(denied_);
+    deniedColumn->addStretch(1);
+    saleColumn->addWidget(deniedBox_);
+
+    selling_ = new QWidget(saleTab_);
+    auto* sellingColumn = new QVBoxLayout(selling_);
+    sellingColumn->setContentsMargins(0, 0, 0, 0);
+    sellingColumn->setSpacing(8);
+    sellingRow_ = new QHBoxLayout();
+    sellingRow_->setContentsMargins(0, 0, 0, 0);
+    sellingRow_->setSpacing(kPanelGap);
+    catalogue_ = buildCatalogue();
+    sellingRow_->addWidget(catalogue_, 1);
+    auto* cart = new RetailCartPanel(retail_, selling_);
+    cart->setOnOpenCollection([this](const QString& id) { openCollection(id); });
+    cart->setOnProfile([this] { runDetached("member profile", profile()); });
+    cartSlot_ = cart;
+    sellingRow_->addWidget(cartSlot_);
+    sellingColumn->addLayout(sellingRow_, 1);
+    narrowToggle_ = new TextButton(QString(), [this] {
+        showCart_ = !showCart_;
+        applyLayout();
+    }, selling_);
+    narrowToggle_->setObjectName(QStringLiteral("retail-narrow-toggle"));
+    sellingColumn->addWidget(narrowToggle_, 0, Qt::AlignHCenter);
+    saleColumn->addWidget(selling_);
+    tabs_->addWidget(saleTab_);
+
+    collectionHolder_ = new QWidget(tabs_);
+    auto* holderColumn = new QVBoxLayout(collectionHolder_);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    tabs_->addWidget(collectionHolder_);
+
+    // Ctrl+F: the catalogue search on the sale tab, the order field on the collection tab.
+    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] {
+        if (showCollection_) {
+            if (collectionPage_ && collectionPage_->orderField() && collectionPage_->orderField()->isVisible()) {
+                collectionPage_->orderField()->setFocus(Qt::ShortcutFocusReason);
+                collectionPage_->orderField()->selectAll();
+            }
+        } else if (search_->isVisible()) {
+            search_->focusField();
+            search_->lineEdit()->selectAll();
+        }
+    });
+
+    if (retail_) {
+        connect(retail_, &RetailViewModel::changed, this, &RetailWorkspace::sync);
+        runDetached("counter sale start", retail_->initialize());
+    }
+    sync();
+}
+
+RetailWorkspace::~RetailWorkspace() = default;
+
+RetailViewModel* RetailWorkspace::viewModel() const {
+    return retail_.data();
+}
+
+CollectionViewModel* RetailWorkspace::collectionViewModel() const {
+    return collection_.data();
+}
+
+bool RetailWorkspace::prefersWide(QSize space, qreal textScale) {
+    return space.width() >= kWideMinWidth && space.height() >= kWideMinHeight && 14.0 * textScale < 22.0;
+}
+
+int RetailWorkspace::cartWidth(int spaceWidth) {
+    return spaceWidth >= kWideCartFrom ? kCartWidth : kNarrowCartWidth;
+}
+
+bool RetailWorkspace::hasNextPage(qint64 pageNo, qint64 total) {
+    return pageNo * RetailViewModel::kPageSize < total;
+}
+
+int RetailWorkspace::cardHeight() {
+    return 248 + 4 * (TextScale::pixels(14) - 14);
+}
+
+QWidget* RetailWorkspace::buildCatalogue() {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    // Search row.
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setSpacing(8);
+    search_ = new SearchField(kSearchHint, {}, [this](const QString& text) { submitSearch(text); }, nullptr, content);
+    search_->setObjectName(QStringLiteral("retail-search"));
+    search_->lineEdit()->setObjectName(QStringLiteral("retail-search-field"));
+    searchRow->addWidget(search_, 1);
+    searchButton_ = new IconButton(KitIcons::kSearch, kSearchButton, [this] { submitSearch(search_->text()); },
+                                   content);
+    searchButton_->setObjectName(QStringLiteral("retail-search-button"));
+    searchRow->addWidget(searchButton_);
+    column->addLayout(searchRow);
+
+    // Categories: the error with its retry, the progress while they load, the rail.
+    categoryErrorRow_ = new QWidget(content);
+    auto* errorRow = new QHBoxLayout(categoryErrorRow_);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    categoryError_ = Brand::label(QString(), 13, QFont::Normal, KitColors::warningText(), categoryErrorRow_);
+    categoryError_->setObjectName(QStringLiteral("retail-category-error"));
+    categoryError_->setWordWrap(true);
+    categoryError_->setMaximumHeight(QFontMetrics(categoryError_->font()).lineSpacing() * 2 + 2);
+    errorRow->addWidget(categoryError_, 1);
+    retryCategories_ = new TextButton(kRetryCategories, [this] {
+        if (retail_) {
+            runDetached("counter sale categories", retail_->loadCategories());
+        }
+    }, categoryErrorRow_);
+    retryCategories_->setObjectName(QStringLiteral("retail-category-retry"));
+    errorRow->addWidget(retryCategories_);
+    column->addWidget(categoryErrorRow_);
+
+    categoryProgress_ = new QProgressBar(content);
+    categoryProgress_->setObjectName(QStringLiteral("retail-category-progress"));
+    categoryProgress_->setRange(0, 0);
+    categoryProgress_->setTextVisible(false);
+    categoryProgress_->setFixedHeight(3);
+    categoryProgress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                                    "QProgressBar::chunk { background: %2; }")
+                                         .arg(KitColors::primaryTint().name(), BrandColors::primary().name()));
+    column->addWidget(categoryProgress_);
+
+    rail_ = new QScrollArea(content);
+    rail_->setObjectName(QStringLiteral("retail-category-rail"));
+    rail_->setFrameShape(QFrame::NoFrame);
+    rail_->setWidgetResizable(true);
+    rail_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rail_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rail_->setFixedHeight(28 + TextScale::pixels(22) + 14);
+    auto* railContent = new QWidget(rail_);
+    railRow_ = new QHBoxLayout(railContent);
+    railRow_->setContentsMargins(0, 0, 0, 0);
+    railRow_->setSpacing(8);
+    rail_->setWidget(railContent);
+    QPalette railPalette = rail_->viewport()->palette();
+    railPalette.setColor(QPalette::Window, BrandColors::surface());
+    rail_->viewport()->setPalette(railPalette);
+    rail_->viewport()->setAutoFillBackground(true);
+    column->addWidget(rail_);
+
+    // The product area: loading, failed, empty or the grid.
+    productArea_ = new QStackedWidget(content);
+    spinner_ = new QWidget(productArea_);
+    auto* spinnerColumn = new QVBoxLayout(spinner_);
+    auto* bar = new QProgressBar(spinner_);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 4);
+    spinnerColumn->addWidget(bar, 0, Qt::AlignCenter);
+    spinner_->setObjectName(QStringLiteral("retail-products-loading"));
+    productArea_->addWidget(spinner_);
+    auto* retry = new ActionButton(kRetry, [this] {
+        if (retail_) {
+            runDetached("counter sale products", retail_->loadProducts(1, retail_->term()));
+        }
+    });
+    productsError_ = new EmptyState(kProductsFailed, QString(), kScene, retry, productArea_);
+    productsError_->setObjectName(QStringLiteral("retail-products-error"));
+    productArea_->addWidget(productsError_);
+    noProducts_ = new EmptyState(kNoProducts, kNoProductsText, kScene, nullptr, productArea_);
+    noProducts_->setObjectName(QStringLiteral("retail-products-empty"));
+    productArea_->addWidget(noProducts_);
+    gridScroll_ = new QScrollArea(productArea_);
+    gridScroll_->setObjectName(QStringLiteral("retail-product-grid"));
+    gridScroll_->setFrameShape(QFrame::NoFrame);
+    gridScroll_->setWidgetResizable(true);
+    gridScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tiles_ = new LazyTiles(
+        gridScroll_, [](QWidget* parent) -> QWidget* { return new ProductCard(parent); },
+        [this](QWidget* tile, int index) { fillCard(tile, index); },
+        [](int width) {
+            const int columns = std::max(1, (width + kCardSpacing + kCardMaxWidth - 1) / (kCardMaxWidth + kCardSpacing));
+            return std::pair<int, int>(columns, cardHeight());
+        },
+        kCardSpacing);
+    gridScroll_->setWidget(tiles_);
+    productArea_->addWidget(gridScroll_);
+    column->addWidget(productArea_, 1);
+
+    // Paging.
+    auto* pagingRow = new QHBoxLayout();
+    paging_ = Brand::label(QString(), 13, QFont::Normal, BrandColors::textSecondary(), content);
+    paging_->setObjectName(QStringLiteral("retail-paging"));
+    pagingRow->addWidget(paging_, 1);
+    previous_ = new IconButton(KitIcons::kChevronLeft, kPrevious, [this] {
+        if (retail_ && !retail_->loadingProducts() && retail_->pageNo() > 1) {
+            runDetached("counter sale page", retail_->loadProducts(retail_->pageNo() - 1, retail_->term()));
+        }
+    }, content);
+    previous_->setObjectName(QStringLiteral("retail-page-previous"));
+    next_ = new IconButton(KitIcons::kChevronRight, kNext, [this] {
+        if (retail_ && !retail_->loadingProducts() && hasNextPage(retail_->pageNo(), retail_->total())) {
+            runDetached("counter sale page", retail_->loadProducts(retail_->pageNo() + 1, retail_->term()));
+        }
+    }, content);
+    next_->setObjectName(QStringLiteral("retail-page-next"));
+    pagingRow->addWidget(previous_);
+    pagingRow->addWidget(next_);
+    column->addLayout(pagingRow);
+
+    auto* surface = new Surface(content, 14);
+    surface->setObjectName(QStringLiteral("retail-catalogue"));
+    return surface;
+}
+
+void RetailWorkspace::submitSearch(const QString& text) {
+    if (retail_) {
+        runDetached("counter sale search", retail_->loadProducts(1, text.trimmed()));
+    }
+}
+
+QString RetailWorkspace::pagingText() const {
+    return paging_->text();
+}
+
+QWidget* RetailWorkspace::productCard(const QString& productId) const {
+    for (QWidget* tile : tiles_->tiles()) {
+        if (auto* card = static_cast<ProductCard*>(tile); card->productId() == productId) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+void RetailWorkspace::fillCard(QWidget* tile, int index) {
+    auto* card = static_cast<ProductCard*>(tile);
+    if (!retail_ || index >= retail_->products().size()) {
+        return;
+    }
+    const RetailProduct product = retail_->products().at(index);
+    const bool reacts = retail_->editable() && product.supportsPickup && product.stock > 0;
+    QPointer<RetailWorkspace> self(this);
+    card->show(product, reacts, [self, product] {
+        if (self) {
+            runDetached("counter sale product", self->select(product));
+        }
+    });
+}
+
+void RetailWorkspace::showCollectionTab(bool show) {
+    showCollection_ = show;
+    if (show && !collectionPage_) {
+        collectionPage_ = new CollectionPage(collection_, receiptPrint_, collectionHolder_);
+        collectionHolder_->layout()->addWidget(collectionPage_);
+    } else if (!show && collectionPage_) {
+        // Leaving the tab ends the collection's activity with its page.
+        delete collectionPage_.data();
+    }
+    saleChip_->setSelected(!show);
+    collectionChip_->setSelected(show);
+    tabs_->setCurrentWidget(show ? collectionHolder_ : saleTab_);
+}
+
+void RetailWorkspace::openCollection(const QString& tradeOrderId) {
+    showCollectionTab(true);
+    // After the next frame, and only while the collection tab still shows.
+    QPointer<RetailWorkspace> self(this);
+    QTimer::singleShot(0, this, [self, tradeOrderId] {
+        if (self && self->showCollection_ && self->collection_) {
+            runDetached("collection lookup", self->collection_->lookup(tradeOrderId));
+        }
+    });
+}
+
+QCoro::Task<void> RetailWorkspace::profile() {
+    QPointer<RetailWorkspace> self(this);
+    if (!retail_) {
+        co_return;
+    }
+    MemberProfileViewModel* viewModel = retail_->profile();
+    if (!viewModel) {
+        co_return;
+    }
+    auto* panel = new MemberProfilePanel(viewModel);
+    co_await sheetDialog(this, panel, kProfileTitle);
+}
+
+QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
+    QPointer<RetailWorkspace> self(this);
+    QPointer<RetailViewModel> retail(retail_);
+    if (!retail) {
+        co_return;
+    }
+    const std::optional<RetailProduct> detailed = co_await retail->selectProduct(std::move(product));
+    if (!self || !retail || !detailed || !retail->editable()) {
+        co_return;
+    }
+    if (detailed->skus.size() == 1) {
+        retail->add(*detailed, detailed->skus.front());
+        co_return;
+    }
+    // The SKU chooser.
+    auto* list = new QWidget();
+    list->setObjectName(QStringLiteral("retail-sku-chooser"));
+    list->setMinimumWidth(480 - 48);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    if (detailed->skus.isEmpty()) {
+        rows->addWidget(Brand::label(kNoSkus, 14, QFont::Normal, BrandColors::textSecondary(), list));
+    }
+    for (int i = 0; i < detailed->skus.size(); ++i) {
+        const RetailSku& sku = detailed->skus.at(i);
+        auto* row = new QWidget(list);
+        row->setObjectName(QStringLiteral("retail-sku-") + sku.id);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(8, 6, 4, 6);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        auto* name = Brand::label(sku.name, 14, QFont::Medium, BrandColors::textPrimary(), row);
+        name->setWordWrap(true);
+        texts->addWidget(name);
+        texts->addWidget(Brand::label(money(sku.price) + QStringLiteral(" · 库存 ") + QString::number(sku.stock), 13,
+                                      QFont::Normal, BrandColors::textSecondary(), row));
+        line->addLayout(texts, 1);
+        auto* add = new IconButton(KitIcons::kAddShoppingCart, QStringLiteral("加入购物车"), [row, i] {
+            closeSheet(row, QVariant(i));
+        }, row);
+        add->setObjectName(QStringLiteral("retail-sku-add-") + sku.id);
+        add->setEnabled(sku.stock > 0);
+        row->setEnabled(sku.stock > 0);
+        line->addWidget(add);
+        rows->addWidget(row);
+    }
+    auto* footer = new QWidget();
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerRow->addStretch(1);
+    auto* back = new ActionButton(kBack, [footer] { closeSheet(footer, QVariant()); }, ActionStyle::secondary, footer);
+    back->setObjectName(QStringLiteral("retail-sku-back"));
+    footerRow->addWidget(back);
+    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, detailed->name, footer);
+    if (!self || !retail || !chosen || !chosen->isValid()) {
+        co_return;
+    }
+    const int index = chosen->toInt();
+    if (index >= 0 && index < detailed->skus.size()) {
+        retail->add(*detailed, detailed->skus.at(index));
+    }
+}
+
+void RetailWorkspace::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void RetailWorkspace::applyLayout() {
+    const bool canSell = retail_ && retail_->canSell();
+    deniedBox_->setVisible(!canSell);
+    selling_->setVisible(canSell);
+    const QSize space = tabs_->size();
+    wide_ = prefersWide(space, TextScale::factor());
+    if (wide_) {
+        catalogue_->setVisible(true);
+        cartSlot_->setVisible(true);
+        cartSlot_->setFixedWidth(cartWidth(space.width()));
+        sellingRow_->setSpacing(kPanelGap);
+        narrowToggle_->setVisible(false);
+    } else {
+        catalogue_->setVisible(!showCart_);
+        cartSlot_->setVisible(showCart_);
+        cartSlot_->setMinimumWidth(0);
+        cartSlot_->setMaximumWidth(QWIDGETSIZE_MAX);
+        sellingRow_->setSpacing(0);
+        narrowToggle_->setVisible(true);
+        const qint64 count = retail_ ? retail_->itemCount() : 0;
+        narrowToggle_->setText(showCart_ ? kContinue : cartButtonText(count));
+        narrowToggle_->setIcon(BrandIcons::icon(showCart_ ? KitIcons::kStorefront : KitIcons::kShoppingBag,
+                                                BrandColors::primary(), 18));
+    }
+}
+
+void RetailWorkspace::sync() {
+    if (!retail_) {
+        applyLayout();
+        return;
+    }
+    const bool loading = retail_->loadingProducts();
+    searchButton_->setEnabled(!loading);
+    categoryErrorRow_->setVisible(retail_->categoriesError().has_value());
+    categoryError_->setText(kCategoryFailed + retail_->categoriesError().value_or(QString()));
+    retryCategories_->setEnabled(!retail_->loadingCategories());
+    categoryProgress_->setVisible(retail_->loadingCategories());
+    syncCategories();
+    syncProducts();
+    paging_->setText(QStringLiteral("第 %1 页 · 共 %2 款").arg(retail_->pageNo()).arg(retail_->total()));
+    previous_->setEnabled(!loading && retail_->pageNo() > 1);
+    next_->setEnabled(!loading && hasNextPage(retail_->pageNo(), retail_->total()));
+    applyLayout();
+}
+
+void RetailWorkspace::syncCategories() {
+    QString key = retail_->selectedCategoryId().value_or(QStringLiteral("\x01"));
+    for (const RetailCategory& category : retail_->categories()) {
+        key += QLatin1Char('\n') + category.id + QLatin1Char('\t') + category.name;
+    }
+    if (key == railKey_) {
+        return;
+    }
+    railKey_ = key;
+    while (QLayoutItem* item = railRow_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QPointer<RetailViewModel> retail(retail_);
+    const std::optional<QString> selected = retail_->selectedCategoryId();
+    auto* all = new SelectionChip(kAllCategories, !selected, [retail](bool) {
+        if (retail) {
+            runDetached("counter sale category", retail->selectCategory(std::nullopt));
+        }
+    }, BrandColors::primarySoft(), rail_->widget());
+    all->setObjectName(QStringLiteral("retail-category-all"));
+    railRow_->addWidget(all);
+    for (const RetailCategory& category : retail_->categories()) {
+        const QString id = category.id;
+        auto* chip = new SelectionChip(category.name, selected == id, [retail, id](bool) {
+            if (retail) {
+                runDetached("counter sale category", retail->selectCategory(id));
+            }
+        }, BrandColors::primarySoft(), rail_->widget());
+        chip->setObjectName(QStringLiteral("retail-category-") + id);
+        railRow_->addWidget(chip);
+    }
+    railRow_->addStretch(1);
+}
+
+void RetailWorkspace::syncProducts() {
+    if (retail_->loadingProducts()) {
+        productArea_->setCurrentWidget(spinner_);
+    } else if (retail_->productsError()) {
+        productsError_->setText(*retail_->productsError());
+        productArea_->setCurrentWidget(productsError_);
+    } else if (retail_->products().isEmpty()) {
+        productArea_->setCurrentWidget(noProducts_);
+    } else {
+        productArea_->setCurrentWidget(gridScroll_);
+    }
+    if (tiles_->count() != retail_->products().size()) {
+        tiles_->setCount(int(retail_->products().size()));
+    } else {
+        tiles_->refill();
+    }
+}
+
+CollectionPage* RetailWorkspace::collectionPage() const {
+    return collectionPage_.data();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class CollectionPage;
+class CollectionViewModel;
+class EmptyState;
+class IconButton;
+class LazyTiles;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QScrollArea;
+class QStackedWidget;
+class QHBoxLayout;
+class ReceiptPrintViewModel;
+class RetailViewModel;
+class SearchField;
+class SelectionChip;
+class TextButton;
+struct RetailProduct;
+struct RetailSku;
+
+// The cashier module of a live store with both a counter sale and collection: the tab
+// "商品开单" (the catalogue beside the cart) and the tab "原单收款" (the collection page). A sale
+// ends on the collection tab, where the new order is looked up.
+//
+// The collection page exists only while its tab shows: leaving the tab destroys it, which ends
+// the collection view model's activity. The workspace starts the counter sale when made (the
+// view model ignores a second start) and redraws on every change of it; it owns no view model.
+class RetailWorkspace : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWideMinWidth = 850;
+    static constexpr int kWideMinHeight = 480;
+    static constexpr int kWideCartFrom = 1100;
+    static constexpr int kCartWidth = 370;
+    static constexpr int kNarrowCartWidth = 330;
+    static constexpr int kPanelGap = 12;
+    static constexpr int kCardMaxWidth = 240;
+    static constexpr int kCardSpacing = 10;
+
+    RetailWorkspace(RetailViewModel* retail, CollectionViewModel* collection,
+                    ReceiptPrintViewModel* receiptPrint = nullptr, QWidget* parent = nullptr);
+    ~RetailWorkspace() override;
+
+    RetailViewModel* viewModel() const;
+    CollectionViewModel* collectionViewModel() const;
+
+    // Both panels side by side: from 850 x 480, with a scale that keeps 14-point text below 22.
+    static bool prefersWide(QSize space, qreal textScale);
+    // The cart beside the catalogue: 370 wide from 1,100, else 330.
+    static int cartWidth(int spaceWidth);
+    // Whether a page follows page `pageNo` of `total` products.
+    static bool hasNextPage(qint64 pageNo, qint64 total);
+    // The height of a product card at the current text scale.
+    static int cardHeight();
+
+    // The tabs.
+    bool showsCollection() const { return showCollection_; }
+    void showCollectionTab(bool show);
+    // To the collection tab, then (after the next frame, while the tab still shows) the order is
+    // looked up there.
+    void openCollection(const QString& tradeOrderId);
+    // The member profile sheet of the chosen member, until it closes.
+    QCoro::Task<void> profile();
+    // A card tap: the product read in detail, then its one SKU or the chosen one into the cart.
+    QCoro::Task<void> select(RetailProduct product);
+
+    // Parts, for tests and screenshots.
+    bool wide() const { return wide_; }
+    SelectionChip* saleChip() const { return saleChip_; }
+    SelectionChip* collectionChip() const { return collectionChip_; }
+    CollectionPage* collectionPage() const;
+    QWidget* catalogue() const { return catalogue_; }
+    QWidget* cartSlot() const { return cartSlot_; }
+    EmptyState* deniedState() const { return denied_; }
+    SearchField* searchField() const { return search_; }
+    IconButton* previousButton() const { return previous_; }
+    IconButton* nextButton() const { return next_; }
+    QString pagingText() const;
+    TextButton* narrowToggle() const { return narrowToggle_; }
+    bool narrowShowsCart() const { return showCart_; }
+    LazyTiles* productTiles() const { return tiles_; }
+    // The card widget of a product while in view, or null.
+    QWidget* productCard(const QString& productId) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildCatalogue();
+    void sync();
+    void syncCategories();
+    void syncProducts();
+    void applyLayout();
+    void fillCard(QWidget* card, int index);
+    void submitSearch(const QString& text);
+
+    QPointer<RetailViewModel> retail_;
+    QPointer<CollectionViewModel> collection_;
+    ReceiptPrintViewModel* receiptPrint_;
+    bool showCollection_ = false;
+    bool wide_ = true;
+    bool showCart_ = false;
+
+    SelectionChip* saleChip_ = nullptr;
+    SelectionChip* collectionChip_ = nullptr;
+    QStackedWidget* tabs_ = nullptr;
+    QWidget* saleTab_ = nullptr;
+    QWidget* collectionHolder_ = nullptr;
+    QPointer<CollectionPage> collectionPage_;
+    QWidget* deniedBox_ = nullptr;
+    EmptyState* denied_ = nullptr;
+    QWidget* selling_ = nullptr;
+    QHBoxLayout* sellingRow_ = nullptr;
+    QWidget* catalogue_ = nullptr;
+    QWidget* cartSlot_ = nullptr;
+    TextButton* narrowToggle_ = nullptr;
+
+    SearchField* search_ = nullptr;
+    IconButton* searchButton_ = nullptr;
+    QWidget* categoryErrorRow_ = nullptr;
+    QLabel* categoryError_ = nullptr;
+    TextButton* retryCategories_ = nullptr;
+    QProgressBar* categoryProgress_ = nullptr;
+    QScrollArea* rail_ = nullptr;
+    QHBoxLayout* railRow_ = nullptr;
+    QString railKey_;
+    QStackedWidget* productArea_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    EmptyState* productsError_ = nullptr;
+    EmptyState* noProducts_ = nullptr;
+    QScrollArea* gridScroll_ = nullptr;
+    LazyTiles* tiles_ = nullptr;
+    QLabel* paging_ = nullptr;
+    IconButton* previous_ = nullptr;
+    IconButton* next_ = nullptr;
+};
