@@ -7,6 +7,7 @@
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/cashier/views/collection_page_parts.h"
+#include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/printing/viewmodels/receipt_print_view_model.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shell/views/workspace_pages.h"
@@ -128,7 +129,12 @@ TEST_F(MovikAppReceiptPrint, ACompleteCollectionReprintsItsCashierReceipt) {
     ASSERT_TRUE(collection && receipt);
     state().store()->navigate(ModuleKey::cashier);
     settle();
-    auto* page = qobject_cast<CollectionPage*>(shell->workspace()->page(ModuleKey::cashier));
+    // The cashier module shows the counter sale; its collection tab holds the collection page.
+    auto* workspace = qobject_cast<RetailWorkspace*>(shell->workspace()->page(ModuleKey::cashier));
+    ASSERT_NE(workspace, nullptr);
+    workspace->showCollectionTab(true);
+    settle();
+    CollectionPage* page = workspace->collectionPage();
     ASSERT_NE(page, nullptr);
 
     backend.script(kCashierOrder, {FakeReply::data(paidOrder())});

@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/member_profile_panel.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
+#include "presentation/printing/views/receipt_print_sheet.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/action_button.h"
@@ -424,6 +425,7 @@ void RetailWorkspace::showCollectionTab(bool show) {
     showCollection_ = show;
     if (show && !collectionPage_) {
         collectionPage_ = new CollectionPage(collection_, receiptPrint_, collectionHolder_);
+        offerCashierReprint(collectionPage_);
         collectionHolder_->layout()->addWidget(collectionPage_);
     } else if (!show && collectionPage_) {
         // Leaving the tab ends the collection's activity with its page.

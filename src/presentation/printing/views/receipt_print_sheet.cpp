@@ -1,5 +1,7 @@
 #include "presentation/printing/views/receipt_print_sheet.h"
 
+#include "presentation/cashier/views/collection_page.h"
+
 #include "core/foundation/detached_task.h"
 #include "presentation/printing/views/receipt_print_texts.h"
 #include "presentation/shared/brand_ui.h"
@@ -383,4 +385,15 @@ void showCashierReceiptReprint(QWidget* page, QPointer<ReceiptPrintViewModel> vi
         return;
     }
     runDetached("receipt reprint", showReceiptPrint(page, viewModel, PrintScene::kCashier, std::move(tradeOrderId)));
+}
+
+void offerCashierReprint(CollectionPage* page) {
+    ReceiptPrintViewModel* receiptPrint = page ? page->receiptPrintViewModel() : nullptr;
+    if (!receiptPrint) {
+        return;
+    }
+    const QPointer<ReceiptPrintViewModel> receipt(receiptPrint);
+    page->setReceiptReprint([receipt](QWidget* from, const QString& tradeOrderId) { showCashierReceiptReprint(from, receipt, tradeOrderId); },
+                            [receipt] { return !receipt || receipt->busy(); });
+    QObject::connect(receiptPrint, &ReceiptPrintViewModel::changed, page, &CollectionPage::refreshReprint);
 }

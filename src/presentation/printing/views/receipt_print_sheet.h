@@ -14,6 +14,7 @@
 #include <optional>
 
 class ActionButton;
+class CollectionPage;
 class Note;
 class QComboBox;
 class QLineEdit;
@@ -92,3 +93,8 @@ QCoro::Task<void> showReceiptPrint(QWidget* page, ReceiptPrintViewModel* viewMod
 // What a page's "补打收银小票" does for a back-end trade order: opens the sheet with scene
 // "CASHIER" over `page`, unless the view model is gone or busy (the button is disabled then).
 void showCashierReceiptReprint(QWidget* page, QPointer<ReceiptPrintViewModel> viewModel, QString tradeOrderId);
+
+// Gives a collection page with a receipt print view model its "补打收银小票": the sheet above,
+// disabled while that view model is busy and redrawn when it changes. Without one the page shows
+// a complete order's note alone.
+void offerCashierReprint(CollectionPage* page);

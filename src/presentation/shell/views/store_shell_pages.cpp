@@ -106,17 +106,7 @@ QWidget* StoreShell::body(ModuleKey module) {
         return new RetailWorkspace(inputs_.retailViewModel, inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
     case ShellPage::collectionPage: {
         auto* page = new CollectionPage(inputs_.collectionViewModel, inputs_.receiptPrintViewModel);
-        // With a receipt print view model a complete order offers "补打收银小票", disabled while
-        // that view model is busy; without one it shows its note alone.
-        if (ReceiptPrintViewModel* receiptPrint = inputs_.receiptPrintViewModel) {
-            const QPointer<ReceiptPrintViewModel> receipt(receiptPrint);
-            page->setReceiptReprint(
-                [receipt](QWidget* from, const QString& tradeOrderId) {
-                    showCashierReceiptReprint(from, receipt, tradeOrderId);
-                },
-                [receipt] { return !receipt || receipt->busy(); });
-            connect(receiptPrint, &ReceiptPrintViewModel::changed, page, &CollectionPage::refreshReprint);
-        }
+        offerCashierReprint(page);
         return page;
     }
     case ShellPage::paymentVerification:
