@@ -23,9 +23,11 @@ namespace {
 class PharmacyDashboardTest : public PharmacyTest {
 protected:
     PharmacyDashboard* showDashboard(StoreViewModel* store, QSize size = {1440, 900}) {
+        // A second dashboard in one test replaces the first: its view model goes with it.
+        QPointer<PharmacyViewModel> previous = vm;
         vm = new PharmacyViewModel(store);
         PharmacyViewModel* model = vm;
-        return show<PharmacyDashboard>(
+        auto* dashboard = show<PharmacyDashboard>(
             [this, model] {
                 return new PharmacyDashboard(
                     model,
@@ -36,6 +38,10 @@ protected:
                     clock);
             },
             size);
+        if (previous) {
+            previous->dispose();
+        }
+        return dashboard;
     }
     void TearDown() override {
         PharmacyTest::TearDown();
