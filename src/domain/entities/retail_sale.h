@@ -28,7 +28,7 @@ struct RetailCategory {
     QString name;
 };
 
-// One sellable specification of a product.
+// One sellable variant (SKU) of a product.
 struct RetailSku {
     QString id;   // sent as "skuId"
     QString name; // "颜色: 红 / 尺码: M", or "默认规格"
