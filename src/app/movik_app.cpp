@@ -16,6 +16,7 @@
 #include "data/repositories/tarnel_auth_repository.h"
 #include "data/repositories/tarnel_cashier_repository.h"
 #include "data/repositories/tarnel_client.h"
+#include "data/repositories/tarnel_cloud_printer_repository.h"
 #include "data/repositories/tarnel_hospital_appointment_repository.h"
 #include "data/repositories/tarnel_online_order_repository.h"
 #include "data/repositories/tarnel_prescription_repository.h"
@@ -29,6 +30,7 @@
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
+#include "presentation/printing/viewmodels/cloud_printers_view_model.h"
 #include "presentation/printing/viewmodels/receipt_print_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_icons.h"
@@ -196,6 +198,13 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
         // nothing until the appointments module is opened.
         appointments_.set(new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client_), store.id,
                                                            services_.clock, this));
+        if (flags_.onlineQuery) {
+            // The cloud printers come first of the online view models; their list loads at once.
+            auto* printers = new CloudPrintersViewModel(flags_.printersCanConfigure,
+                                                        TarnelCloudPrinterRepository::create(client_), store.id, this);
+            printers_.set(printers);
+            runDetached("cloud printers load", printers->reload());
+        }
         if (flags_.receiptPrint) {
             // The receipt print: its own print-attempt store on the operator scope (it sees the
             // records the platform orders' store sees) and its own repository; not started here.

@@ -65,7 +65,10 @@ TEST_F(MovikAppReceiptPrint, ItPrintsForTheChosenStoreOnTheOperatorsRecordsAndGo
     ASSERT_TRUE(first);
     EXPECT_EQ(first->storeId(), storeNumbered(2).id);
     EXPECT_FALSE(first->busy()) << "not started by the composition root";
-    EXPECT_EQ(backend.countOf(kDevices), 0);
+    // The store's printer list is read once, by the cloud printers.
+    ASSERT_TRUE(spinUntil([&] { return backend.countOf(kTemplates) == 1; }));
+    EXPECT_EQ(backend.countOf(kDevices), 1);
+    EXPECT_TRUE(first->devices().isEmpty());
 
     // It sees what any store of the operator's scope holds, and prints through the main client.
     PreferencesOnlineAttemptStore records(preferences, state().operatorScope());

@@ -2,7 +2,7 @@
 // the discard of a refused request, and renders for a person to look at.
 
 #include "presentation/kit/kit_fixture.h"
-#include "presentation/printing/receipt_print_fixture.h"
+#include "presentation/printing/print_sheet_fixture.h"
 
 #include "core/foundation/detached_task.h"
 #include "presentation/printing/views/receipt_print_sheet.h"
@@ -26,35 +26,8 @@ using testing_support::spinUntil;
 
 namespace {
 
-class ReceiptPrintSheetTest : public ReceiptPrintFixture {
+class ReceiptPrintSheetTest : public PrintSheetFixture {
 protected:
-    void SetUp() override {
-        ReceiptPrintFixture::SetUp();
-        font_ = QApplication::font();
-        palette_ = QApplication::palette();
-        styleSheet_ = qApp->styleSheet();
-        Brand::apply(*qApp);
-        window = std::make_unique<QWidget>();
-        window->resize(1080, 760);
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        page = new QWidget(window.get());
-        column->addWidget(page);
-        SheetHost::install(window.get());
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        qApp->setStyleSheet(styleSheet_);
-        QApplication::setPalette(palette_);
-        QApplication::setFont(font_);
-        ReceiptPrintFixture::TearDown();
-    }
-
-    Sheet* topSheet() const {
-        SheetHost* host = SheetHost::find(page);
-        return host ? host->top() : nullptr;
-    }
     // Opens the sheet the way the callers do and returns its form.
     ReceiptPrintForm* open(const QString& scene = PrintScene::kCashier, const QString& orderId = kOrderId) {
         runDetached("test-open", showReceiptPrint(page, vm, scene, orderId));
@@ -63,21 +36,6 @@ protected:
         }
         return topSheet()->findChild<ReceiptPrintForm*>();
     }
-    static QStringList items(QComboBox* box) {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i) {
-            texts << box->itemText(i);
-        }
-        return texts;
-    }
-
-    std::unique_ptr<QWidget> window;
-    QPointer<QWidget> page;
-
-private:
-    QFont font_;
-    QPalette palette_;
-    QString styleSheet_;
 };
 
 } // namespace

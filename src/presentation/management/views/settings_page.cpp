@@ -3,6 +3,7 @@
 #include "core/foundation/detached_task.h"
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
+#include "presentation/printing/views/cloud_printers_panel.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/store_shell.h"
@@ -211,10 +212,9 @@ QWidget* SettingsPage::cloudPrintersSection(CloudPrintersViewModel* cloudPrinter
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    Q_UNUSED(receiptPrint);
     if (cloudPrinters) {
-        // The store's cloud-printer panel (over these two view models) comes with the cloud
-        // printers feature; the section stays empty until then.
+        cloudPrinters_ = new CloudPrintersPanel(cloudPrinters, receiptPrint, section);
+        column->addWidget(cloudPrinters_);
         return section;
     }
     auto* note = new Note(experience_ ? kExperiencePrintersNote : kLivePrintersNote);

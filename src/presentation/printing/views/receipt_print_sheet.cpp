@@ -3,6 +3,7 @@
 #include "presentation/cashier/views/collection_page.h"
 
 #include "core/foundation/detached_task.h"
+#include "presentation/printing/views/print_form_fields.h"
 #include "presentation/printing/views/receipt_print_texts.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/text_scale.h"
@@ -11,8 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -20,47 +19,13 @@
 namespace detail {
 
 using namespace ReceiptPrintSheetText;
+using print_form::dropDown;
+using print_form::fieldLabel;
 
 namespace {
 
 constexpr char16_t kPrintGlyph = 0xE8AD;   // print
 constexpr char16_t kDiscardGlyph = 0xE872; // delete
-
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
-    auto* label = Brand::label(text, 13, QFont::DemiBold, BrandColors::textPrimary(), parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-// A drop-down that cuts its shown value with an ellipsis where the style would clip it.
-class ElidingComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    }
-};
-
-QComboBox* dropDown(const QString& name, const QString& accessibleName, QWidget* parent) {
-    auto* box = new ElidingComboBox(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    box->setFont(Brand::font(14));
-    box->setMinimumHeight(40);
-    // Long names are cut with an ellipsis; the box never widens the card.
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(8);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return box;
-}
 
 QString deviceText(const OnlinePrintDevice& device) {
     return device.name + kDeviceSeparator + QString::number(device.paperWidth) + kWidthUnit;

@@ -1,0 +1,328 @@
+// The cloud printers panel and its two sheets offscreen, over the real repositories on the fake
+// back end, and renders for a person to look at.
+
+#include "presentation/kit/kit_fixture.h"
+#include "presentation/printing/print_sheet_fixture.h"
+
+#include "data/repositories/tarnel_cloud_printer_repository.h"
+#include "presentation/printing/viewmodels/cloud_printers_view_model.h"
+#include "presentation/printing/views/cloud_printer_forms.h"
+#include "presentation/printing/views/cloud_printers_panel.h"
+#include "presentation/printing/views/cloud_printers_texts.h"
+#include "presentation/shared/brand_ui.h"
+#include "presentation/shared/scanning/scan_input_dialog.h"
+#include "presentation/shared/sheet_host.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace receipt_print_testing;
+using namespace CloudPrintersPanelText;
+using detail::BindPrinterForm;
+using detail::PrinterSettingsForm;
+using testing_support::runTask;
+using testing_support::spinUntil;
+
+namespace {
+
+const QString kBind = path(BackendPath::kOnlineDeviceBind);
+const QString kSettings = path(BackendPath::kOnlineDeviceSettings);
+const QString kStatus = path(BackendPath::kOnlineDeviceStatus);
+
+Json cloudPrinter(const char* id, const char* name, const char* status, const char* provider, int width, int copies) {
+    return Json{{"id", id},
+                {"storeId", kStoreId.toStdString()},
+                {"sn", std::string("00918") + id},
+                {"name", name},
+                {"status", status},
+                {"provider", provider},
+                {"enabled", true},
+                {"autoNew", true},
+                {"autoCancel", false},
+                {"allowBasicLayout", false},
+                {"autoCashier", true},
+                {"copies", copies},
+                {"paperWidth", width},
+                {"version", 3},
+                {"cashierTemplateId", "T-C58"},
+                {"newTemplateId", "T-GONE"},
+                {"cancelTemplateId", nullptr}};
+}
+
+Json cloudTemplates() {
+    return Json::array({printTemplate("T-C58", "收银小票 58", "CASHIER", 58), printTemplate("T-C80", "收银小票 80", "CASHIER", 80),
+                        printTemplate("T-N80", "平台新单 80", "NEW", 80)});
+}
+
+class CloudPrintersPanelTest : public PrintSheetFixture {
+protected:
+    void SetUp() override {
+        PrintSheetFixture::SetUp();
+        backend.script(kDevices, {FakeReply::data(Json::array(
+                                     {cloudPrinter("P-1", "前台小票机", "BOUND", "FEIE", 58, 8),
+                                      cloudPrinter("P-2", "后台打印机", "UNBOUND", "XPRINTER", 80, 1)}))});
+        backend.script(kTemplates, {FakeReply::data(cloudTemplates())});
+        window->resize(1080, 900);
+        pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(24, 24, 24, 24);
+    }
+    void TearDown() override {
+        PrintSheetFixture::TearDown();
+        for (const QPointer<CloudPrintersViewModel>& made : printers_) {
+            if (made) {
+                made->dispose();
+                delete made.data();
+            }
+        }
+    }
+
+    // A loaded cloud printers view model and its panel on the page.
+    CloudPrintersPanel* show(bool canConfigure = true, bool withReceiptPrint = true) {
+        printers = new CloudPrintersViewModel(canConfigure, TarnelCloudPrinterRepository::create(client), kStoreId);
+        printers_.append(printers);
+        runTask(printers->reload());
+        auto* panel = new CloudPrintersPanel(printers, withReceiptPrint ? vm : nullptr, page);
+        pageColumn->addWidget(panel);
+        pageColumn->addStretch(1);
+        QCoreApplication::processEvents(); // the layout shows the new panel queued
+        return panel;
+    }
+    template <typename Form>
+    Form* openedForm(ActionButton* button) {
+        if (!button || !button->isEnabled()) {
+            return nullptr;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        return topSheet() ? topSheet()->findChild<Form*>() : nullptr;
+    }
+    // Presses the top sheet's button labelled `label`.
+    bool press(const QString& label) {
+        Sheet* sheet = topSheet();
+        if (!sheet) {
+            return false;
+        }
+        for (ActionButton* button : sheet->findChildren<ActionButton*>()) {
+            if (button->spec().label == label && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QVBoxLayout* pageColumn = nullptr;
+    CloudPrintersViewModel* printers = nullptr;
+
+private:
+    QList<QPointer<CloudPrintersViewModel>> printers_;
+};
+
+} // namespace
+
+TEST_F(CloudPrintersPanelTest, BoundAndUnboundRows) {
+    backend.script(kStatus, {FakeReply::data("ERROR")});
+    CloudPrintersPanel* panel = show();
+    runTask(printers->queryStatus(printers->printers().at(0)));
+
+    ASSERT_EQ(panel->rowCount(), 2);
+    EXPECT_EQ(panel->rowTitle(0)->text(), QStringLiteral("前台小票机 · 飞鹅云"));
+    EXPECT_EQ(panel->rowSn(0)->text(), QStringLiteral("SN：00918P-1"));
+    EXPECT_EQ(panel->rowState(0)->text(), QStringLiteral("已核验绑定 · 已启用 · 58mm · 8 份"));
+    EXPECT_TRUE(panel->rowDeviceState(0)->isVisible());
+    EXPECT_EQ(panel->rowDeviceState(0)->text(), QStringLiteral("设备状态：在线，工作异常（请检查缺纸或设备告警）"));
+    EXPECT_TRUE(panel->rowQueryButton(0)->isEnabled());
+    EXPECT_EQ(panel->rowConfigureButton(0)->spec().label, kConfigure);
+
+    EXPECT_EQ(panel->rowState(1)->text(), QStringLiteral("绑定待核验 · 已启用 · 80mm · 1 份"));
+    EXPECT_FALSE(panel->rowDeviceState(1)->isVisible());
+    EXPECT_FALSE(panel->rowQueryButton(1)->isEnabled());
+    EXPECT_EQ(panel->rowConfigureButton(1)->spec().label, kContinueBinding);
+    EXPECT_FALSE(panel->viewOnlyNote()->isVisible());
+    EXPECT_FALSE(panel->emptyState()->isVisible());
+    EXPECT_FALSE(panel->progress()->isVisible());
+
+    // A printer still to verify opens the bind form with its vendor and SN fixed.
+    BindPrinterForm* form = openedForm<BindPrinterForm>(panel->rowConfigureButton(1));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(topSheet()->title(), kBindAgainTitle);
+    EXPECT_FALSE(form->providerBox()->isEnabled());
+    EXPECT_EQ(form->providerBox()->currentText(), QStringLiteral("芯烨云"));
+    EXPECT_EQ(form->snField()->text(), QStringLiteral("00918P-2"));
+    EXPECT_FALSE(form->snField()->isEnabled());
+    EXPECT_TRUE(form->nameField()->isEnabled());
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("后台打印机"));
+    EXPECT_FALSE(form->scanButton()->isVisible());
+    EXPECT_FALSE(form->keyRow()->isVisible());
+}
+
+TEST_F(CloudPrintersPanelTest, AnAccountWithoutConfigurationSeesAndRefreshesOnly) {
+    CloudPrintersPanel* panel = show(false);
+    EXPECT_TRUE(panel->viewOnlyNote()->isVisible());
+    EXPECT_FALSE(panel->addButton()->isEnabled());
+    EXPECT_TRUE(panel->refreshButton()->isEnabled());
+    EXPECT_TRUE(panel->rowQueryButton(0)->isEnabled());
+    EXPECT_FALSE(panel->rowConfigureButton(0)->isEnabled());
+    EXPECT_FALSE(panel->rowConfigureButton(1)->isEnabled());
+}
+
+TEST_F(CloudPrintersPanelTest, EmptyStateAndTestPrint) {
+    backend.script(kDevices, {FakeReply::data(Json::array())});
+    CloudPrintersPanel* panel = show();
+    EXPECT_EQ(panel->rowCount(), 0);
+    EXPECT_TRUE(panel->emptyState()->isVisible());
+
+    // The test print asks the receipt print for scene and order "TEST".
+    backend.script(kDevices, {FakeReply::data(devices())});
+    ASSERT_TRUE(panel->testPrintButton());
+    ASSERT_TRUE(panel->testPrintButton()->isEnabled());
+    QTest::mouseClick(panel->testPrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    EXPECT_EQ(topSheet()->title(), QStringLiteral("云打印试打"));
+    EXPECT_EQ(vm->scene(), PrintScene::kTest);
+    EXPECT_EQ(vm->orderId(), QStringLiteral("TEST"));
+
+    // Without a receipt print view model there is no test print.
+    CloudPrintersPanel* bare = show(true, false);
+    EXPECT_EQ(bare->testPrintButton(), nullptr);
+}
+
+TEST_F(CloudPrintersPanelTest, RulesFormWidthClearsTemplatesAndCopiesAboveFiveAreKept) {
+    CloudPrintersPanel* panel = show();
+    PrinterSettingsForm* form = openedForm<PrinterSettingsForm>(panel->rowConfigureButton(0));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(topSheet()->title(), QStringLiteral("打印规则 · 前台小票机"));
+    EXPECT_TRUE(form->allowBasicSwitch()); // a Feie printer
+    EXPECT_EQ(items(form->copiesBox()), (QStringList{"1 份", "2 份", "3 份", "4 份", "5 份"}));
+    EXPECT_EQ(form->copiesBox()->currentIndex(), -1);
+    EXPECT_EQ(form->widthBox()->currentText(), QStringLiteral("58 mm"));
+    EXPECT_EQ(items(form->templateBox(PrintScene::kCashier)), QStringList{"收银小票 58"});
+    EXPECT_EQ(form->templateBox(PrintScene::kCashier)->currentIndex(), 0);
+    // A chosen template that is not offered shows nothing and is kept.
+    EXPECT_EQ(form->templateBox(PrintScene::kNew)->currentIndex(), -1);
+    EXPECT_FALSE(form->templateLine(PrintScene::kNew)->isHidden());
+    EXPECT_EQ(form->templateLine(PrintScene::kNew)->text(), kNoTemplate);
+    EXPECT_EQ(form->settings().newTemplateId, QStringLiteral("T-GONE"));
+    EXPECT_EQ(form->settings().copies, 8);
+
+    form->chooseWidth(80);
+    const CloudPrinterSettings wider = form->settings();
+    EXPECT_EQ(wider.paperWidth, 80);
+    EXPECT_EQ(wider.cashierTemplateId, std::nullopt);
+    EXPECT_EQ(wider.newTemplateId, std::nullopt);
+    EXPECT_EQ(wider.cancelTemplateId, std::nullopt);
+    EXPECT_EQ(items(form->templateBox(PrintScene::kCashier)), QStringList{"收银小票 80"});
+    EXPECT_EQ(form->templateBox(PrintScene::kCashier)->currentIndex(), -1);
+    EXPECT_EQ(items(form->templateBox(PrintScene::kNew)), QStringList{"平台新单 80"});
+    EXPECT_TRUE(form->templateLine(PrintScene::kNew)->isHidden());
+    EXPECT_FALSE(form->templateLine(PrintScene::kCancel)->isHidden());
+
+    // Saved: copies 8 as they were, and the sheet closes on success.
+    form->chooseTemplate(PrintScene::kNew, QStringLiteral("T-N80"));
+    Json saved = cloudPrinter("P-1", "前台小票机", "BOUND", "FEIE", 80, 8);
+    saved["version"] = 4;
+    backend.script(kSettings, {FakeReply::data(saved)});
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+    const Json body = backend.requestsTo(kSettings).at(0).json();
+    EXPECT_EQ(body.at("copies"), 8);
+    EXPECT_EQ(body.at("paperWidth"), 80);
+    EXPECT_EQ(body.at("newTemplateId"), "T-N80");
+    EXPECT_TRUE(body.at("cashierTemplateId").is_null());
+    EXPECT_EQ(panel->rowState(0)->text(), QStringLiteral("已核验绑定 · 已启用 · 80mm · 8 份"));
+    EXPECT_EQ(panel->noticeNote()->text(), QStringLiteral("打印机设置已保存至 TARNEL。"));
+}
+
+TEST_F(CloudPrintersPanelTest, AScannedFeieLabelFillsSnAndMaskedKeyAndAVendorChangeEmptiesThem) {
+    CloudPrintersPanel* panel = show();
+    BindPrinterForm* form = openedForm<BindPrinterForm>(panel->addButton());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(topSheet()->title(), kBindNewTitle);
+    EXPECT_EQ(form->nameField()->text(), kDefaultName);
+    EXPECT_EQ(form->provider(), CloudPrinterProvider::xprinter);
+    EXPECT_FALSE(form->keyRow()->isVisible());
+    form->chooseProvider(CloudPrinterProvider::feie);
+    EXPECT_TRUE(form->keyRow()->isVisible());
+    EXPECT_EQ(form->hintLabel()->text(), kFeieHint);
+    EXPECT_EQ(form->keyField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form->keyField()->inputMethodHints(),
+              Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
+
+    // Through the scan dialog: a label the dialog refuses never reaches the form.
+    QTest::mouseClick(form->scanButton(), Qt::LeftButton);
+    auto* scan = topSheet() ? qobject_cast<ScanInputDialog*>(topSheet()->content()) : nullptr;
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(topSheet()->title(), QStringLiteral("扫描飞鹅云机身设备码"));
+    EXPECT_EQ(scan->purpose(), ScanPurpose::printerFeie);
+    scan->field()->setText(QStringLiteral("918510123:k3Y9"));
+    scan->submit();
+    ASSERT_TRUE(spinUntil([&] { return form->snField()->text() == QStringLiteral("918510123"); }));
+    EXPECT_EQ(form->keyField()->text(), QStringLiteral("k3Y9"));
+    EXPECT_FALSE(form->scanFailureNote()->isVisible());
+
+    // A label read as refused shows why and leaves the fields.
+    form->takeScan(QStringLiteral("918510123"));
+    EXPECT_TRUE(form->scanFailureNote()->isVisible());
+    EXPECT_EQ(form->scanFailureNote()->text(), kFeieLabelText);
+    EXPECT_EQ(form->snField()->text(), QStringLiteral("918510123"));
+
+    // Another vendor: SN, key and failure emptied, the name kept.
+    form->nameField()->setText(QStringLiteral("二楼打印机"));
+    form->chooseProvider(CloudPrinterProvider::xprinter);
+    EXPECT_TRUE(form->snField()->text().isEmpty());
+    EXPECT_TRUE(form->keyField()->text().isEmpty());
+    EXPECT_FALSE(form->scanFailureNote()->isVisible());
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("二楼打印机"));
+    EXPECT_EQ(form->hintLabel()->text(), kXprinterHint);
+}
+
+TEST_F(CloudPrintersPanelTest, TheKeyEditorIsEmptyOnceTheSheetClosesOrTheBindSucceeds) {
+    CloudPrintersPanel* panel = show();
+    const auto openFeie = [&]() -> BindPrinterForm* {
+        BindPrinterForm* form = openedForm<BindPrinterForm>(panel->addButton());
+        if (form) {
+            form->chooseProvider(CloudPrinterProvider::feie);
+            form->snField()->setText(QStringLiteral("918510123"));
+            QTest::keyClicks(form->keyField(), QStringLiteral("k3Y9"));
+        }
+        return form;
+    };
+
+    // Closed without binding.
+    BindPrinterForm* form = openFeie();
+    ASSERT_TRUE(form);
+    QPointer<QLineEdit> key = form->keyField();
+    topSheet()->dismiss();
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->text().isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return key.isNull(); }));
+
+    // A failed bind keeps the sheet open with the key; a successful one empties it and closes.
+    form = openFeie();
+    ASSERT_TRUE(form);
+    key = form->keyField();
+    backend.script(kBind, {FakeReply::envelope(1002001, "厂商核验失败"),
+                           FakeReply::data(cloudPrinter("P-3", "收银台打印机", "BOUND", "FEIE", 80, 1))});
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() && topSheet()->title() == kConfirmTitle; }));
+    EXPECT_NE(topSheet()->findChild<QLabel*>(QStringLiteral("confirm-message"))->text().indexOf(QStringLiteral("SN：918510123")), -1);
+    ASSERT_TRUE(press(kConfirmAction));
+    ASSERT_TRUE(spinUntil([&] { return backend.countOf(kBind) == 1 && !printers->busy(); }));
+    EXPECT_EQ(topSheet()->content(), form);
+    EXPECT_EQ(key->text(), QStringLiteral("k3Y9"));
+    EXPECT_TRUE(form->errorNote()->isVisible());
+    EXPECT_EQ(form->errorNote()->text(), QStringLiteral("厂商核验失败"));
+
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() && topSheet()->title() == kConfirmTitle; }));
+    ASSERT_TRUE(press(kConfirmAction));
+    ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+    EXPECT_TRUE(!key || key->text().isEmpty());
+    EXPECT_EQ(backend.requestsTo(kBind).at(1).json().at("key"), "k3Y9");
+    EXPECT_EQ(panel->rowCount(), 3);
+    EXPECT_EQ(panel->rowTitle(0)->text(), QStringLiteral("收银台打印机 · 飞鹅云"));
+}
