@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace app_testing;
@@ -129,7 +130,9 @@ TEST_F(MovikAppCloudPrintersGallery, SettingsPanelAndSheets) {
             auto* scroll = settings ? settings->findChild<QScrollArea*>() : nullptr;
             if (scroll && settings->cloudPrinters()) {
                 settle();
-                scroll->ensureWidgetVisible(settings->cloudPrinters(), 0, 0);
+                // The panel's top at the top of the view.
+                scroll->verticalScrollBar()->setValue(
+                    settings->cloudPrinters()->mapTo(scroll->widget(), QPoint(0, 0)).y() - 16);
             }
             shoot(QStringLiteral("cloud-printers-") + name + u'-' + look.suffix, look.size);
         };
