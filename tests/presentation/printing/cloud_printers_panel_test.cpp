@@ -176,6 +176,18 @@ TEST_F(CloudPrintersPanelTest, EmptyStateAndTestPrint) {
     EXPECT_EQ(panel->rowCount(), 0);
     EXPECT_TRUE(panel->emptyState()->isVisible());
 
+    // While the list is read again: the progress, and nothing else to press but what waits.
+    backend.script(kDevices, {FakeReply::data(Json::array()).after(std::chrono::milliseconds(300))});
+    QTest::mouseClick(panel->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(printers->busy());
+    EXPECT_TRUE(panel->progress()->isVisible());
+    EXPECT_FALSE(panel->emptyState()->isVisible());
+    for (ActionButton* button : {panel->addButton(), panel->refreshButton(), panel->testPrintButton()}) {
+        EXPECT_FALSE(button->isEnabled()) << button->spec().label.toStdString();
+    }
+    ASSERT_TRUE(spinUntil([this] { return !printers->busy(); }));
+    EXPECT_FALSE(panel->progress()->isVisible());
+
     // The test print asks the receipt print for scene and order "TEST".
     backend.script(kDevices, {FakeReply::data(devices())});
     ASSERT_TRUE(panel->testPrintButton());
