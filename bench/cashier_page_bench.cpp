@@ -7,6 +7,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
+#include "support/widget_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,13 +68,6 @@ void ensureApplication() {
     }
 }
 
-void press(QWidget* target, Qt::Key key, const QString& text) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &up);
-}
-
 // The page in a window of 1440 x 900 over the big shop, loaded, with the focus in its search.
 struct ApplicationReady {
     ApplicationReady() { ensureApplication(); }
@@ -121,9 +115,9 @@ static void BM_CashierSearchKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         if (narrowing) {
             const QString digit = digits.mid(next++ % digits.size(), 1);
-            press(counter.field, Qt::Key(Qt::Key_0 + digit.toInt()), digit);
+            bench_support::pressKey(counter.field, Qt::Key(Qt::Key_0 + digit.toInt()), digit);
         } else {
-            press(counter.field, Qt::Key_Backspace, QString());
+            bench_support::pressKey(counter.field, Qt::Key_Backspace, QString());
         }
         narrowing = !narrowing;
         QCoreApplication::sendPostedEvents();
@@ -150,7 +144,7 @@ static void BM_CashierScanWithEnter(benchmark::State& state) {
         }
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        press(counter.field, Qt::Key_Return, QStringLiteral("\r"));
+        bench_support::pressKey(counter.field, Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(counter.model->units());
@@ -160,18 +154,5 @@ static void BM_CashierScanWithEnter(benchmark::State& state) {
 BENCHMARK(BM_CashierScanWithEnter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    Brand::apply(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runWidgetBenchmarks(argc, argv);
 }

@@ -8,10 +8,12 @@
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/divider.h"
+#include "presentation/shared/kit/elided_label.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/kit/note.h"
+#include "presentation/shared/kit/remote_picture.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/status_pill.h"
 #include "presentation/shared/kit/text_button.h"
@@ -19,6 +21,7 @@
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -51,7 +54,8 @@ const QString kConfirmTitle = QStringLiteral("确认创建待付款订单");
 QString linesKeyOf(const RetailViewModel& vm) {
     QString key = vm.editable() ? QStringLiteral("e") : QStringLiteral("l");
     for (const RetailCartLine& line : vm.lines()) {
-        key += QLatin1Char('\n') + line.sku.id + QLatin1Char('\t') + QString::number(line.count);
+        key += QLatin1Char('\n') + line.sku.id + QLatin1Char('\t') + QString::number(line.count) + QLatin1Char('\t') +
+               QString::number(line.sku.stock) + QLatin1Char('\t') + QString::number(line.sku.price);
     }
     return key;
 }
@@ -65,76 +69,134 @@ QWidget* column(QWidget* parent, int spacing, QVBoxLayout** layout) {
     return box;
 }
 
-// One cart line: picture, names and unit price, remove button, stepper, line amount.
-QWidget* makeLine(RetailViewModel* vm, const RetailCartLine& line, bool editable, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("retail-line-") + line.sku.id);
-    auto* outer = new QVBoxLayout(row);
-    outer->setContentsMargins(0, 6, 0, 6);
-    outer->setSpacing(6);
-    auto* top = new QHBoxLayout();
-    top->setSpacing(10);
-    auto* picture = new QLabel(row);
-    picture->setFixedSize(48, 48);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(BrandIcons::pixmap(KitIcons::kInventory2, KitColors::textMuted(), 28, row->devicePixelRatioF()));
-    picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(KitColors::subtle().name()));
-    top->addWidget(picture, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    auto* name = Brand::label(line.productName, 14, QFont::Bold, BrandColors::textPrimary(), row);
-    name->setWordWrap(true);
-    name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
-    texts->addWidget(name);
-    auto* sku = Brand::label(line.sku.name, 12, QFont::Normal, BrandColors::textSecondary(), row);
-    sku->setWordWrap(true);
-    texts->addWidget(sku);
-    texts->addWidget(Brand::label(QStringLiteral("单价 ") + money(line.sku.price), 12, QFont::Normal,
-                                  BrandColors::textSecondary(), row));
-    top->addLayout(texts, 1);
-    QPointer<RetailViewModel> model(vm);
-    const QString skuId = line.sku.id;
-    auto* remove = new IconButton(KitIcons::kDeleteOutline, QStringLiteral("移除商品"), [model, skuId] {
-        if (model) {
-            model->quantity(skuId, 0);
-        }
-    }, row);
-    remove->setObjectName(QStringLiteral("retail-remove-") + skuId);
-    remove->setEnabled(editable);
-    top->addWidget(remove, 0, Qt::AlignTop);
-    outer->addLayout(top);
+// A wrapping label in a box of fixed height: the layout never asks it for a height per width.
+class FixedHeightLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
 
-    auto* bottom = new QHBoxLayout();
-    const qint64 count = line.count;
-    const bool canAdd = editable && count < line.sku.stock && count < RetailViewModel::kMostUnits;
-    auto* stepper = new QuantityStepper(
-        int(count),
-        editable ? std::function<void()>([model, skuId, count] {
-            if (model) {
-                model->quantity(skuId, count - 1);
+// One cart line: picture, names and unit price, remove button, stepper, line amount. A line
+// stays with its SKU and shows a new count or edit lock in place.
+class CartLine : public QWidget {
+public:
+    CartLine(RetailViewModel* vm, RemotePictureLoader* pictures, const RetailCartLine& line, QWidget* parent)
+        : QWidget(parent), model_(vm), skuId_(line.sku.id) {
+        setObjectName(QStringLiteral("retail-line-") + skuId_);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 6, 0, 6);
+        outer->setSpacing(6);
+        auto* top = new QHBoxLayout();
+        top->setSpacing(10);
+        picture_ = new RemotePicture(pictures, QSize(48, 48), 28, this);
+        picture_->setFixedSize(48, 48);
+        top->addWidget(picture_, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        // Heights fixed by the font, not by the width: a change on one line of a long cart then
+        // lays out that line alone instead of measuring every wrapped text again.
+        name_ = new FixedHeightLabel(this);
+        name_->setTextFormat(Qt::PlainText);
+        name_->setFont(Brand::font(14, QFont::Bold));
+        Brand::setTextColor(name_, BrandColors::textPrimary());
+        name_->setWordWrap(true);
+        name_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        name_->setFixedHeight(QFontMetrics(name_->font()).lineSpacing() * 2 + 2);
+        name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        texts->addWidget(name_);
+        sku_ = new ElidedLabel(QString(), this);
+        sku_->setFont(Brand::font(12, QFont::Normal));
+        Brand::setTextColor(sku_, BrandColors::textSecondary());
+        texts->addWidget(sku_);
+        unit_ = Brand::label(QString(), 12, QFont::Normal, BrandColors::textSecondary(), this);
+        texts->addWidget(unit_);
+        top->addLayout(texts, 1);
+        remove_ = new IconButton(KitIcons::kDeleteOutline, QStringLiteral("移除商品"), {}, this);
+        remove_->setObjectName(QStringLiteral("retail-remove-") + skuId_);
+        top->addWidget(remove_, 0, Qt::AlignTop);
+        outer->addLayout(top);
+
+        auto* bottom = new QHBoxLayout();
+        stepper_ = new QuantityStepper(int(line.count), {}, {}, QStringLiteral("减少数量"), QStringLiteral("增加数量"),
+                                       QStringLiteral("retail-minus-") + skuId_, QStringLiteral("retail-plus-") + skuId_,
+                                       this);
+        bottom->addWidget(stepper_);
+        bottom->addStretch(1);
+        auto* amounts = new QVBoxLayout();
+        amounts->setSpacing(0);
+        amounts->addWidget(Brand::label(QStringLiteral("商品金额"), 12, QFont::Normal, BrandColors::textSecondary(), this),
+                           0, Qt::AlignRight);
+        amount_ = Brand::label(QString(), 15, QFont::Bold, BrandColors::textPrimary(), this);
+        amounts->addWidget(amount_, 0, Qt::AlignRight);
+        bottom->addLayout(amounts);
+        outer->addLayout(bottom);
+    }
+
+    // Shows the line's state; only what changed is touched.
+    void show(const RetailCartLine& line, bool editable) {
+        setText(name_, line.productName);
+        if (sku_->text() != line.sku.name) {
+            sku_->setText(line.sku.name);
+        }
+        setText(unit_, QStringLiteral("单价 ") + money(line.sku.price));
+        setText(amount_, money(line.sku.price * line.count));
+        picture_->setUrl(line.sku.picUrl);
+        if (stepper_->quantity() != line.count) {
+            stepper_->setQuantity(int(line.count));
+        }
+        const bool canAdd = editable && line.count < line.sku.stock && line.count < RetailViewModel::kMostUnits;
+        if (shown_ && editable == editable_ && canAdd == canAdd_) {
+            return;
+        }
+        shown_ = true;
+        editable_ = editable;
+        canAdd_ = canAdd;
+        // The steps read the shown count when pressed, so they stay right as the count moves.
+        QPointer<CartLine> self(this);
+        remove_->setOnPressed(editable ? std::function<void()>([self] {
+            if (self) {
+                self->step(0, true);
+            }
+        }) : std::function<void()>());
+        stepper_->setOnMinus(editable ? std::function<void()>([self] {
+            if (self) {
+                self->step(-1, false);
             }
         })
-                 : std::function<void()>(),
-        canAdd ? std::function<void()>([model, skuId, count] {
-            if (model) {
-                model->quantity(skuId, count + 1);
+                                      : std::function<void()>());
+        stepper_->setOnPlus(canAdd ? std::function<void()>([self] {
+            if (self) {
+                self->step(1, false);
             }
-        })
-               : std::function<void()>(),
-        QStringLiteral("减少数量"), QStringLiteral("增加数量"), QStringLiteral("retail-minus-") + skuId,
-        QStringLiteral("retail-plus-") + skuId, row);
-    bottom->addWidget(stepper);
-    bottom->addStretch(1);
-    auto* amounts = new QVBoxLayout();
-    amounts->setSpacing(0);
-    amounts->addWidget(Brand::label(QStringLiteral("商品金额"), 12, QFont::Normal, BrandColors::textSecondary(), row), 0,
-                       Qt::AlignRight);
-    amounts->addWidget(Brand::label(money(line.sku.price * count), 15, QFont::Bold, BrandColors::textPrimary(), row), 0,
-                       Qt::AlignRight);
-    bottom->addLayout(amounts);
-    outer->addLayout(bottom);
-    return row;
-}
+        }) : std::function<void()>());
+    }
+    void setPictureLoader(RemotePictureLoader* pictures) { picture_->setLoader(pictures); }
+
+private:
+    static void setText(QLabel* label, const QString& text) {
+        if (label->text() != text) {
+            label->setText(text);
+        }
+    }
+    void step(int by, bool toZero) {
+        if (model_) {
+            model_->quantity(skuId_, toZero ? 0 : stepper_->quantity() + by);
+        }
+    }
+
+    QPointer<RetailViewModel> model_;
+    QString skuId_;
+    bool shown_ = false;
+    bool editable_ = false;
+    bool canAdd_ = false;
+    RemotePicture* picture_;
+    QLabel* name_;
+    ElidedLabel* sku_;
+    QLabel* unit_;
+    QLabel* amount_;
+    IconButton* remove_;
+    QuantityStepper* stepper_;
+};
 
 // A row that folds and unfolds on a click.
 class ClickRow : public QWidget {
@@ -445,14 +507,51 @@ void RetailCartPanel::syncLines() {
         return;
     }
     linesKey_ = key;
-    // Only a changed cart rebuilds its lines; a keystroke elsewhere leaves them.
-    while (QLayoutItem* item = linesColumn_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // Lines stay with their SKUs and change in place; only added lines are made, only removed
+    // ones go, and the column is reordered only when the order changed.
+    QHash<QString, CartLine*> kept;
+    for (int i = 0; i < linesColumn_->count(); ++i) {
+        if (auto* row = static_cast<CartLine*>(linesColumn_->itemAt(i)->widget())) {
+            kept.insert(row->objectName(), row);
+        }
     }
     const bool editable = vm->editable();
+    QList<CartLine*> order;
     for (const RetailCartLine& line : vm->lines()) {
-        linesColumn_->addWidget(makeLine(vm, line, editable, lines_));
+        CartLine* row = kept.take(QStringLiteral("retail-line-") + line.sku.id);
+        if (!row) {
+            row = new CartLine(vm, pictures_, line, lines_);
+        }
+        row->show(line, editable);
+        order.append(row);
+    }
+    for (CartLine* gone : std::as_const(kept)) {
+        // Later: the line's own button may be what removed it.
+        linesColumn_->removeWidget(gone);
+        gone->setObjectName(QString());
+        gone->hide();
+        gone->deleteLater();
+    }
+    bool same = linesColumn_->count() == order.size();
+    for (int i = 0; same && i < order.size(); ++i) {
+        same = linesColumn_->itemAt(i)->widget() == order.at(i);
+    }
+    if (!same) {
+        for (CartLine* row : std::as_const(order)) {
+            linesColumn_->removeWidget(row);
+        }
+        for (CartLine* row : std::as_const(order)) {
+            linesColumn_->addWidget(row);
+        }
+    }
+}
+
+void RetailCartPanel::setPictureLoader(RemotePictureLoader* pictures) {
+    pictures_ = pictures;
+    for (int i = 0; i < linesColumn_->count(); ++i) {
+        if (auto* row = static_cast<CartLine*>(linesColumn_->itemAt(i)->widget())) {
+            row->setPictureLoader(pictures);
+        }
     }
 }
 

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+class RemotePictureLoader;
 class RetailViewModel;
 class StatusPill;
 class TextButton;
@@ -40,6 +41,8 @@ public:
     // The workspace's actions: the collection tab for an order, the member profile sheet.
     void setOnOpenCollection(std::function<void(const QString&)> open);
     void setOnProfile(std::function<void()> profile);
+    // Where the lines' pictures come from (none: the inventory icon).
+    void setPictureLoader(RemotePictureLoader* pictures);
 
     static bool scrollsAsOne(int height, qreal textScale);
 
@@ -80,6 +83,7 @@ private:
     void applyLayout();
 
     QPointer<RetailViewModel> viewModel_;
+    QPointer<RemotePictureLoader> pictures_;
     std::function<void(const QString&)> openCollection_;
     std::function<void()> profile_;
     bool changingMember_ = false;

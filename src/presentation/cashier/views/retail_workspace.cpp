@@ -11,9 +11,11 @@
 #include "presentation/printing/views/receipt_print_sheet.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/remote_picture_loader.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/remote_picture.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
 #include "presentation/shared/kit/sheet_dialog.h"
@@ -67,13 +69,13 @@ QString cartButtonText(qint64 count) {
 // calls the tap action only while it is enabled.
 class ProductCard : public QWidget {
 public:
-    explicit ProductCard(QWidget* parent) : QWidget(parent) {
+    ProductCard(RemotePictureLoader* pictures, QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_Hover);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(10, 10, 10, 10);
         column->setSpacing(6);
-        picture_ = new QLabel(this);
-        picture_->setAlignment(Qt::AlignCenter);
+        picture_ = new RemotePicture(pictures, QSize(kPictureWidth, kPictureHeight), 48, this);
+        picture_->setObjectName(QStringLiteral("retail-product-picture"));
         picture_->setMinimumHeight(100);
         picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         column->addWidget(picture_, 1);
@@ -90,8 +92,7 @@ public:
     void show(const RetailProduct& product, bool reacts, std::function<void()> onTap) {
         setObjectName(QStringLiteral("retail-product-") + product.id);
         productId_ = product.id;
-        picture_->setPixmap(BrandIcons::pixmap(KitIcons::kInventory2, KitColors::textMuted(), 48,
-                                               devicePixelRatioF()));
+        picture_->setUrl(product.picUrl);
         const QFontMetrics metrics(name_->font());
         name_->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
         name_->setText(product.name);
@@ -125,7 +126,11 @@ protected:
     }
 
 private:
-    QLabel* picture_;
+    // The largest the picture gets: a card 240 wide, its picture area at text scale 1.6.
+    static constexpr int kPictureWidth = 220;
+    static constexpr int kPictureHeight = 150;
+
+    RemotePicture* picture_;
     QLabel* name_;
     QLabel* price_;
     QLabel* stock_;
@@ -146,7 +151,8 @@ QWidget* whiteBox(QWidget* parent) {
 
 RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* collection,
                                  ReceiptPrintViewModel* receiptPrint, QWidget* parent)
-    : QWidget(parent), retail_(retail), collection_(collection), receiptPrint_(receiptPrint) {
+    : QWidget(parent), retail_(retail), collection_(collection), receiptPrint_(receiptPrint),
+      pictures_(new RemotePictureLoader(this)) {
     setObjectName(QStringLiteral("retail-workspace"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +198,7 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     catalogue_ = buildCatalogue();
     sellingRow_->addWidget(catalogue_, 1);
     auto* cart = new RetailCartPanel(retail_, selling_);
+    cart->setPictureLoader(pictures_);
     cart->setOnOpenCollection([this](const QString& id) { openCollection(id); });
     cart->setOnProfile([this] { runDetached("member profile", profile()); });
     cartSlot_ = cart;
@@ -350,7 +357,7 @@ QWidget* RetailWorkspace::buildCatalogue() {
     gridScroll_->setWidgetResizable(true);
     gridScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tiles_ = new LazyTiles(
-        gridScroll_, [](QWidget* parent) -> QWidget* { return new ProductCard(parent); },
+        gridScroll_, [this](QWidget* parent) -> QWidget* { return new ProductCard(pictures_, parent); },
         [this](QWidget* tile, int index) { fillCard(tile, index); },
         [](int width) {
             const int columns = std::max(1, (width + kCardSpacing + kCardMaxWidth - 1) / (kCardMaxWidth + kCardSpacing));
@@ -490,6 +497,11 @@ QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
         row->setObjectName(QStringLiteral("retail-sku-") + sku.id);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 4, 6);
+        line->setSpacing(10);
+        auto* picture = new RemotePicture(pictures_, QSize(48, 48), 28, row);
+        picture->setFixedSize(48, 48);
+        picture->setUrl(sku.picUrl);
+        line->addWidget(picture, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
         auto* name = Brand::label(sku.name, 14, QFont::Medium, BrandColors::textPrimary(), row);

@@ -19,6 +19,7 @@ class QScrollArea;
 class QStackedWidget;
 class QHBoxLayout;
 class ReceiptPrintViewModel;
+class RemotePictureLoader;
 class RetailViewModel;
 class SearchField;
 class SelectionChip;
@@ -87,6 +88,8 @@ public:
     TextButton* narrowToggle() const { return narrowToggle_; }
     bool narrowShowsCart() const { return showCart_; }
     LazyTiles* productTiles() const { return tiles_; }
+    // The product and SKU pictures of the page, with their cache.
+    RemotePictureLoader* pictures() const { return pictures_; }
     // The card widget of a product while in view, or null.
     QWidget* productCard(const QString& productId) const;
 
@@ -115,6 +118,7 @@ private:
     QWidget* saleTab_ = nullptr;
     QWidget* collectionHolder_ = nullptr;
     QPointer<CollectionPage> collectionPage_;
+    RemotePictureLoader* pictures_ = nullptr;
     QWidget* deniedBox_ = nullptr;
     EmptyState* denied_ = nullptr;
     QWidget* selling_ = nullptr;
