@@ -104,7 +104,6 @@ public:
         setEnabled(reacts);
         setCursor(reacts ? Qt::PointingHandCursor : Qt::ArrowCursor);
         onTap_ = std::move(onTap);
-        update();
     }
     const QString& productId() const { return productId_; }
 
