@@ -78,6 +78,9 @@ void RemotePicture::paintEvent(QPaintEvent*) {
     QPainterPath tile;
     tile.addRoundedRect(area, 8, 8);
     painter.fillPath(tile, KitColors::subtle());
+    if (!isEnabled()) {
+        painter.setOpacity(0.45); // a product or SKU that cannot be chosen
+    }
     if (picture_.isNull()) {
         if (icon_.isNull() || !qFuzzyCompare(icon_.devicePixelRatio(), devicePixelRatioF())) {
             icon_ = BrandIcons::pixmap(KitIcons::kInventory2, KitColors::textMuted(), iconSize_, devicePixelRatioF());
