@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/mobile_cashier_catalog.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/guarded_call.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -213,11 +214,7 @@ CashierPage::CashierPage(StoreViewModel* viewModel, QWidget* parent) : QWidget(p
     root->setSpacing(0);
 
     QPointer<CashierPage> self(this);
-    scan_ = new IconButton(KitIcons::kQrCodeScanner, kScanTitle, [self] {
-        if (self) {
-            self->scanProduct();
-        }
-    });
+    scan_ = new IconButton(KitIcons::kQrCodeScanner, kScanTitle, guardedCall(this, &CashierPage::scanProduct));
     scan_->setObjectName(QStringLiteral("cashier-scan"));
     scan_->setFramed(true);
     search_ = new SearchField(kSearchHint, [self](const QString& text) {
@@ -350,19 +347,7 @@ void CashierPage::buildWide() {
     column->addWidget(gridScroll_, 1);
     row->addWidget(catalogue, 1);
 
-    cashier_detail::CartPanelActions actions;
-    actions.checkout = [self]() -> QCoro::Task<void> { return checkoutFlow(self); };
-    actions.chooseCustomer = [self] {
-        if (self) {
-            self->chooseCustomer();
-        }
-    };
-    actions.takeHeld = [self] {
-        if (self) {
-            self->takeHeld();
-        }
-    };
-    cart_ = new CartPanel(viewModel_, false, actions, wideBox_);
+    cart_ = new CartPanel(viewModel_, false, cartActions(), wideBox_);
     cart_->setFixedWidth(CashierLayout::cartPanelWidth(width()));
     row->addWidget(cart_);
 }
@@ -397,32 +382,11 @@ void CashierPage::applyLayout() {
     } else {
         if (!mobile_) {
             MobileCashierCatalog::Actions actions;
-            QPointer<CashierPage> self(this);
-            actions.onScan = [self] {
-                if (self) {
-                    self->scanProduct();
-                }
-            };
-            actions.onChooseCustomer = [self] {
-                if (self) {
-                    self->chooseCustomer();
-                }
-            };
-            actions.onOpenCart = [self] {
-                if (self) {
-                    self->openCart();
-                }
-            };
-            actions.onCheckout = [self] {
-                if (self) {
-                    self->startCheckout();
-                }
-            };
-            actions.onTakeHeld = [self] {
-                if (self) {
-                    self->takeHeld();
-                }
-            };
+            actions.onScan = guardedCall(this, &CashierPage::scanProduct);
+            actions.onChooseCustomer = guardedCall(this, &CashierPage::chooseCustomer);
+            actions.onOpenCart = guardedCall(this, &CashierPage::openCart);
+            actions.onCheckout = guardedCall(this, &CashierPage::startCheckout);
+            actions.onTakeHeld = guardedCall(this, &CashierPage::takeHeld);
             mobile_ = new MobileCashierCatalog(viewModel_, search_, actions, this);
             layout()->addWidget(mobile_);
         }
@@ -590,6 +554,14 @@ QCoro::Task<void> CashierPage::scanning(QPointer<CashierPage> self) {
     }
 }
 
+cashier_detail::CartPanelActions CashierPage::cartActions() {
+    cashier_detail::CartPanelActions actions;
+    actions.checkout = [self = QPointer<CashierPage>(this)]() -> QCoro::Task<void> { return checkoutFlow(self); };
+    actions.chooseCustomer = guardedCall(this, &CashierPage::chooseCustomer);
+    actions.takeHeld = guardedCall(this, &CashierPage::takeHeld);
+    return actions;
+}
+
 void CashierPage::openCart() {
     runDetached("cashier cart sheet", openingCart(QPointer<CashierPage>(this)));
 }
@@ -601,19 +573,7 @@ QCoro::Task<void> CashierPage::openingCart(QPointer<CashierPage> self) {
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    cashier_detail::CartPanelActions actions;
-    actions.checkout = [self]() -> QCoro::Task<void> { return checkoutFlow(self); };
-    actions.chooseCustomer = [self] {
-        if (self) {
-            self->chooseCustomer();
-        }
-    };
-    actions.takeHeld = [self] {
-        if (self) {
-            self->takeHeld();
-        }
-    };
-    auto* panel = new CartPanel(self->viewModel_, true, actions);
+    auto* panel = new CartPanel(self->viewModel_, true, self->cartActions());
     Sheet* sheet = SheetHost::of(self)->open(self, panel, kCartTitle);
     sheet->setMaxWidth(720);
     sheet->setAnchor(Sheet::Anchor::bottom);

@@ -25,6 +25,7 @@ class StoreViewModel;
 
 namespace cashier_detail {
 class CartPanel;
+struct CartPanelActions;
 }
 
 // The cashier of the experience store: the demo catalogue as a grid of product cards beside the
@@ -81,6 +82,8 @@ private:
     static QCoro::Task<void> checkoutFlow(QPointer<CashierPage> self);
     void chooseCustomer();
     void takeHeld();
+    // What the cart panel's buttons do; each does nothing once the page is gone.
+    cashier_detail::CartPanelActions cartActions();
 
     QPointer<StoreViewModel> viewModel_;
     bool wide_ = true;
