@@ -234,12 +234,7 @@ CashierPage::CashierPage(StoreViewModel* viewModel, QWidget* parent) : QWidget(p
     buildWide();
     root->addWidget(wideBox_);
 
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [self] {
-        if (self) {
-            self->search_->focusField();
-            self->search_->lineEdit()->selectAll();
-        }
-    });
+    ShortcutDispatcher::bindSearch(this, search_);
     ShortcutDispatcher::bind(this, QKeyCombination(Qt::NoModifier, Qt::Key_F6), [self] {
         if (self) {
             QPointer<StoreViewModel> vm = self->viewModel_;

@@ -188,13 +188,7 @@ CustomersPage::CustomersPage(StoreViewModel* viewModel, QWidget* parent) : QWidg
     search_ = new SearchField(kSearchHint, [this](const QString& text) { searchEdited(text); }, {}, nullptr, this);
     search_->setObjectName(QStringLiteral("customer-search"));
 
-    QPointer<CustomersPage> self(this);
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [self] {
-        if (self) {
-            self->search_->focusField();
-            self->search_->lineEdit()->selectAll();
-        }
-    });
+    ShortcutDispatcher::bindSearch(this, search_);
 
     sync();
     if (viewModel) {

@@ -165,13 +165,7 @@ CatalogPage::CatalogPage(StoreViewModel* viewModel, QWidget* parent)
     buildWide();
     root->addWidget(wideBox_);
 
-    QPointer<CatalogPage> self(this);
-    ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [self] {
-        if (self) {
-            self->search_->focusField();
-            self->search_->lineEdit()->selectAll();
-        }
-    });
+    ShortcutDispatcher::bindSearch(this, search_);
 
     sync();
     if (viewModel) {

@@ -1,10 +1,12 @@
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
+#include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QList>
 
 namespace {
@@ -66,6 +68,15 @@ void ShortcutDispatcher::bind(QWidget* owner, QKeyCombination key, Action action
     QList<Binding>& list = bindings[owner];
     list.removeIf([key](const Binding& binding) { return binding.key == key; });
     list.append(Binding{key, std::move(action)});
+}
+
+void ShortcutDispatcher::bindSearch(QWidget* owner, SearchField* field) {
+    bind(owner, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [field = QPointer<SearchField>(field)] {
+        if (field) {
+            field->focusField();
+            field->lineEdit()->selectAll();
+        }
+    });
 }
 
 void ShortcutDispatcher::unbind(QWidget* owner, QKeyCombination key) {

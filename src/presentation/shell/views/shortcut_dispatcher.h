@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class SearchField;
+
 // The one keyboard dispatcher of the store shell. Keys are bound on widgets: the shell binds its
 // own (Ctrl+K, Ctrl+1..6, Ctrl+F, F5) on itself, and a page binds its keys (Ctrl+F, F6..F8, ...)
 // on itself or on a widget inside it; a binding lives as long as the widget it is bound on.
@@ -29,6 +31,8 @@ public:
 
     // Binds `key` on `owner` (replacing an earlier binding of the same key there).
     static void bind(QWidget* owner, QKeyCombination key, Action action);
+    // Binds Ctrl+F on `owner` to put the focus in `field` with its text selected.
+    static void bindSearch(QWidget* owner, SearchField* field);
     static void unbind(QWidget* owner, QKeyCombination key);
     static bool isBound(const QWidget* owner, QKeyCombination key);
 
