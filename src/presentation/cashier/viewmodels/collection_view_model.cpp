@@ -6,6 +6,7 @@
 #include "domain/entities/scan_code.h"
 #include "domain/repositories/cashier_repository.h"
 #include "domain/repositories/payment_lookup_store.h"
+#include "presentation/cashier/viewmodels/permission_failure.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,16 +17,6 @@
 using namespace CollectionViewText;
 
 namespace {
-
-bool isPermissionFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppFailure& appFailure) {
-        return appFailure.code() == 401 || appFailure.code() == 403;
-    } catch (...) {
-        return false;
-    }
-}
 
 // Whether finding the order in this state settles a collection whose outcome was not confirmed.
 bool settlesRecovery(const CashierOrder& order) {
@@ -195,7 +186,6 @@ QCoro::Task<void> CollectionViewModel::read(QString id, quint64 generation) {
         co_return;
     }
     QPointer<CollectionViewModel> self(this);
-    auto repository = repository_;
     busy_ = true;
     error_.reset();
     order_.reset();
@@ -204,13 +194,8 @@ QCoro::Task<void> CollectionViewModel::read(QString id, quint64 generation) {
 
     std::exception_ptr failure;
     try {
-        CashierOrderPtr found = co_await repository->lookup(storeId_, id);
-        if (!self || !counts(generation)) {
-            co_return;
-        }
-        validate(found, id);
-        co_await resolveRecovery(found);
-        if (!self || !counts(generation)) {
+        CashierOrderPtr found = co_await fetch(id, generation);
+        if (!found || !self || !counts(generation)) {
             co_return;
         }
         order_ = std::move(found);
@@ -220,6 +205,25 @@ QCoro::Task<void> CollectionViewModel::read(QString id, quint64 generation) {
     if (!self || !counts(generation)) {
         co_return;
     }
+    finish(generation, failure);
+}
+
+QCoro::Task<CashierOrderPtr> CollectionViewModel::fetch(QString id, quint64 generation) {
+    QPointer<CollectionViewModel> self(this);
+    auto repository = repository_;
+    CashierOrderPtr found = co_await repository->lookup(storeId_, id);
+    if (!self || !counts(generation)) {
+        co_return CashierOrderPtr();
+    }
+    validate(found, id);
+    co_await resolveRecovery(found);
+    if (!self || !counts(generation)) {
+        co_return CashierOrderPtr();
+    }
+    co_return found;
+}
+
+void CollectionViewModel::finish(quint64 generation, std::exception_ptr failure) {
     if (failure) {
         applyFailure(failure);
     }
@@ -252,18 +256,12 @@ QCoro::Task<void> CollectionViewModel::reread(quint64 generation) {
         co_return;
     }
     QPointer<CollectionViewModel> self(this);
-    auto repository = repository_;
     const QString id = *lookupId_;
 
     std::exception_ptr failure;
     try {
-        CashierOrderPtr found = co_await repository->lookup(storeId_, id);
-        if (!self || !counts(generation)) {
-            co_return;
-        }
-        validate(found, id);
-        co_await resolveRecovery(found);
-        if (!self || !counts(generation)) {
+        CashierOrderPtr found = co_await fetch(id, generation);
+        if (!found || !self || !counts(generation)) {
             co_return;
         }
         if (found->isComplete() || found->payStatus != CashierOrder::kPayWaiting ||
@@ -420,12 +418,7 @@ QCoro::Task<void> CollectionViewModel::collect(std::optional<QString> payCode, s
     if (!self || !counts(generation)) {
         co_return;
     }
-    if (failure) {
-        applyFailure(failure);
-    }
-    busy_ = false;
-    scheduleReread(generation);
-    notify();
+    finish(generation, failure);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -129,6 +129,12 @@ signals:
 private:
     QCoro::Task<void> restore(std::shared_ptr<SharedResult<>> running);
     QCoro::Task<void> read(QString id, quint64 generation);
+    // Reads the order `id`, checks it is the one asked for and settles the recovery id on it;
+    // null when the result no longer counts.
+    QCoro::Task<CashierOrderPtr> fetch(QString id, quint64 generation);
+    // A read or a collection of `generation` has ended: shows its failure, if any, and plans the
+    // next re-read.
+    void finish(quint64 generation, std::exception_ptr failure);
     QCoro::Task<void> reread(quint64 generation);
     QCoro::Task<void> resolveRecovery(CashierOrderPtr order);
     // One write of the lookup store, after every earlier one has settled: saves `id`, or clears

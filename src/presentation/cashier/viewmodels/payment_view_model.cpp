@@ -4,6 +4,7 @@
 #include "core/foundation/detached_task.h"
 #include "domain/repositories/payment_lookup_store.h"
 #include "domain/repositories/payment_repository.h"
+#include "presentation/cashier/viewmodels/permission_failure.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -140,13 +141,8 @@ QCoro::Task<void> PaymentViewModel::read(QString id, quint64 generation) {
         order_.reset();
         checkedAt_.reset();
         error_ = failureMessage(failure);
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AppFailure& appFailure) {
-            if (appFailure.code() == 401 || appFailure.code() == 403) {
-                canVerify_ = false;
-            }
-        } catch (...) {
+        if (isPermissionFailure(failure)) {
+            canVerify_ = false;
         }
     } else if (!found) {
         order_.reset();
