@@ -4,9 +4,11 @@
 #include "core/foundation/money.h"
 #include "domain/entities/scan_code.h"
 #include "presentation/cashier/viewmodels/collection_view_model.h"
+#include "presentation/cashier/views/view_model_release.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/kit/column_widget.h"
 #include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/text_scale.h"
@@ -25,59 +27,19 @@ using namespace CollectionPageText;
 using collection_detail::CollectionActions;
 using collection_detail::FoldingSection;
 using collection_detail::OrderLinesView;
+using collection_detail::makeQrView;
+using collection_detail::orderEdit;
+using collection_detail::scrollArea;
+using collection_detail::selectableLabel;
+using collection_detail::statusColor;
 
 namespace {
 
 constexpr char16_t kReceiptGlyph = 0xE8B0;
-constexpr int kFieldHeight = 48;
 constexpr int kGap = 16;
 
-QWidget* column(QWidget* parent, int spacing) {
-    auto* widget = new QWidget(parent);
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
-}
-
-QVBoxLayout* columnOf(QWidget* widget) { return static_cast<QVBoxLayout*>(widget->layout()); }
-
-QScrollArea* scrollArea(QWidget* parent, const QString& name) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
-
-QLabel* selectableLabel(qreal pixelSize, QWidget* parent) {
-    auto* label = Brand::label(QString(), pixelSize, QFont::Normal, BrandColors::textSecondary(), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLineEdit* orderEdit(const QString& placeholder, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setAccessibleName(kFieldLabel);
-    field->setPlaceholderText(placeholder);
-    field->setFont(Brand::font(15));
-    field->setMinimumHeight(TextScale::pixels(kFieldHeight));
-    field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    return field;
-}
-
-QrCodeView* makeQrView(int side, QWidget* parent) {
-    auto* view = new QrCodeView(parent);
-    view->setObjectName(QStringLiteral("collection-qr"));
-    view->setQuietModules(2);
-    view->setFixedSize(side, side);
-    return view;
-}
-
-QColor statusColor(const CashierOrder& order) { return order.isComplete() ? KitColors::success() : KitColors::amber(); }
+using KitLayout::column;
+using KitLayout::columnOf;
 
 } // namespace
 
@@ -141,14 +103,7 @@ CollectionPage::CollectionPage(CollectionViewModel* viewModel, ReceiptPrintViewM
     applyLayout();
 }
 
-CollectionPage::~CollectionPage() {
-    delete lifecycle_;
-    lifecycle_ = nullptr;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        viewModel_->deactivate();
-    }
-}
+CollectionPage::~CollectionPage() { releaseViewModel(this, lifecycle_, viewModel_); }
 
 CollectionViewModel* CollectionPage::viewModel() const { return viewModel_.data(); }
 

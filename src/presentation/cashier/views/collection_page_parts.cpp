@@ -5,12 +5,17 @@
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/column_widget.h"
+#include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 
 #include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -25,16 +30,10 @@ constexpr char16_t kContactlessGlyph = 0xEA71;
 constexpr char16_t kPrintGlyph = 0xE8AD;
 constexpr char16_t kExpandMore = 0xE5CF;
 constexpr char16_t kExpandLess = 0xE5CE;
+constexpr int kFieldHeight = 48;
 
-QWidget* column(QWidget* parent, int spacing) {
-    auto* widget = new QWidget(parent);
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
-}
-
-QVBoxLayout* columnOf(QWidget* widget) { return static_cast<QVBoxLayout*>(widget->layout()); }
+using KitLayout::column;
+using KitLayout::columnOf;
 
 ActionButton* fullWidthButton(const QString& label, char16_t icon, ActionStyle style, QWidget* parent) {
     ActionButtonSpec spec;
@@ -415,5 +414,44 @@ QStringList CollectionActions::shownTexts() const {
     }
     return texts;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+QScrollArea* scrollArea(QWidget* parent, const QString& name) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QLabel* selectableLabel(qreal pixelSize, QWidget* parent) {
+    auto* label = Brand::label(QString(), pixelSize, QFont::Normal, BrandColors::textSecondary(), parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit* orderEdit(const QString& placeholder, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setAccessibleName(kFieldLabel);
+    field->setPlaceholderText(placeholder);
+    field->setFont(Brand::font(15));
+    field->setMinimumHeight(TextScale::pixels(kFieldHeight));
+    field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    return field;
+}
+
+QrCodeView* makeQrView(int side, QWidget* parent) {
+    auto* view = new QrCodeView(parent);
+    view->setObjectName(QStringLiteral("collection-qr"));
+    view->setQuietModules(2);
+    view->setFixedSize(side, side);
+    return view;
+}
+
+QColor statusColor(const CashierOrder& order) { return order.isComplete() ? KitColors::success() : KitColors::amber(); }
 
 } // namespace collection_detail

@@ -15,8 +15,12 @@
 class ActionButton;
 class CollectionViewModel;
 class Note;
+class QColor;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
+class QScrollArea;
+class QrCodeView;
 class QToolButton;
 class QVBoxLayout;
 class TextButton;
@@ -206,5 +210,14 @@ private:
     QWidget* complete_;
     ActionButton* reprint_;
 };
+
+// The page's plain widgets: a frameless vertical scroll area named `name`; a wrapping,
+// selectable secondary text; the order field; the payment QR code of `side` pixels.
+QScrollArea* scrollArea(QWidget* parent, const QString& name);
+QLabel* selectableLabel(qreal pixelSize, QWidget* parent);
+QLineEdit* orderEdit(const QString& placeholder, QWidget* parent);
+QrCodeView* makeQrView(int side, QWidget* parent);
+// The colour of the order's status pill.
+QColor statusColor(const CashierOrder& order);
 
 } // namespace collection_detail

@@ -3,9 +3,11 @@
 #include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
+#include "presentation/cashier/views/view_model_release.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
+#include "presentation/shared/kit/column_widget.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
@@ -204,15 +206,8 @@ private:
     bool applied_ = false;
 };
 
-QWidget* column(QWidget* parent, int spacing) {
-    auto* widget = new QWidget(parent);
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
-}
-
-QVBoxLayout* columnOf(QWidget* widget) { return static_cast<QVBoxLayout*>(widget->layout()); }
+using KitLayout::column;
+using KitLayout::columnOf;
 
 } // namespace
 
@@ -261,14 +256,7 @@ PaymentVerificationPage::PaymentVerificationPage(PaymentViewModel* viewModel, QW
     sync();
 }
 
-PaymentVerificationPage::~PaymentVerificationPage() {
-    delete lifecycle_;
-    lifecycle_ = nullptr;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        viewModel_->deactivate();
-    }
-}
+PaymentVerificationPage::~PaymentVerificationPage() { releaseViewModel(this, lifecycle_, viewModel_); }
 
 PaymentViewModel* PaymentVerificationPage::viewModel() const { return viewModel_.data(); }
 
