@@ -1,36 +1,14 @@
 #include "presentation/shared/kit/flow_layout.h"
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing, int lineSpacing) : QLayout(parent), lineSpacing_(lineSpacing) {
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int lineSpacing)
+    : PlacingLayout(parent), lineSpacing_(lineSpacing) {
     setSpacing(spacing);
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout() {
-    while (QLayoutItem* item = takeAt(0)) {
-        delete item;
-    }
-}
-
-void FlowLayout::addItem(QLayoutItem* item) {
-    items_.append(item);
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const {
-    return items_.value(index);
-}
-
-QLayoutItem* FlowLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
-
-int FlowLayout::count() const {
-    return int(items_.size());
 }
 
 QSize FlowLayout::sizeHint() const {
     int width = 0;
     int height = 0;
-    for (QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items()) {
         if (!item->isEmpty()) {
             width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
             height = qMax(height, item->sizeHint().height());
@@ -42,7 +20,7 @@ QSize FlowLayout::sizeHint() const {
 
 QSize FlowLayout::minimumSize() const {
     QSize least;
-    for (QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items()) {
         if (!item->isEmpty()) {
             least = least.expandedTo(item->minimumSize());
         }
@@ -51,22 +29,13 @@ QSize FlowLayout::minimumSize() const {
     return least + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-int FlowLayout::heightForWidth(int width) const {
-    return place(QRect(0, 0, width, 0), false);
-}
-
-void FlowLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    place(rect, true);
-}
-
 int FlowLayout::place(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
     bool any = false;
-    for (QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items()) {
         if (item->isEmpty()) {
             continue;
         }

@@ -1,27 +1,20 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "presentation/shared/kit/placing_layout.h"
+
 #include <QWidget>
 
 // Items left to right at their own size, wrapping onto further lines (chips, pills).
-class FlowLayout : public QLayout {
+class FlowLayout : public PlacingLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, int lineSpacing = 8);
-    ~FlowLayout() override;
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
     Qt::Orientations expandingDirections() const override { return {}; }
 
+protected:
+    int place(const QRect& rect, bool apply) const override;
+
 private:
-    int place(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
     int lineSpacing_;
 };
