@@ -1,5 +1,6 @@
 #include "presentation/reception/views/appointment_workbench_parts.h"
 
+#include "domain/entities/hospital_appointment.h"
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
@@ -37,6 +38,10 @@ constexpr int kGlyphGap = 6;
 
 QColor statusColor(const QString& status) {
     return status == QLatin1String("CHECKED_IN") ? KitColors::success() : BrandColors::primary();
+}
+
+QString statusChipLabel(const QString& key) {
+    return key == QLatin1String("ALL") ? QStringLiteral("全部") : hospitalAppointmentStatusLabel(key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -88,17 +93,23 @@ void GlyphTextButton::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+LoadingAnimation::LoadingAnimation(int steps, QWidget* parent)
+    : QWidget(parent), timer_(new QTimer(this)), steps_(steps) {
     setAccessibleName(WorkbenchText::kLoading);
     timer_->setInterval(16);
     connect(timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 6) % 360;
+        frame_ = (frame_ + 1) % steps_;
         update();
     });
 }
 
-void Spinner::showEvent(QShowEvent*) { timer_->start(); }
-void Spinner::hideEvent(QHideEvent*) { timer_->stop(); }
+void LoadingAnimation::showEvent(QShowEvent*) { timer_->start(); }
+void LoadingAnimation::hideEvent(QHideEvent*) { timer_->stop(); }
+
+// ---------------------------------------------------------------------------------------------
+
+// 6 degrees a frame.
+Spinner::Spinner(QWidget* parent) : LoadingAnimation(60, parent) {}
 
 void Spinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -107,31 +118,22 @@ void Spinner::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(KitColors::primaryTint(), 4));
     painter.drawEllipse(ring);
     painter.setPen(QPen(BrandColors::primary(), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -angle_ * 16, 100 * 16);
+    painter.drawArc(ring, -frame() * 6 * 16, 100 * 16);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-LinearProgress::LinearProgress(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-    setAccessibleName(WorkbenchText::kLoading);
+LinearProgress::LinearProgress(QWidget* parent) : LoadingAnimation(120, parent) {
     setFixedHeight(4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    timer_->setInterval(16);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        phase_ = (phase_ + 1) % 120;
-        update();
-    });
 }
-
-void LinearProgress::showEvent(QShowEvent*) { timer_->start(); }
-void LinearProgress::hideEvent(QHideEvent*) { timer_->stop(); }
 
 void LinearProgress::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), KitColors::primaryTint());
     // A stripe of a third of the width runs from left to right.
     const qreal stripe = width() / 3.0;
-    const qreal left = (width() + stripe) * phase_ / 120.0 - stripe;
+    const qreal left = (width() + stripe) * frame() / 120.0 - stripe;
     painter.fillRect(QRectF(left, 0, stripe, height()), BrandColors::primary());
 }
 
@@ -198,30 +200,15 @@ void AppointmentRow::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-ActionButtonsLayout::ActionButtonsLayout(int halfFrom, QWidget* parent) : QLayout(parent), halfFrom_(halfFrom) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-ActionButtonsLayout::~ActionButtonsLayout() {
-    while (QLayoutItem* item = takeAt(0)) {
-        delete item;
-    }
-}
+ActionButtonsLayout::ActionButtonsLayout(int halfFrom, QWidget* parent) : PlacingLayout(parent), halfFrom_(halfFrom) {}
 
 int ActionButtonsLayout::itemWidthFor(int width) const {
     return width >= halfFrom_ ? width / 2 - kGap / 2 : width;
 }
 
-void ActionButtonsLayout::addItem(QLayoutItem* item) { items_.append(item); }
-QLayoutItem* ActionButtonsLayout::itemAt(int index) const { return items_.value(index); }
-QLayoutItem* ActionButtonsLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
-int ActionButtonsLayout::count() const { return static_cast<int>(items_.size()); }
-
 QSize ActionButtonsLayout::sizeHint() const {
     int width = 0;
-    for (QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items()) {
         if (!item->isEmpty()) {
             width = std::max(width, item->sizeHint().width());
         }
@@ -231,19 +218,12 @@ QSize ActionButtonsLayout::sizeHint() const {
 
 QSize ActionButtonsLayout::minimumSize() const {
     int width = 0;
-    for (QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items()) {
         if (!item->isEmpty()) {
             width = std::max(width, item->minimumSize().width());
         }
     }
     return {width, heightForWidth(width)};
-}
-
-int ActionButtonsLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
-
-void ActionButtonsLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    place(rect, true);
 }
 
 int ActionButtonsLayout::place(const QRect& rect, bool apply) const {
@@ -253,7 +233,7 @@ int ActionButtonsLayout::place(const QRect& rect, bool apply) const {
     int inLine = 0;
     int lineHeight = 0;
     bool any = false;
-    for (QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items()) {
         if (item->isEmpty()) {
             continue;
         }

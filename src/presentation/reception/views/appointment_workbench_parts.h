@@ -4,6 +4,7 @@
 // Only the workbench and its dialogs use them.
 
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
+#include "presentation/shared/kit/placing_layout.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -22,6 +23,9 @@ namespace appointment_workbench {
 // The colour of an appointment's status pill: green once checked in, blue otherwise.
 QColor statusColor(const QString& status);
 
+// The label of a status filter chip: "全部" for "ALL", else the status's own label.
+QString statusChipLabel(const QString& key);
+
 // A flat button in the brand blue with a leading glyph (the shown day, "返回预约列表").
 class GlyphTextButton : public QAbstractButton {
     Q_OBJECT
@@ -37,38 +41,44 @@ private:
     std::function<void()> onPressed_;
 };
 
+// A loading indicator ("加载中") that moves on one of `steps` frames every 16 ms while it is
+// shown, and starts again after the last.
+class LoadingAnimation : public QWidget {
+    Q_OBJECT
+public:
+    LoadingAnimation(int steps, QWidget* parent);
+
+protected:
+    int frame() const { return frame_; }
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QTimer* timer_;
+    int steps_;
+    int frame_ = 0;
+};
+
 // A turning arc (the list is loading).
-class Spinner : public QWidget {
+class Spinner : public LoadingAnimation {
     Q_OBJECT
 public:
     explicit Spinner(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {64, 64}; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QTimer* timer_;
-    int angle_ = 0;
 };
 
 // A thin bar with a running stripe (the detail is read again, or an action is sent).
-class LinearProgress : public QWidget {
+class LinearProgress : public LoadingAnimation {
     Q_OBJECT
 public:
     explicit LinearProgress(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {120, 4}; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QTimer* timer_;
-    int phase_ = 0;
 };
 
 // One appointment of the list: the pet (bold) with its status pill, then the service and the
@@ -95,29 +105,22 @@ private:
 // The detail pane's buttons: two to a line, each half the width less 5, where the width is at
 // least `halfFrom`; one to a line, full width, below it; 10 between them. Hidden buttons take
 // no place.
-class ActionButtonsLayout : public QLayout {
+class ActionButtonsLayout : public PlacingLayout {
 public:
     static constexpr int kGap = 10;
     explicit ActionButtonsLayout(int halfFrom, QWidget* parent = nullptr);
-    ~ActionButtonsLayout() override;
 
     // The width of each button at `width`.
     int itemWidthFor(int width) const;
 
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
 
+protected:
+    int place(const QRect& rect, bool apply) const override;
+
 private:
-    int place(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
     int halfFrom_;
 };
 

@@ -39,19 +39,7 @@ constexpr char16_t kHowToReg = 0xE174;
 constexpr char16_t kArrowBack = 0xE5C4;
 constexpr char16_t kArrowForward = 0xE5C8;
 
-struct Chip {
-    const char* key;
-    const char16_t* label;
-};
-constexpr std::array<Chip, 7> kChips{{
-    {"ALL", u"全部"},
-    {"CONFIRMED", u"待到院"},
-    {"HOLD", u"待确认"},
-    {"CHECKED_IN", u"已到院"},
-    {"CANCELLED", u"已取消"},
-    {"EXPIRED", u"已过期"},
-    {"NO_SHOW", u"未到院"},
-}};
+constexpr std::array<const char*, 7> kChipKeys{"ALL", "CONFIRMED", "HOLD", "CHECKED_IN", "CANCELLED", "EXPIRED", "NO_SHOW"};
 
 // The thin vertical line between the list and the detail.
 class VerticalLine : public QWidget {
@@ -212,9 +200,9 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
     auto* chipsRow = new QHBoxLayout(chipsBox);
     chipsRow->setContentsMargins(0, 0, 0, 0);
     chipsRow->setSpacing(8);
-    for (const Chip& chip : kChips) {
-        const QString key = QString::fromLatin1(chip.key);
-        auto* widget = new SelectionChip(QString::fromUtf16(chip.label), false, [this, key](bool) {
+    for (const char* chipKey : kChipKeys) {
+        const QString key = QString::fromLatin1(chipKey);
+        auto* widget = new SelectionChip(statusChipLabel(key), false, [this, key](bool) {
             if (viewModel_) {
                 runDetached("appointment-filter", viewModel_->filter(key == kAllStatuses ? std::nullopt : std::optional<QString>(key)));
             }

@@ -27,20 +27,8 @@ using reception_detail::ClampedText;
 
 namespace {
 
-struct Chip {
-    const char* key;
-    const char16_t* label;
-};
 // Arrived before "to confirm" here (the workbench has them the other way round).
-constexpr std::array<Chip, 7> kChips{{
-    {"ALL", u"全部"},
-    {"CONFIRMED", u"待到院"},
-    {"CHECKED_IN", u"已到院"},
-    {"HOLD", u"待确认"},
-    {"CANCELLED", u"已取消"},
-    {"EXPIRED", u"已过期"},
-    {"NO_SHOW", u"未到院"},
-}};
+constexpr std::array<const char*, 7> kChipKeys{"ALL", "CONFIRMED", "CHECKED_IN", "HOLD", "CANCELLED", "EXPIRED", "NO_SHOW"};
 
 QLabel* line(const QString& text, qreal size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = Brand::label(text, size, weight, color, parent);
@@ -256,9 +244,9 @@ HospitalAppointmentsView::HospitalAppointmentsView(StoreViewModel* store, std::s
     auto* chipsRow = new QHBoxLayout(chipsBox);
     chipsRow->setContentsMargins(0, 0, 0, 0);
     chipsRow->setSpacing(8);
-    for (const Chip& chip : kChips) {
-        const QString key = QString::fromLatin1(chip.key);
-        auto* widget = new SelectionChip(QString::fromUtf16(chip.label), false, [this, key](bool) {
+    for (const char* chipKey : kChipKeys) {
+        const QString key = QString::fromLatin1(chipKey);
+        auto* widget = new SelectionChip(appointment_workbench::statusChipLabel(key), false, [this, key](bool) {
             if (store_) {
                 store_->setHospitalAppointmentStatus(key);
             }
@@ -285,16 +273,7 @@ HospitalAppointmentsView::HospitalAppointmentsView(StoreViewModel* store, std::s
 
     // 4. The body.
     body_ = new QStackedWidget(card);
-    auto* reread = new ActionButton(ActionButtonSpec{.label = kReread,
-                                                     .onPressed =
-                                                         [this] {
-                                                             if (store_) {
-                                                                 runDetached("appointments-reread", store_->initialize());
-                                                             }
-                                                         },
-                                                     .icon = kRefresh,
-                                                     .style = ActionStyle::primary});
-    reread->setObjectName(QStringLiteral("appointments-reread"));
+    ActionButton* reread = rereadButton("appointments-reread", store_);
     unavailable_ = new EmptyState(kAppointmentsUnavailableTitle, QString(), kAppointmentScene, reread);
     unavailable_->setObjectName(QStringLiteral("appointments-unavailable"));
     body_->addWidget(centred(unavailable_));
@@ -399,17 +378,5 @@ void HospitalAppointmentsView::shiftDay(int days) {
 }
 
 void HospitalAppointmentsView::pickDay() {
-    const auto run = [](QPointer<HospitalAppointmentsView> self) -> QCoro::Task<void> {
-        if (!self || !self->store_) {
-            co_return;
-        }
-        const std::optional<QDate> picked =
-            co_await pickDate(self, kFirstDay, kLastDay, self->store_->appointmentDay().date());
-        if (picked && self && self->store_) {
-            QDateTime day = self->store_->appointmentDay();
-            day.setDate(*picked);
-            co_await self->store_->setAppointmentDay(day);
-        }
-    };
-    runDetached("appointments-pick-day", run(this));
+    runDetached("appointments-pick-day", pickAppointmentDay(this, store_));
 }

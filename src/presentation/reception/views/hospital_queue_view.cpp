@@ -183,16 +183,7 @@ HospitalQueueView::HospitalQueueView(StoreViewModel* store, HospitalAppointmentV
     column->addWidget(focusNote_);
 
     // 7: the queue could not be read.
-    auto* reread = new ActionButton(ActionButtonSpec{.label = kReread,
-                                                     .onPressed =
-                                                         [this] {
-                                                             if (store_) {
-                                                                 runDetached("queue-reread", store_->initialize());
-                                                             }
-                                                         },
-                                                     .icon = kRefresh,
-                                                     .style = ActionStyle::primary});
-    reread->setObjectName(QStringLiteral("queue-reread"));
+    ActionButton* reread = rereadButton("queue-reread", store_);
     unavailableState_ = new EmptyState(kQueueUnavailableTitle, QString(), kOutpatientScene, reread);
     unavailableState_->setObjectName(QStringLiteral("queue-unavailable-state"));
     unavailable_ = new Surface(unavailableState_, 24, BrandColors::surface(), content);
@@ -445,24 +436,10 @@ void HospitalQueueView::shiftDay(int days) {
     }
 }
 
-void HospitalQueueView::pickDay() { runDetached("queue-pick-day", runPickDay(this)); }
+void HospitalQueueView::pickDay() { runDetached("queue-pick-day", pickAppointmentDay(this, store_)); }
 
 void HospitalQueueView::startConsultation(const HospitalQueueEntry& entry) {
     runDetached("queue-start-consultation", runStart(this, entry));
-}
-
-QCoro::Task<void> HospitalQueueView::runPickDay(QPointer<HospitalQueueView> self) {
-    if (!self || !self->store_) {
-        co_return;
-    }
-    const std::optional<QDate> picked =
-        co_await pickDate(self, kFirstDay, kLastDay, self->store_->appointmentDay().date());
-    if (picked && self && self->store_) {
-        // The time of day stays; only the calendar day changes.
-        QDateTime day = self->store_->appointmentDay();
-        day.setDate(*picked);
-        co_await self->store_->setAppointmentDay(day);
-    }
 }
 
 QCoro::Task<void> HospitalQueueView::runStart(QPointer<HospitalQueueView> self, HospitalQueueEntry entry) {

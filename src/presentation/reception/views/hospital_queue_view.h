@@ -57,7 +57,6 @@ private:
     QWidget* consultationAction(const HospitalQueueEntry& entry, QWidget* parent);
     QWidget* entryCard(const HospitalQueueEntry& entry, bool focused);
 
-    static QCoro::Task<void> runPickDay(QPointer<HospitalQueueView> self);
     static QCoro::Task<void> runStart(QPointer<HospitalQueueView> self, HospitalQueueEntry entry);
 
     QPointer<StoreViewModel> store_;

@@ -187,21 +187,7 @@ void ReceptionPage::showToday() {
     }
 }
 
-void ReceptionPage::pickDay() {
-    const auto run = [](QPointer<ReceptionPage> self) -> QCoro::Task<void> {
-        if (!self || !self->store_) {
-            co_return;
-        }
-        const std::optional<QDate> picked =
-            co_await pickDate(self, kFirstDay, kLastDay, self->store_->appointmentDay().date());
-        if (picked && self && self->store_) {
-            QDateTime day = self->store_->appointmentDay();
-            day.setDate(*picked);
-            co_await self->store_->setAppointmentDay(day);
-        }
-    };
-    runDetached("reception-pick-day", run(this));
-}
+void ReceptionPage::pickDay() { runDetached("reception-pick-day", pickAppointmentDay(this, store_)); }
 
 void ReceptionPage::openBookingForm() {
     runDetached("reception-booking", reception_detail::showBookingForm(this, store_, clock_));

@@ -1,7 +1,10 @@
 #include "presentation/reception/views/reception_parts.h"
 
+#include "core/foundation/detached_task.h"
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/date_picker.h"
+#include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QScrollArea>
 #include <QWidget>
@@ -35,6 +38,32 @@ DayBar dayBar(QWidget* parent, const QString& prefix, std::function<void(int)> s
     flow->addWidget(day);
     flow->addWidget(next);
     return DayBar{days, flow, day};
+}
+
+QCoro::Task<void> pickAppointmentDay(QPointer<QWidget> page, QPointer<StoreViewModel> store) {
+    if (!page || !store) {
+        co_return;
+    }
+    const std::optional<QDate> picked = co_await pickDate(page, kFirstDay, kLastDay, store->appointmentDay().date());
+    if (picked && page && store) {
+        QDateTime day = store->appointmentDay();
+        day.setDate(*picked);
+        co_await store->setAppointmentDay(day);
+    }
+}
+
+ActionButton* rereadButton(const char* operation, StoreViewModel* store) {
+    auto* button = new ActionButton(ActionButtonSpec{.label = ReceptionText::kReread,
+                                                     .onPressed =
+                                                         [operation, store = QPointer<StoreViewModel>(store)] {
+                                                             if (store) {
+                                                                 runDetached(operation, store->initialize());
+                                                             }
+                                                         },
+                                                     .icon = kRefresh,
+                                                     .style = ActionStyle::primary});
+    button->setObjectName(QString::fromLatin1(operation));
+    return button;
 }
 
 QScrollArea* pageScroller(QWidget* content, QWidget* parent) {

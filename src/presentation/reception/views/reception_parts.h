@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,7 @@ class ActionButton;
 class FlowLayout;
 class QScrollArea;
 class QWidget;
+class StoreViewModel;
 
 namespace reception_parts {
 
@@ -45,6 +48,14 @@ struct DayBar {
     ActionButton* day;
 };
 DayBar dayBar(QWidget* parent, const QString& prefix, std::function<void(int)> shift, std::function<void()> pick);
+
+// Lets the user pick the appointment day on a calendar over `page`; only the calendar day
+// changes, the time of day stays.
+QCoro::Task<void> pickAppointmentDay(QPointer<QWidget> page, QPointer<StoreViewModel> store);
+
+// The "重新读取" button of a list that could not be read: reads the store again under
+// `operation` (a fixed name, also the button's name).
+ActionButton* rereadButton(const char* operation, StoreViewModel* store);
 
 // A frameless vertical scroller over `content`, which takes the page's width.
 QScrollArea* pageScroller(QWidget* content, QWidget* parent);
