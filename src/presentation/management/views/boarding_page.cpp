@@ -3,6 +3,7 @@
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/column_widget.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QHBoxLayout>
@@ -30,10 +31,8 @@ class BoardingPage::CageCard : public Surface {
 public:
     explicit CageCard(QWidget* parent) : Surface(nullptr, 16, BrandColors::surface(), parent) {
         setObjectName(QStringLiteral("cage-card"));
-        auto* body = new QWidget(this);
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        QWidget* body = KitLayout::column(this, 6);
+        QVBoxLayout* column = KitLayout::columnOf(body);
         auto* top = new QHBoxLayout;
         top->setSpacing(10);
         top->addWidget(glyphTile(glyphs::kHouse, BrandColors::primary(), 34, body));
@@ -45,17 +44,11 @@ public:
         top->addWidget(status_, 0, Qt::AlignVCenter);
         column->addLayout(top);
         column->addSpacing(2);
-        pet_ = Brand::label(QString(), 15, QFont::Bold, BrandColors::textPrimary(), body);
-        pet_->setObjectName(QStringLiteral("cage-pet"));
-        pet_->setWordWrap(true);
+        pet_ = wrappingLabel(QStringLiteral("cage-pet"), 15, QFont::Bold, BrandColors::textPrimary(), body);
         column->addWidget(pet_);
-        owner_ = Brand::label(QString(), 13, QFont::Normal, BrandColors::textSecondary(), body);
-        owner_->setObjectName(QStringLiteral("cage-owner"));
-        owner_->setWordWrap(true);
+        owner_ = wrappingLabel(QStringLiteral("cage-owner"), 13, QFont::Normal, BrandColors::textSecondary(), body);
         column->addWidget(owner_);
-        plan_ = Brand::label(QString(), 13, QFont::Normal, BrandColors::textPrimary(), body);
-        plan_->setObjectName(QStringLiteral("cage-plan"));
-        plan_->setWordWrap(true);
+        plan_ = wrappingLabel(QStringLiteral("cage-plan"), 13, QFont::Normal, BrandColors::textPrimary(), body);
         column->addWidget(plan_);
         care_ = new StatusPill(QString(), KitColors::success(), body);
         care_->setObjectName(QStringLiteral("cage-care"));

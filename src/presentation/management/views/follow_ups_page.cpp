@@ -5,6 +5,7 @@
 #include "presentation/management/views/management_texts.h"
 #include "presentation/management/views/page_parts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/column_widget.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
@@ -33,23 +34,17 @@ QString planText(const QDateTime& dueAt) {
 class FollowUpsPage::Card : public Surface {
 public:
     Card(FollowUpsPage* page, QWidget* parent) : Surface(nullptr, 18, BrandColors::surface(), parent), page_(page) {
-        auto* body = new QWidget(this);
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        QWidget* body = KitLayout::column(this, 6);
+        QVBoxLayout* column = KitLayout::columnOf(body);
         auto* top = new QHBoxLayout;
         top->setSpacing(10);
-        title_ = Brand::label(QString(), 16, QFont::Bold, BrandColors::textPrimary(), body);
-        title_->setObjectName(QStringLiteral("follow-up-title"));
-        title_->setWordWrap(true);
+        title_ = wrappingLabel(QStringLiteral("follow-up-title"), 16, QFont::Bold, BrandColors::textPrimary(), body);
         top->addWidget(title_, 1);
         pill_ = new StatusPill(QString(), BrandColors::primary(), body);
         pill_->setObjectName(QStringLiteral("follow-up-pill"));
         top->addWidget(pill_, 0, Qt::AlignTop);
         column->addLayout(top);
-        who_ = Brand::label(QString(), 13, QFont::Normal, BrandColors::textSecondary(), body);
-        who_->setObjectName(QStringLiteral("follow-up-who"));
-        who_->setWordWrap(true);
+        who_ = wrappingLabel(QStringLiteral("follow-up-who"), 13, QFont::Normal, BrandColors::textSecondary(), body);
         column->addWidget(who_);
         plan_ = Brand::label(QString(), 13, QFont::Medium, BrandColors::textPrimary(), body);
         plan_->setObjectName(QStringLiteral("follow-up-plan"));

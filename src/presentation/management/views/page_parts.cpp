@@ -98,6 +98,14 @@ QLabel* selectableText(const QString& text, qreal pixelSize, const QColor& color
     return label;
 }
 
+QLabel* wrappingLabel(const QString& name, qreal pixelSize, QFont::Weight weight, const QColor& color,
+                      QWidget* parent) {
+    auto* label = Brand::label(QString(), pixelSize, weight, color, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
 QWidget* glyphTile(char16_t glyph, const QColor& color, int size, QWidget* parent) {
     return new GlyphTile(glyph, color, size, parent);
 }

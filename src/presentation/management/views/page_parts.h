@@ -4,6 +4,7 @@
 // headings, selectable text and small icon tiles.
 
 #include <QColor>
+#include <QFont>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,10 @@ QLabel* selectableText(const QString& text, qreal pixelSize, const QColor& color
 
 // A small rounded tile with a glyph on a pale tint of `color`.
 QWidget* glyphTile(char16_t glyph, const QColor& color, int size, QWidget* parent = nullptr);
+
+// An empty label named `name` that wraps its text onto further lines (the lines of a card).
+QLabel* wrappingLabel(const QString& name, qreal pixelSize, QFont::Weight weight, const QColor& color,
+                      QWidget* parent);
 
 // A small grey label ("当前门店").
 QLabel* caption(const QString& text, QWidget* parent = nullptr);
