@@ -77,16 +77,29 @@ QString WarehouseViewModel::makeRequestKey() const {
     return QString::number(microseconds_()) + QLatin1Char('-') + QString::number(random_());
 }
 
+quint64 WarehouseViewModel::startLoading() {
+    const quint64 ticket = generation_.next();
+    loading_ = true;
+    message_.reset();
+    notify();
+    return ticket;
+}
+
+void WarehouseViewModel::finishLoading(std::exception_ptr failure) {
+    if (failure) {
+        message_ = failureMessage(failure);
+    }
+    loading_ = false;
+    notify();
+}
+
 QCoro::Task<void> WarehouseViewModel::initialize() {
     if (disposed_ || busy_) {
         co_return;
     }
     QPointer<WarehouseViewModel> self(this);
     const std::shared_ptr<WarehouseRepository> repository = repository_;
-    const quint64 ticket = generation_.next();
-    loading_ = true;
-    message_.reset();
-    notify();
+    const quint64 ticket = startLoading();
 
     std::exception_ptr failure;
     try {
@@ -120,11 +133,7 @@ QCoro::Task<void> WarehouseViewModel::initialize() {
     if (!self || !current(ticket)) {
         co_return;
     }
-    if (failure) {
-        message_ = failureMessage(failure);
-    }
-    loading_ = false;
-    notify();
+    finishLoading(failure);
 }
 
 QCoro::Task<void> WarehouseViewModel::selectWarehouse(QString warehouseId) {
@@ -154,10 +163,7 @@ QCoro::Task<void> WarehouseViewModel::open(QString documentId) {
     }
     QPointer<WarehouseViewModel> self(this);
     const std::shared_ptr<WarehouseRepository> repository = repository_;
-    const quint64 ticket = generation_.next();
-    loading_ = true;
-    message_.reset();
-    notify();
+    const quint64 ticket = startLoading();
 
     std::exception_ptr failure;
     try {
@@ -178,11 +184,7 @@ QCoro::Task<void> WarehouseViewModel::open(QString documentId) {
     if (!self || !current(ticket)) {
         co_return;
     }
-    if (failure) {
-        message_ = failureMessage(failure);
-    }
-    loading_ = false;
-    notify();
+    finishLoading(failure);
 }
 
 void WarehouseViewModel::evidence(const WarehouseScan& scan) {

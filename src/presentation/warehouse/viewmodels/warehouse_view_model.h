@@ -97,6 +97,11 @@ signals:
 private:
     void notify();
     bool current(quint64 ticket) const { return !disposed_ && generation_.isCurrent(ticket); }
+    // A read of the catalog or a document: starts a new generation and shows it loading; its
+    // ticket.
+    quint64 startLoading();
+    // The read of the current generation has ended, with `failure` shown if there was one.
+    void finishLoading(std::exception_ptr failure);
     bool listsWarehouse(const QString& warehouseId) const;
     QCoro::Task<void> write(QString documentId, QString rereadSuffix,
                             std::function<QCoro::Task<void>(WarehouseRepository&)> send);
