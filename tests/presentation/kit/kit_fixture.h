@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <optional>
+
 namespace kit_testing {
 
 inline QString galleryPath(const QString& name) {
@@ -35,26 +37,49 @@ inline void shoot(QWidget* widget, const QString& name, QSize size = {}) {
     EXPECT_TRUE(widget->grab().save(galleryPath(name))) << name.toStdString();
 }
 
-// Puts the brand theme on the application for one test and takes it off again, so that the
-// other tests of this executable see the plain application.
-class ThemedTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        font_ = QApplication::font();
-        palette_ = QApplication::palette();
-        styleSheet_ = qApp->styleSheet();
+// Lets the posted events run, and the events they post in turn.
+inline void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The widget named `name` inside `root`; a failed expectation when there is none.
+template <typename T = QWidget>
+T* findNamed(const QWidget* root, const QString& name) {
+    T* found = root->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+// The brand theme on the application while this lives; the look found before is put back after,
+// so that the other tests of the executable see the plain application.
+class BrandTheme {
+public:
+    BrandTheme() : font_(QApplication::font()), palette_(QApplication::palette()), styleSheet_(qApp->styleSheet()) {
         Brand::apply(*qApp);
     }
-    void TearDown() override {
+    ~BrandTheme() {
         qApp->setStyleSheet(styleSheet_);
         QApplication::setPalette(palette_);
         QApplication::setFont(font_);
     }
+    BrandTheme(const BrandTheme&) = delete;
+    BrandTheme& operator=(const BrandTheme&) = delete;
 
 private:
     QFont font_;
     QPalette palette_;
     QString styleSheet_;
+};
+
+// The brand theme for the length of one test.
+class ThemedTest : public ::testing::Test {
+protected:
+    void SetUp() override { theme_.emplace(); }
+    void TearDown() override { theme_.reset(); }
+
+private:
+    std::optional<BrandTheme> theme_;
 };
 
 } // namespace kit_testing

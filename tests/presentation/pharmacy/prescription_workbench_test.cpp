@@ -29,18 +29,7 @@ namespace {
 // The workbench in a window of its own, over the fixture's view model, in the brand's theme.
 class PrescriptionWorkbenchTest : public PrescriptionFixture {
 protected:
-    PrescriptionWorkbenchTest() {
-        font_ = QApplication::font();
-        palette_ = QApplication::palette();
-        styleSheet_ = qApp->styleSheet();
-        Brand::apply(*qApp);
-    }
-    ~PrescriptionWorkbenchTest() override {
-        delete page;
-        qApp->setStyleSheet(styleSheet_);
-        QApplication::setPalette(palette_);
-        QApplication::setFont(font_);
-    }
+    ~PrescriptionWorkbenchTest() override { delete page; }
 
     // Opens the page and waits for its first load.
     void open(QSize size = {1440, 900}) {
@@ -52,15 +41,10 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !viewModel->loading(); }));
         settle();
     }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { kit_testing::settle(); }
     template <typename T = QWidget>
     T* find(const QString& name) const {
-        T* found = page->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
+        return kit_testing::findNamed<T>(page, name);
     }
     bool shown(const QString& name) const { return find(name)->isVisibleTo(page); }
     bool enabled(const QString& name) const { return find(name)->isEnabled(); }
@@ -84,9 +68,7 @@ protected:
     QPointer<PrescriptionWorkbench> page;
 
 private:
-    QFont font_;
-    QPalette palette_;
-    QString styleSheet_;
+    kit_testing::BrandTheme theme_;
 };
 
 } // namespace

@@ -36,18 +36,7 @@ Json threeOfToday() {
 // The workbench in a window of its own, over the fixture's view model, in the brand's theme.
 class WorkbenchTest : public HospitalFixture {
 protected:
-    WorkbenchTest() {
-        font_ = QApplication::font();
-        palette_ = QApplication::palette();
-        styleSheet_ = qApp->styleSheet();
-        Brand::apply(*qApp);
-    }
-    ~WorkbenchTest() override {
-        delete page;
-        qApp->setStyleSheet(styleSheet_);
-        QApplication::setPalette(palette_);
-        QApplication::setFont(font_);
-    }
+    ~WorkbenchTest() override { delete page; }
 
     void open(QSize size = {1440, 900}) {
         page = new HospitalAppointmentWorkbench(viewModel, [this](const HospitalAppointment& a) { opened.append(a.id); });
@@ -57,15 +46,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(page));
         settle();
     }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { kit_testing::settle(); }
     template <typename T = QWidget>
     T* find(const QString& name) const {
-        T* found = page->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
+        return kit_testing::findNamed<T>(page, name);
     }
     bool shown(const QString& name) const { return find(name)->isVisibleTo(page); }
     bool enabled(const QString& name) const { return find(name)->isEnabled(); }
@@ -92,9 +76,7 @@ protected:
     QStringList opened;
 
 private:
-    QFont font_;
-    QPalette palette_;
-    QString styleSheet_;
+    kit_testing::BrandTheme theme_;
 };
 
 // The process's time zone for the length of a test.
