@@ -1,7 +1,7 @@
 #pragma once
 
-// The pieces of the collection page: the order's lines, a folding section, and the action
-// column that both layouts show.
+// The pieces of the collection page: the order's lines, a folding section, the action column
+// that both layouts show, and the page's plain widgets.
 
 #include "domain/entities/cashier_order.h"
 
