@@ -6,6 +6,7 @@
 #include "presentation/shared/brand_ui.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -42,6 +43,34 @@ QColor statusColor(const QString& status) {
 
 QString statusChipLabel(const QString& key) {
     return key == QLatin1String("ALL") ? QStringLiteral("全部") : hospitalAppointmentStatusLabel(key);
+}
+
+StatusChips statusChips(const QString& prefix, std::span<const char* const> keys,
+                        std::function<void(const QString&)> onPick, QWidget* parent) {
+    StatusChips made{};
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const char* chipKey : keys) {
+        const QString key = QString::fromLatin1(chipKey);
+        auto* chip = new SelectionChip(statusChipLabel(key), false, [onPick, key](bool) { onPick(key); });
+        chip->setObjectName(prefix + QStringLiteral("-chip-") + key);
+        chip->setProperty("statusKey", key);
+        row->addWidget(chip);
+        made.chips.append(chip);
+    }
+    row->addStretch(1);
+    made.area = new QScrollArea(parent);
+    made.area->setObjectName(prefix + QStringLiteral("-chips"));
+    made.area->setFrameShape(QFrame::NoFrame);
+    made.area->setWidgetResizable(true);
+    made.area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    made.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    made.area->viewport()->setAutoFillBackground(false);
+    made.area->setWidget(box);
+    box->setAutoFillBackground(false);
+    return made;
 }
 
 // ---------------------------------------------------------------------------------------------

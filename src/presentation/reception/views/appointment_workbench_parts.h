@@ -13,9 +13,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 
 class QLabel;
+class QScrollArea;
 class QTimer;
+class SelectionChip;
 class StatusPill;
 
 namespace appointment_workbench {
@@ -25,6 +28,16 @@ QColor statusColor(const QString& status);
 
 // The label of a status filter chip: "全部" for "ALL", else the status's own label.
 QString statusChipLabel(const QString& key);
+
+// The status filter chips, one per key in that order, in a row that scrolls sideways, named
+// `<prefix>-chips`. Each chip is named `<prefix>-chip-<key>` and holds its key in the
+// "statusKey" property; pressing it calls `onPick` with the key.
+struct StatusChips {
+    QScrollArea* area;
+    QList<SelectionChip*> chips;
+};
+StatusChips statusChips(const QString& prefix, std::span<const char* const> keys,
+                        std::function<void(const QString&)> onPick, QWidget* parent);
 
 // A flat button in the brand blue with a leading glyph (the shown day, "返回预约列表").
 class GlyphTextButton : public QAbstractButton {

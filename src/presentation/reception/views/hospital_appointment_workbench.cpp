@@ -196,34 +196,18 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
     }
     rows->addWidget(first);
 
-    auto* chipsBox = new QWidget;
-    auto* chipsRow = new QHBoxLayout(chipsBox);
-    chipsRow->setContentsMargins(0, 0, 0, 0);
-    chipsRow->setSpacing(8);
-    for (const char* chipKey : kChipKeys) {
-        const QString key = QString::fromLatin1(chipKey);
-        auto* widget = new SelectionChip(statusChipLabel(key), false, [this, key](bool) {
+    const StatusChips chips = statusChips(
+        QStringLiteral("appointment"), kChipKeys,
+        [this](const QString& key) {
             if (viewModel_) {
                 runDetached("appointment-filter", viewModel_->filter(key == kAllStatuses ? std::nullopt : std::optional<QString>(key)));
             }
-        });
-        widget->setObjectName(QStringLiteral("appointment-chip-") + key);
-        widget->setProperty("statusKey", key);
-        chipsRow->addWidget(widget);
-        chips_.append(widget);
-    }
-    chipsRow->addStretch(1);
-    auto* chipsArea = chipsArea_ = new QScrollArea(toolbar);
-    chipsArea->setObjectName(QStringLiteral("appointment-chips"));
-    chipsArea->setFrameShape(QFrame::NoFrame);
-    chipsArea->setWidgetResizable(true);
-    chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsArea->viewport()->setAutoFillBackground(false);
-    chipsArea->setWidget(chipsBox);
-    chipsBox->setAutoFillBackground(false);
+        },
+        toolbar);
+    chipsArea_ = chips.area;
+    chips_ = chips.chips;
     fitChips();
-    rows->addWidget(chipsArea);
+    rows->addWidget(chipsArea_);
 
     column->addWidget(toolbar);
 }

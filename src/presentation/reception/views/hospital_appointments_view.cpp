@@ -240,34 +240,17 @@ HospitalAppointmentsView::HospitalAppointmentsView(StoreViewModel* store, std::s
     });
 
     // 3. The status chips.
-    auto* chipsBox = new QWidget;
-    auto* chipsRow = new QHBoxLayout(chipsBox);
-    chipsRow->setContentsMargins(0, 0, 0, 0);
-    chipsRow->setSpacing(8);
-    for (const char* chipKey : kChipKeys) {
-        const QString key = QString::fromLatin1(chipKey);
-        auto* widget = new SelectionChip(appointment_workbench::statusChipLabel(key), false, [this, key](bool) {
+    const appointment_workbench::StatusChips chips = appointment_workbench::statusChips(
+        QStringLiteral("appointments"), kChipKeys,
+        [this](const QString& key) {
             if (store_) {
                 store_->setHospitalAppointmentStatus(key);
             }
-        });
-        widget->setObjectName(QStringLiteral("appointments-chip-") + key);
-        widget->setProperty("statusKey", key);
-        chipsRow->addWidget(widget);
-        chips_.append(widget);
-    }
-    chipsRow->addStretch(1);
-    auto* chipsArea = new QScrollArea(card);
-    chipsArea->setObjectName(QStringLiteral("appointments-chips"));
-    chipsArea->setFrameShape(QFrame::NoFrame);
-    chipsArea->setWidgetResizable(true);
-    chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsArea->viewport()->setAutoFillBackground(false);
-    chipsArea->setWidget(chipsBox);
-    chipsBox->setAutoFillBackground(false);
-    chipsArea->setFixedHeight(chipsBox->sizeHint().height() + 12);
-    toolbarBox->addWidget(chipsArea);
+        },
+        card);
+    chips_ = chips.chips;
+    chips.area->setFixedHeight(chips.area->widget()->sizeHint().height() + 12);
+    toolbarBox->addWidget(chips.area);
     column->addLayout(toolbarBox);
     column->addWidget(new Divider(QString(), card));
 
