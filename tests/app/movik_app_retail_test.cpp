@@ -4,7 +4,7 @@
 
 #include "app_fixture.h"
 
-#include "data/repositories/backend_paths.h"
+#include "retail_paths.h"
 #include "data/repositories/preferences_retail_request_store.h"
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
@@ -20,10 +20,6 @@ using testing_support::spinUntil;
 
 namespace {
 
-const QString kCategories = QStringLiteral("/app-api") + QString::fromLatin1(BackendPath::kProductCategoryList);
-const QString kProducts = QStringLiteral("/app-api") + QString::fromLatin1(BackendPath::kProductSpuPage);
-const QString kCreation = QString::fromLatin1(BackendPath::kCashierCreation);
-const QString kOrderPath = QString::fromLatin1(BackendPath::kCashierOrder);
 const QString kSavedKey = QStringLiteral("pos-1772416800000000-42");
 
 const QStringList kSelling = {QStringLiteral("product:spu:query"), QStringLiteral("member:user:query"),
@@ -50,8 +46,8 @@ protected:
         runTask(store.save(kSavedKey));
     }
     void scriptCatalogue() {
-        backend.script(kCategories, {FakeReply::data(Json::array({{{"id", 3}, {"name", "主粮"}}}))});
-        backend.script(kProducts, {FakeReply::data(Json{{"list", Json::array()}, {"total", 0}})});
+        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"name", "主粮"}}}))});
+        backend.script(kRetailProducts, {FakeReply::data(Json{{"list", Json::array()}, {"total", 0}})});
     }
 };
 
@@ -99,7 +95,7 @@ TEST_F(MovikAppRetailTest, TheSessionsPermissionsDecideWhatTheCounterSaleMay) {
 TEST_F(MovikAppRetailTest, TheSameStoreChosenAgainFindsItsRequestKeyInAFreshWorkspace) {
     saveKey();
     scriptCatalogue();
-    backend.script(kCreation, {FakeReply::envelope(RetailViewModel::kNothingCreatedCode, QStringLiteral("未找到"))});
+    backend.script(kRetailCreation, {FakeReply::envelope(RetailViewModel::kNothingCreatedCode, QStringLiteral("未找到"))});
     start();
     signIn({QStringLiteral("*:*:*")}, 2);
     home<StoreChooser>()->storeButtons().at(0)->click();
@@ -128,30 +124,30 @@ TEST_F(MovikAppRetailTest, F5ReloadsTheCatalogueThenTheCollectionAndNothingWhile
     saveKey();
     scriptCatalogue();
     // The stored key is checked on start; that check is slow here, so the sale stays busy.
-    backend.script(kCreation,
+    backend.script(kRetailCreation,
                    {FakeReply::envelope(RetailViewModel::kNothingCreatedCode, QStringLiteral("未找到")).after(2500ms)});
     start();
     signIn({QStringLiteral("*:*:*")}, 1);
     openCashier();
     RetailViewModel* vm = retail();
     ASSERT_TRUE(spinUntil([&] { return !state().store()->loading(); }));
-    ASSERT_TRUE(backend.waitForRequests(kCreation, 1));
+    ASSERT_TRUE(backend.waitForRequests(kRetailCreation, 1));
     ASSERT_TRUE(vm->busy());
-    const int categories = backend.countOf(kCategories);
-    const int products = backend.countOf(kProducts);
+    const int categories = backend.countOf(kRetailCategories);
+    const int products = backend.countOf(kRetailProducts);
     EXPECT_TRUE(shell()->dispatcher()->dispatch(shell(), QKeyCombination(Qt::Key_F5)));
     testing_support::spinFor(300ms);
     ASSERT_TRUE(vm->busy());
-    EXPECT_EQ(backend.countOf(kCategories), categories) << "nothing while the sale is busy";
-    EXPECT_EQ(backend.countOf(kProducts), products);
+    EXPECT_EQ(backend.countOf(kRetailCategories), categories) << "nothing while the sale is busy";
+    EXPECT_EQ(backend.countOf(kRetailProducts), products);
 
     ASSERT_TRUE(spinUntil([&] { return !vm->busy() && vm->initialized() && !vm->loadingProducts(); }));
     CollectionViewModel* collection = shell()->inputs().collectionViewModel;
     ASSERT_TRUE(spinUntil([&] { return !collection->busy(); }));
-    const int lookups = backend.countOf(kOrderPath);
+    const int lookups = backend.countOf(kCashierOrderPath);
     EXPECT_TRUE(shell()->dispatcher()->dispatch(shell(), QKeyCombination(Qt::Key_F5)));
-    ASSERT_TRUE(backend.waitForRequests(kProducts, products + 1));
-    EXPECT_EQ(backend.countOf(kCategories), categories + 1);
+    ASSERT_TRUE(backend.waitForRequests(kRetailProducts, products + 1));
+    EXPECT_EQ(backend.countOf(kRetailCategories), categories + 1);
     settle();
-    EXPECT_EQ(backend.countOf(kOrderPath), lookups) << "no saved order id: the collection restores instead";
+    EXPECT_EQ(backend.countOf(kCashierOrderPath), lookups) << "no saved order id: the collection restores instead";
 }

@@ -49,6 +49,16 @@ inline RetailProduct product(QList<RetailSku> skus = {sku()}) {
     return RetailProduct{QStringLiteral("31"), QStringLiteral("鸡肉冻干"), QString(), 5900, 12, true, std::move(skus)};
 }
 
+// A product row of a catalogue page (and, with its SKUs, of a product's detail).
+inline Json catalogueRow(int id, qint64 stock = 12, bool pickup = true) {
+    return Json{{"id", id},
+                {"name", QStringLiteral("鸡肉冻干 猫犬通用 营养零食 %1 号").arg(id).toStdString()},
+                {"picUrl", ""},
+                {"price", 5900 + id},
+                {"stock", stock},
+                {"deliveryTypes", pickup ? Json::array({1, 2}) : Json::array({1})}};
+}
+
 // The order the back end made, as the creation replies carry it.
 inline Json orderJson(Json storeId = "9", Json memberId = "501", qint64 priceCent = 5900) {
     return Json{{"tradeOrderId", "T-88"}, {"orderNo", "NO-88"},   {"storeId", std::move(storeId)},

@@ -27,15 +27,6 @@ protected:
     Sale sale;
 };
 
-Json productRow(int id, qint64 stock = 12, bool pickup = true) {
-    return Json{{"id", id},
-                {"name", QStringLiteral("鸡肉冻干 猫犬通用 营养零食 %1 号").arg(id).toStdString()},
-                {"picUrl", ""},
-                {"price", 5900 + id},
-                {"stock", stock},
-                {"deliveryTypes", pickup ? Json::array({1, 2}) : Json::array({1})}};
-}
-
 } // namespace
 
 TEST(RetailLayout, TheLimitsOfTheWorkspaceCartAndProfile) {
@@ -68,7 +59,7 @@ TEST(RetailLayout, TheLimitsOfTheWorkspaceCartAndProfile) {
 TEST_F(RetailWorkspaceTest, TheWorkspaceStartsTheSaleAndTheCollectionTabLivesOnlyWhileShown) {
     Json rows = Json::array();
     for (int i = 1; i <= 24; ++i) {
-        rows.push_back(productRow(i, i == 2 ? 0 : 12, i != 3));
+        rows.push_back(catalogueRow(i, i == 2 ? 0 : 12, i != 3));
     }
     sale.backend.script(kProducts, {FakeReply::data({{"list", rows}, {"total", 49}})});
     RetailViewModel* vm = sale.make();
@@ -101,7 +92,7 @@ TEST_F(RetailWorkspaceTest, TheWorkspaceStartsTheSaleAndTheCollectionTabLivesOnl
 TEST_F(RetailWorkspaceTest, PicturesOfTheSaleEditingAndCreated) {
     Json rows = Json::array();
     for (int i = 1; i <= 24; ++i) {
-        rows.push_back(productRow(i));
+        rows.push_back(catalogueRow(i));
     }
     sale.backend.script(kProducts, {FakeReply::data({{"list", rows}, {"total", 49}})});
     Json quote = quoteReply(5400);

@@ -273,7 +273,7 @@ void MemberProfilePanel::rebuild() {
                                           nullptr, body_));
         }
         for (const MemberPurchase& purchase : history.purchases) {
-            col->addWidget(text(dateText(purchase.createTime) + QStringLiteral(" 下单 · ") + money(purchase.payPrice), 14,
+            col->addWidget(text(dateText(purchase.createTime) + QStringLiteral("下单 · ") + money(purchase.payPrice), 14,
                                 QFont::Bold, BrandColors::textPrimary(), body_));
             auto* number = text(QStringLiteral("订单 ") + purchase.no, 12, QFont::Normal, BrandColors::textSecondary(), body_);
             number->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -137,6 +137,25 @@ private:
     std::function<void()> onTap_;
 };
 
+// An empty state that scrolls when the product area is lower than it, so that it never makes
+// the catalogue taller than the window.
+QScrollArea* scrollingWhenShort(QWidget* state, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setWidget(state);
+    scroll->viewport()->setAutoFillBackground(false);
+    state->setAutoFillBackground(false);
+    return scroll;
+}
+
+// The scroll area around an empty state (the state sits in its viewport).
+QWidget* scrollOf(QWidget* state) {
+    return state->parentWidget()->parentWidget();
+}
+
 QWidget* whiteBox(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setAutoFillBackground(true);
@@ -344,12 +363,12 @@ QWidget* RetailWorkspace::buildCatalogue() {
             runDetached("counter sale products", retail_->loadProducts(1, retail_->term()));
         }
     });
-    productsError_ = new EmptyState(kProductsFailed, QString(), kScene, retry, productArea_);
+    productsError_ = new EmptyState(kProductsFailed, QString(), kScene, retry);
     productsError_->setObjectName(QStringLiteral("retail-products-error"));
-    productArea_->addWidget(productsError_);
-    noProducts_ = new EmptyState(kNoProducts, kNoProductsText, kScene, nullptr, productArea_);
+    productArea_->addWidget(scrollingWhenShort(productsError_, productArea_));
+    noProducts_ = new EmptyState(kNoProducts, kNoProductsText, kScene, nullptr);
     noProducts_->setObjectName(QStringLiteral("retail-products-empty"));
-    productArea_->addWidget(noProducts_);
+    productArea_->addWidget(scrollingWhenShort(noProducts_, productArea_));
     gridScroll_ = new QScrollArea(productArea_);
     gridScroll_->setObjectName(QStringLiteral("retail-product-grid"));
     gridScroll_->setFrameShape(QFrame::NoFrame);
@@ -625,9 +644,9 @@ void RetailWorkspace::syncProducts() {
         productArea_->setCurrentWidget(spinner_);
     } else if (retail_->productsError()) {
         productsError_->setText(*retail_->productsError());
-        productArea_->setCurrentWidget(productsError_);
+        productArea_->setCurrentWidget(scrollOf(productsError_));
     } else if (retail_->products().isEmpty()) {
-        productArea_->setCurrentWidget(noProducts_);
+        productArea_->setCurrentWidget(scrollOf(noProducts_));
     } else {
         productArea_->setCurrentWidget(gridScroll_);
     }

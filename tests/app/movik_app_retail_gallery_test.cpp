@@ -1,0 +1,241 @@
+// Pictures of the counter sale in the live shell, inside the desktop window's frame, under
+// <build>/gallery/: `tests_app --gtest_filter='MovikAppRetailGallery*'`.
+
+#include "app_fixture.h"
+#include "app_window.h"
+
+#include "core/foundation/detached_task.h"
+#include "retail_paths.h"
+#include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/cashier/views/retail_cart_panel.h"
+#include "presentation/cashier/views/retail_workspace.h"
+#include "presentation/shared/kit/text_button.h"
+#include "presentation/shared/sheet_host.h"
+#include "presentation/shared/text_scale.h"
+#include "presentation/shell/views/workspace_pages.h"
+
+#include <QDir>
+
+using namespace app_testing;
+using namespace std::chrono_literals;
+using testing_support::runTask;
+using testing_support::spinUntil;
+
+namespace {
+
+const QString kMobile = QStringLiteral("13800000001");
+
+const char* const kNames[] = {"皇家 小型犬成犬粮 鸡肉配方 2kg", "渴望 六种鱼 全猫粮 1.8kg",
+                              "冻干鸡肉粒", "宠物益生菌 调理肠胃 猫犬通用 30 袋装 附赠量勺",
+                              "猫砂 豆腐砂 原味 6L", "洁齿骨 中型犬 7 支"};
+
+Json productRow(int id) {
+    return Json{{"id", id},
+                {"name", kNames[id % 6]},
+                {"picUrl", ""},
+                {"price", 1990 + id * 731},
+                {"stock", id % 7 == 0 ? 0 : 3 + id},
+                {"deliveryTypes", id % 9 == 0 ? Json::array({1}) : Json::array({1, 2})}};
+}
+
+Json skuRow(int id, qint64 stock, const char* value) {
+    return Json{{"id", id},
+                {"picUrl", ""},
+                {"price", 12800 + id},
+                {"stock", stock},
+                {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
+}
+
+Json memberRow() {
+    return Json{{"id", 501},          {"nickname", "团子妈妈"},        {"mobile", kMobile.toStdString()},
+                {"status", 0},        {"levelName", "金卡会员"},       {"groupName", "猫咪俱乐部"},
+                {"point", 1280},      {"experience", 3650},            {"mark", "对鸡肉轻微过敏，推荐鱼肉配方"},
+                {"tagNames", Json::array({"多猫家庭", "高频复购"})}};
+}
+
+Json purchase(int n, qint64 refund = 0) {
+    const qint64 base = QDateTime(QDate(2026, 2, 20 + n), QTime(3, 5), QTimeZone::utc()).toMSecsSinceEpoch();
+    return Json{{"id", 700 + n},
+                {"no", "T2026022" + std::to_string(n)},
+                {"userId", 501},
+                {"pickUpStoreId", "11"},
+                {"status", 30},
+                {"payStatus", true},
+                {"payPrice", 25800 + n * 100},
+                {"refundPrice", refund},
+                {"createTime", base},
+                {"items", Json::array({{{"spuId", 31}, {"spuName", kNames[1]}, {"count", 2}},
+                                       {{"spuId", 32}, {"spuName", kNames[2]}, {"count", 1}}})}};
+}
+
+class MovikAppRetailGallery : public WindowedApp<MovikAppTest> {
+protected:
+    void SetUp() override {
+        WindowedApp<MovikAppTest>::SetUp();
+        Json rows = Json::array();
+        for (int i = 1; i <= 24; ++i) {
+            rows.push_back(productRow(i));
+        }
+        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"name", "主粮"}},
+                                                                  {{"id", 4}, {"name", "零食冻干"}},
+                                                                  {{"id", 5}, {"name", "保健营养"}},
+                                                                  {{"id", 6}, {"name", "清洁用品"}}}))});
+        backend.script(kRetailProducts, {FakeReply::data(Json{{"list", rows}, {"total", 137}})});
+        backend.script(kRetailMembers, {FakeReply::data(Json{{"list", Json::array({memberRow()})}})});
+        Json quote{{"priceCent", 52130},
+                   {"price", {{"payPrice", 52130}, {"totalPrice", 53430}, {"discountPrice", 500}, {"deliveryPrice", 0},
+                              {"couponPrice", 500}, {"pointPrice", 0}, {"vipPrice", 300}}},
+                   {"items", Json::array({{{"skuId", "S-1"}, {"count", 1}},
+                                          {{"skuId", "S-2"}, {"count", 3}},
+                                          {{"skuId", "S-3"}, {"count", 1}}})}};
+        backend.script(kRetailQuote, {FakeReply::data(quote)});
+        backend.script(kPurchasesPath,
+                       {FakeReply::data(Json{{"list", Json::array({purchase(1), purchase(2, 25900), purchase(3)})},
+                                             {"total", 12}})});
+    }
+
+    StoreShell* shell() const { return home<StoreShell>(); }
+    RetailViewModel* retail() const { return shell()->inputs().retailViewModel; }
+    RetailWorkspace* workspace() const {
+        return qobject_cast<RetailWorkspace*>(shell()->workspace()->page(ModuleKey::cashier));
+    }
+    RetailCartPanel* cart() const { return static_cast<RetailCartPanel*>(workspace()->cartSlot()); }
+    SheetHost* sheets() const { return SheetHost::find(workspace()); }
+
+    void openSale(const QStringList& permissions = {QStringLiteral("*:*:*")}) {
+        openWindow();
+        signIn(permissions, 1);
+        state().store()->navigate(ModuleKey::cashier);
+        settle();
+        ASSERT_NE(workspace(), nullptr);
+        spinUntil([&] { return !retail()->busy() && !retail()->loadingProducts() && !state().store()->loading(); });
+    }
+    // Member, three lines, contact and the quote.
+    void quote() {
+        const QList<RetailMember> members = runTask(retail()->findMembers(kMobile));
+        ASSERT_EQ(members.size(), 1);
+        retail()->chooseMember(members.front());
+        for (int i = 1; i <= 3; ++i) {
+            RetailProduct product = retail()->products().at(i);
+            product.skus = {RetailSku{QStringLiteral("S-%1").arg(i), QStringLiteral("规格: 标准装"), QString(),
+                                      product.price, 20}};
+            retail()->add(product, product.skus.front());
+        }
+        retail()->quantity(QStringLiteral("S-2"), 3);
+        retail()->contact(kMobile, QStringLiteral("王女士"), QStringLiteral("到店自提，顺便咨询驱虫"));
+        runTask(retail()->quote());
+        ASSERT_TRUE(retail()->canCreate()) << retail()->error().value_or(QString()).toStdString();
+    }
+    void dismissSheet() {
+        if (sheets() && sheets()->top()) {
+            sheets()->top()->dismiss();
+        }
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(MovikAppRetailGallery, EditingCreatedAndTheSheets) {
+    openSale();
+    quote();
+    cart()->setDiscountsUnfolded(true);
+    shoot(QStringLiteral("app-retail-quoted-1440x900"), {1440, 900});
+    shoot(QStringLiteral("app-retail-quoted-1024x768"), {1024, 768});
+    EXPECT_EQ(workspace()->cartSlot()->width(), RetailWorkspace::kNarrowCartWidth);
+    shoot(QStringLiteral("app-retail-catalogue-800x600"), {800, 600});
+    EXPECT_FALSE(workspace()->wide());
+    EXPECT_LE(workspace()->geometry().bottom(), shell()->height()) << "the page fits the window";
+    workspace()->narrowToggle()->click();
+    shoot(QStringLiteral("app-retail-cart-800x600"), {800, 600});
+    workspace()->narrowToggle()->click();
+
+    // The SKU chooser.
+    window.resize(1440, 900);
+    settle();
+    backend.script(kRetailDetail, {FakeReply::data([] {
+                       Json detail = productRow(2);
+                       detail["status"] = 1;
+                       detail["skus"] = Json::array({skuRow(21, 8, "1.8kg"), skuRow(22, 0, "5.4kg（缺货）"),
+                                                     skuRow(23, 3, "11.4kg 家庭装 附赠储粮桶")});
+                       return detail;
+                   }())});
+    runDetached("sku chooser", workspace()->select(retail()->products().at(1)));
+    ASSERT_TRUE(spinUntil([&] { return sheets() && sheets()->top(); }));
+    shoot(QStringLiteral("app-retail-sku-chooser-1440x900"), {1440, 900});
+    dismissSheet();
+
+    // The member profile with a history.
+    runDetached("profile", workspace()->profile());
+    ASSERT_TRUE(spinUntil([&] { return sheets() && sheets()->top(); }));
+    spinUntil([&] { return backend.countOf(kPurchasesPath) == 1; });
+    testing_support::spinFor(100ms);
+    shoot(QStringLiteral("app-retail-profile-1440x900"), {1440, 900});
+    dismissSheet();
+
+    // Created.
+    backend.script(kRetailCreate, {FakeReply::data(Json{
+                                {"tradeOrderId", "1880000000000000088"}, {"orderNo", "TQ202603020088"},
+                                {"storeId", "11"}, {"memberId", "501"}, {"payOrderId", "9001"},
+                                {"lastExtensionId", nullptr}, {"priceCent", 52130}, {"refundPriceCent", 0},
+                                {"tradeStatus", 10}, {"payStatus", 0}, {"businessPaid", false},
+                                {"canCollect", true}, {"channels", Json::array({"wx_bar"})},
+                                {"lines", Json::array()}})});
+    runTask(retail()->create());
+    ASSERT_TRUE(retail()->createdOrder());
+    shoot(QStringLiteral("app-retail-created-1440x900"), {1440, 900});
+}
+
+TEST_F(MovikAppRetailGallery, PendingWithItsRequestKey) {
+    backend.script(kRetailCreate, {FakeReply::dropped()});
+    openSale();
+    quote();
+    runTask(retail()->create());
+    ASSERT_TRUE(retail()->pendingCreation());
+    shoot(QStringLiteral("app-retail-pending-1440x900"), {1440, 900});
+}
+
+TEST_F(MovikAppRetailGallery, NotRestored) {
+    // The preferences file cannot be read: the stored request key cannot be checked.
+    const QString file = QDir(preferencesFolder.path()).filePath(PreferencesStore::kFileName);
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/inside")));
+    openWindow();
+    signIn({QStringLiteral("*:*:*")}, 1);
+    state().store()->navigate(ModuleKey::cashier);
+    settle();
+    ASSERT_NE(workspace(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !retail()->busy() && !retail()->loadingProducts(); }));
+    EXPECT_FALSE(retail()->initialized());
+    shoot(QStringLiteral("app-retail-not-restored-1440x900"), {1440, 900});
+}
+
+TEST_F(MovikAppRetailGallery, WithoutTheSellingPermission) {
+    openSale({QStringLiteral("product:spu:query"), QStringLiteral("member:user:query"),
+              QStringLiteral("movik:cashier:query")});
+    EXPECT_FALSE(retail()->canSell());
+    shoot(QStringLiteral("app-retail-denied-1440x900"), {1440, 900});
+}
+
+TEST_F(MovikAppRetailGallery, ProfileWithoutTheTradeOrderPermission) {
+    openSale({QStringLiteral("product:spu:query"), QStringLiteral("member:user:query"),
+              QStringLiteral("movik:cashier:query"), QStringLiteral("movik:cashier:order-create")});
+    const QList<RetailMember> members = runTask(retail()->findMembers(kMobile));
+    ASSERT_EQ(members.size(), 1);
+    retail()->chooseMember(members.front());
+    runDetached("profile", workspace()->profile());
+    ASSERT_TRUE(spinUntil([&] { return sheets() && sheets()->top(); }));
+    shoot(QStringLiteral("app-retail-profile-denied-1440x900"), {1440, 900});
+    EXPECT_EQ(backend.countOf(kPurchasesPath), 0);
+    dismissSheet();
+}
+
+TEST_F(MovikAppRetailGallery, LargeText) {
+    ScopedTextScale large(1.6);
+    openSale();
+    quote();
+    shoot(QStringLiteral("app-retail-scale16-1440x900"), {1440, 900});
+    EXPECT_FALSE(workspace()->wide());
+    workspace()->narrowToggle()->click();
+    shoot(QStringLiteral("app-retail-scale16-cart-1440x900"), {1440, 900});
+}

@@ -1,0 +1,311 @@
+// A counter sale driven through the workspace's own controls, with collection on the same fake
+// back end: paging, product choice, the member and contact, the hand-over to collection, the
+// next sale, and the keys (Enter submits, Esc closes every dialog without an effect).
+
+#include "collection_fixture.h"
+#include "retail_fixture.h"
+
+#include "presentation/cashier/viewmodels/member_profile_view_model.h"
+#include "presentation/cashier/views/collection_page.h"
+#include "presentation/cashier/views/member_profile_panel.h"
+#include "presentation/cashier/views/retail_cart_panel.h"
+#include "presentation/cashier/views/retail_workspace.h"
+#include "presentation/kit/kit_fixture.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/selection_chip.h"
+#include "presentation/shared/kit/sheet_dialog.h"
+#include "presentation/shared/kit/text_button.h"
+#include "presentation/shared/sheet_host.h"
+#include "core/foundation/detached_task.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace retail_testing;
+using testing_support::spinFor;
+using testing_support::spinUntil;
+
+namespace {
+
+const QString kOrderPath = collection_testing::kOrderPath;
+const QString kTradeOrderId = QStringLiteral("1880000000000000088");
+
+// The created order, under an id collection can look up.
+Json createdOrder() {
+    Json order = orderJson();
+    order["tradeOrderId"] = kTradeOrderId.toStdString();
+    return order;
+}
+
+Json detailOf(Json row, Json skus) {
+    row["status"] = 1;
+    row["skus"] = std::move(skus);
+    return row;
+}
+
+Json skuRow(const char* id, qint64 stock, const char* value) {
+    return Json{{"id", id},
+                {"picUrl", ""},
+                {"price", 5900},
+                {"stock", stock},
+                {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
+}
+
+class RetailSaleFlowTest : public kit_testing::ThemedTest {
+protected:
+    void SetUp() override {
+        ThemedTest::SetUp();
+        sale.backend.script(kCreate, {FakeReply::data(createdOrder())});
+        sale.backend.script(kCreation, {FakeReply::data(createdOrder())});
+        sale.backend.script(kOrderPath, {FakeReply::data(createdOrder())});
+    }
+    void TearDown() override {
+        delete window;
+        if (collection) {
+            collection->dispose();
+        }
+        spinFor(std::chrono::milliseconds(10));
+        ThemedTest::TearDown();
+    }
+
+    // The workspace over a started sale (and collection), shown with a sheet host.
+    RetailWorkspace* open() {
+        vm = sale.make();
+        auto preferences = std::make_shared<PreferencesStore>(sale.folder.path());
+        auto lookup = std::make_shared<PreferencesPaymentLookupStore>(
+            preferences, kBaseUrl, QStringLiteral("1001"), QStringLiteral("1"),
+            PreferencesPaymentLookupStore::kCollectionPurpose, QStringLiteral("9"));
+        collection = new CollectionViewModel(true, lookup, std::make_shared<TarnelCashierRepository>(sale.client),
+                                             QStringLiteral("9"), reader, QStringLiteral("1"), kBaseUrl);
+        runTask(collection->initialize());
+        window = new QWidget();
+        window->resize(1440, 860);
+        page = new RetailWorkspace(vm, collection, nullptr, window);
+        page->resize(window->size());
+        window->show();
+        SheetHost::install(page);
+        EXPECT_TRUE(spinUntil([&] { return vm->initialized() && !vm->busy() && !vm->loadingProducts(); }));
+        return page;
+    }
+    RetailCartPanel* cart() const { return static_cast<RetailCartPanel*>(page->cartSlot()); }
+    Sheet* topSheet() const { return SheetHost::find(page)->top(); }
+    Sheet* waitForSheet() const {
+        spinUntil([&] { return topSheet() != nullptr; }, std::chrono::seconds(3));
+        return topSheet();
+    }
+    void press(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
+    // Queued work and deferred deletions run.
+    static void settleFor() {
+        spinFor(std::chrono::milliseconds(20));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void pressAction(const QString& label) {
+        Sheet* sheet = waitForSheet();
+        ASSERT_NE(sheet, nullptr);
+        for (ActionButton* button : sheet->findChildren<ActionButton*>()) {
+            if (button->spec().label == label) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no action " << label.toStdString();
+    }
+    void clickCard(const QString& productId) {
+        QWidget* card = page->productCard(productId);
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card, Qt::LeftButton);
+    }
+
+    Sale sale;
+    std::shared_ptr<collection_testing::ScriptedTapReader> reader =
+        std::make_shared<collection_testing::ScriptedTapReader>();
+    RetailViewModel* vm = nullptr;
+    QPointer<CollectionViewModel> collection;
+    QWidget* window = nullptr;
+    RetailWorkspace* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(RetailSaleFlowTest, NextPageOnPageTwoNeedsMoreThanFortyEightProducts) {
+    open();
+    for (const auto& [total, more] : std::vector<std::pair<int, bool>>{{48, false}, {49, true}}) {
+        sale.backend.script(kProducts,
+                            {FakeReply::data({{"list", Json::array({catalogueRow(25)})}, {"total", total}})});
+        runTask(vm->loadProducts(2, QStringLiteral("冻干")));
+        EXPECT_EQ(page->pagingText(), QStringLiteral("第 2 页 · 共 %1 款").arg(total));
+        EXPECT_TRUE(page->previousButton()->isEnabled());
+        EXPECT_EQ(page->nextButton()->isEnabled(), more) << total;
+    }
+    // Paging keeps the term and the category.
+    runTask(vm->selectCategory(QStringLiteral("1")));
+    runTask(vm->loadProducts(2, QStringLiteral("冻干")));
+    const int reads = sale.backend.countOf(kProducts);
+    page->nextButton()->click();
+    ASSERT_TRUE(sale.backend.waitForRequests(kProducts, reads + 1));
+    const RecordedRequest next = sale.backend.requestsTo(kProducts).back();
+    EXPECT_EQ(next.queryValue(QStringLiteral("pageNo")), QStringLiteral("3"));
+    EXPECT_EQ(next.queryValue(QStringLiteral("keyword")), QStringLiteral("冻干"));
+    EXPECT_EQ(next.queryValue(QStringLiteral("categoryId")), QStringLiteral("1"));
+}
+
+TEST_F(RetailSaleFlowTest, AOneSkuProductGoesStraightIntoTheCartAndTheChooserAddsOnlyWhatIsChosen) {
+    sale.backend.script(kProducts,
+                        {FakeReply::data({{"list", Json::array({catalogueRow(31), catalogueRow(32)})}, {"total", 2}})});
+    open();
+
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(catalogueRow(31), Json::array({skuRow("S-1", 5, "1kg")})))});
+    clickCard(QStringLiteral("31"));
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 1; }));
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(topSheet(), nullptr) << "no chooser for one SKU";
+
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(
+                                     catalogueRow(32), Json::array({skuRow("S-2", 4, "2kg"), skuRow("S-3", 0, "5kg")})))});
+    // "返回", then Esc: nothing added either time.
+    for (const bool byKey : {false, true}) {
+        clickCard(QStringLiteral("32"));
+        Sheet* chooser = waitForSheet();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->title(), QStringLiteral("鸡肉冻干 猫犬通用 营养零食 32 号"));
+        EXPECT_TRUE(chooser->findChild<QWidget*>(QStringLiteral("retail-sku-S-2"))->isEnabled());
+        EXPECT_FALSE(chooser->findChild<QWidget*>(QStringLiteral("retail-sku-S-3"))->isEnabled()) << "no stock";
+        if (byKey) {
+            press(chooser, Qt::Key_Escape);
+        } else {
+            pressAction(QStringLiteral("返回"));
+        }
+        ASSERT_TRUE(spinUntil([&] { return topSheet() == nullptr; }));
+        spinFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(vm->itemCount(), 1);
+    }
+    clickCard(QStringLiteral("32"));
+    ASSERT_NE(waitForSheet(), nullptr);
+    topSheet()->findChild<IconButton*>(QStringLiteral("retail-sku-add-S-2"))->click();
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 2; }));
+    EXPECT_EQ(vm->lines().back().sku.name, QStringLiteral("规格: 2kg"));
+}
+
+TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSaleKeepsTheCatalogue) {
+    sale.backend.script(kProducts, {FakeReply::data({{"list", Json::array({catalogueRow(31)})}, {"total", 30}})});
+    open();
+    // Enter in the search field: page 1 of the term; then a category and page 2.
+    QLineEdit* search = page->searchField()->lineEdit();
+    search->setText(QStringLiteral("冻干"));
+    press(search, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return vm->term() == QStringLiteral("冻干") && !vm->loadingProducts(); }));
+    runTask(vm->selectCategory(QStringLiteral("1")));
+    runTask(vm->loadProducts(2, vm->term()));
+
+    // Enter in the member field: one member found is chosen and the field goes away.
+    QLineEdit* mobile = cart()->mobileField();
+    QTest::keyClicks(mobile, kMobile);
+    press(mobile, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return vm->member().has_value(); }));
+    EXPECT_FALSE(mobile->isVisibleTo(cart()));
+
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(catalogueRow(31), Json::array({skuRow("S-1", 5, "1kg")})))});
+    runDetached("select", page->select(product()));
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 1; }));
+    vm->contact(kMobile, QStringLiteral("王女士"), QStringLiteral("到店自提"));
+    cart()->checkoutButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return vm->canCreate(); }));
+
+    // Create: the collection tab opens and looks the order up once, after the next frame.
+    cart()->checkoutButton()->click();
+    pressAction(kConfirmDefaultAction);
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr; }));
+    EXPECT_TRUE(page->showsCollection());
+    EXPECT_TRUE(page->collectionChip()->isSelected());
+    ASSERT_TRUE(spinUntil([&] { return collection->order() != nullptr && !collection->busy(); }));
+    EXPECT_EQ(sale.backend.countOf(kOrderPath), 1);
+    EXPECT_EQ(sale.backend.requestsTo(kOrderPath).back().queryValue(QStringLiteral("tradeOrderId")), kTradeOrderId);
+
+    // The chips never look it up again; the sale tab shows the created sale.
+    page->saleChip()->click();
+    settleFor();
+    EXPECT_TRUE(cart()->collectButton()->isVisibleTo(page));
+    EXPECT_TRUE(cart()->nextSaleButton()->isVisibleTo(page));
+    EXPECT_TRUE(cart()->createdText().contains(QStringLiteral("NO-88")));
+    page->collectionChip()->click();
+    settleFor();
+    page->saleChip()->click();
+    settleFor();
+    EXPECT_EQ(sale.backend.countOf(kOrderPath), 1);
+
+    // "开始下一单": Esc keeps the sale; confirmed, the sale empties and the catalogue stays.
+    cart()->nextSaleButton()->click();
+    ASSERT_NE(waitForSheet(), nullptr);
+    press(topSheet(), Qt::Key_Escape);
+    settleFor();
+    EXPECT_NE(vm->createdOrder(), nullptr);
+    cart()->nextSaleButton()->click();
+    pressAction(kConfirmDefaultAction);
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() == nullptr && !vm->busy(); }));
+    settleFor();
+    EXPECT_EQ(vm->itemCount(), 0);
+    EXPECT_FALSE(vm->member());
+    EXPECT_TRUE(vm->contactName().isEmpty());
+    EXPECT_TRUE(vm->purpose().isEmpty());
+    EXPECT_TRUE(mobile->isVisibleTo(cart()));
+    EXPECT_TRUE(mobile->text().isEmpty());
+    EXPECT_EQ(vm->pageNo(), 2);
+    EXPECT_EQ(vm->term(), QStringLiteral("冻干"));
+    EXPECT_EQ(vm->selectedCategoryId(), QStringLiteral("1"));
+    EXPECT_EQ(search->text(), QStringLiteral("冻干"));
+    EXPECT_EQ(sale.backend.countOf(kCreate), 1);
+}
+
+TEST_F(RetailSaleFlowTest, EscClosesTheMemberContactConfirmationAndProfileDialogsWithoutAnEffect) {
+    Json other = memberRow();
+    other["id"] = 502;
+    other["nickname"] = "豆豆爸爸";
+    sale.backend.script(kMembers, {FakeReply::data({{"list", Json::array({memberRow(), other})}})});
+    open();
+    // Two members: the chooser; Esc chooses none.
+    QTest::keyClicks(cart()->mobileField(), kMobile);
+    press(cart()->mobileField(), Qt::Key_Return);
+    Sheet* chooser = waitForSheet();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title(), QStringLiteral("选择会员"));
+    press(chooser, Qt::Key_Escape);
+    settleFor();
+    EXPECT_EQ(topSheet(), nullptr);
+    EXPECT_FALSE(vm->member());
+
+    sale.backend.script(kMembers, {FakeReply::data({{"list", Json::array({memberRow()})}})});
+    Sale::quoted(vm);
+    settleFor();
+
+    // The contact dialog: Esc keeps the contact as it was.
+    cart()->contactButton()->click();
+    Sheet* contact = waitForSheet();
+    ASSERT_NE(contact, nullptr);
+    contact->findChild<QLineEdit*>(QStringLiteral("retail-contact-name"))->setText(QStringLiteral("别人"));
+    press(contact, Qt::Key_Escape);
+    settleFor();
+    EXPECT_EQ(vm->contactName(), QStringLiteral("王女士"));
+    EXPECT_TRUE(vm->canCreate()) << "the quote stands";
+
+    // The create confirmation: Esc creates nothing.
+    cart()->checkoutButton()->click();
+    ASSERT_NE(waitForSheet(), nullptr);
+    EXPECT_EQ(topSheet()->title(), QStringLiteral("确认创建待付款订单"));
+    press(topSheet(), Qt::Key_Escape);
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(sale.backend.countOf(kCreate), 0);
+
+    // The profile sheet: Esc closes it and its view model goes with it.
+    runDetached("profile", page->profile());
+    Sheet* profile = waitForSheet();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->title(), QStringLiteral("会员详情与消费画像"));
+    auto* panel = profile->findChild<MemberProfilePanel*>();
+    ASSERT_NE(panel, nullptr);
+    QPointer<MemberProfileViewModel> profileModel = panel->viewModel();
+    press(profile, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return topSheet() == nullptr && profileModel.isNull(); }));
+    EXPECT_FALSE(SheetHost::isSheetOpen(page));
+}
