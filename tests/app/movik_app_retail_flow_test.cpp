@@ -68,7 +68,7 @@ Json order(bool attempted = false, bool paid = false) {
 class MovikAppRetailFlowTest : public MovikAppTest {
 protected:
     void scriptSale(std::chrono::milliseconds createDelay) {
-        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"name", "主粮"}}}))});
+        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"parentId", 0}, {"name", "主粮"}}}))});
         backend.script(kRetailProducts, {FakeReply::data(Json{{"list", Json::array({product(false)})}, {"total", 1}})});
         backend.script(kRetailDetail, {FakeReply::data(product(true))});
         backend.script(kRetailMembers, {FakeReply::data(Json{

@@ -9,6 +9,7 @@
 #include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
+#include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/text_button.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -76,10 +77,10 @@ protected:
         for (int i = 1; i <= 24; ++i) {
             rows.push_back(productRow(i));
         }
-        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"name", "主粮"}},
-                                                                  {{"id", 4}, {"name", "零食冻干"}},
-                                                                  {{"id", 5}, {"name", "保健营养"}},
-                                                                  {{"id", 6}, {"name", "清洁用品"}}}))});
+        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"parentId", 0}, {"name", "主粮"}},
+                                                                  {{"id", 4}, {"parentId", 0}, {"name", "零食冻干"}},
+                                                                  {{"id", 5}, {"parentId", 0}, {"name", "保健营养"}},
+                                                                  {{"id", 6}, {"parentId", 0}, {"name", "清洁用品"}}}))});
         backend.script(kRetailProducts, {FakeReply::data(Json{{"list", rows}, {"total", 137}})});
         backend.script(kRetailMembers, {FakeReply::data(Json{{"list", Json::array({memberRow()})}})});
         Json quote{{"priceCent", 52130},
@@ -192,6 +193,7 @@ TEST_F(MovikAppRetailGallery, PendingWithItsRequestKey) {
     quote();
     runTask(retail()->create());
     ASSERT_TRUE(retail()->pendingCreation());
+    EXPECT_FALSE(cart()->checkoutButton()->isEnabled());
     shoot(QStringLiteral("app-retail-pending-1440x900"), {1440, 900});
 }
 

@@ -309,3 +309,18 @@ TEST_F(RetailSaleFlowTest, EscClosesTheMemberContactConfirmationAndProfileDialog
     ASSERT_TRUE(spinUntil([&] { return topSheet() == nullptr && profileModel.isNull(); }));
     EXPECT_FALSE(SheetHost::isSheetOpen(page));
 }
+
+TEST_F(RetailSaleFlowTest, TheCheckoutButtonIsEnabledOnlyWhileItsStepMayRun) {
+    sale.backend.script(kCreate, {FakeReply::dropped()});
+    open();
+    EXPECT_TRUE(cart()->checkoutButton()->isEnabled()) << "核对报价 while the sale is editable";
+    Sale::quoted(vm);
+    settleFor();
+    EXPECT_EQ(cart()->checkoutButton()->spec().label, QStringLiteral("确认开单并收款"));
+    EXPECT_TRUE(cart()->checkoutButton()->isEnabled());
+    runTask(vm->create());
+    ASSERT_TRUE(vm->pendingCreation());
+    settleFor();
+    EXPECT_FALSE(cart()->checkoutButton()->isEnabled()) << "pending: only 查证本次开单 goes on";
+    EXPECT_TRUE(cart()->recoverButton()->isEnabled());
+}

@@ -583,7 +583,6 @@ void RetailCartPanel::syncFooter() {
                 runDetached("counter sale quote", viewModel_->quote());
             }
         });
-        checkout_->setEnabled(vm->editable());
     } else {
         baseRow_->setLabel(QStringLiteral("商品总额"));
         baseRow_->setAmount(money(quote->totalPrice));
@@ -611,9 +610,10 @@ void RetailCartPanel::syncFooter() {
         total_->setNote(QStringLiteral("待收款 · 完成支付后查证实收"));
         checkout_->setLabel(QStringLiteral("确认开单并收款"));
         checkout_->setOnPressed([this] { runDetached("counter sale create", createOrder()); });
-        checkout_->setEnabled(vm->canCreate());
     }
     checkout_->setLoading(vm->busy());
+    // After the label, action and progress, which enable the button whenever it has an action.
+    checkout_->setEnabled(quote ? vm->canCreate() : vm->editable());
 }
 
 QCoro::Task<void> RetailCartPanel::findMember() {

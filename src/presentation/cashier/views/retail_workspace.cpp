@@ -60,6 +60,7 @@ const QString kContinue = QStringLiteral("继续选购");
 const QString kNoSkus = QStringLiteral("商品没有可售规格，请在后台核对。");
 const QString kBack = QStringLiteral("返回");
 const QString kProfileTitle = QStringLiteral("会员详情与消费画像");
+constexpr int kPageMargin = 16;
 
 QString cartButtonText(qint64 count) {
     return QStringLiteral("查看购物车（%1 件）").arg(count);
@@ -94,7 +95,8 @@ public:
         productId_ = product.id;
         picture_->setUrl(product.picUrl);
         const QFontMetrics metrics(name_->font());
-        name_->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+        // Two lines always, so that the prices of a row of cards line up.
+        name_->setFixedHeight(metrics.lineSpacing() * 2 + 2);
         name_->setText(product.name);
         name_->setToolTip(product.name);
         price_->setText(money(product.price));
@@ -177,6 +179,7 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     outer->setSpacing(12);
 
     auto* chips = new QHBoxLayout();
+    chips->setContentsMargins(kPageMargin, 0, kPageMargin, 0);
     chips->setSpacing(8);
     saleChip_ = new SelectionChip(kSaleTab, true, [this](bool) { showCollectionTab(false); }, BrandColors::primarySoft(),
                                   this);
@@ -195,7 +198,8 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     // The sale tab: the permission state, or the catalogue beside the cart.
     saleTab_ = new QWidget(tabs_);
     auto* saleColumn = new QVBoxLayout(saleTab_);
-    saleColumn->setContentsMargins(0, 0, 0, 0);
+    // The same frame as the collection page's, so that switching tabs moves nothing.
+    saleColumn->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     saleColumn->setSpacing(0);
     deniedBox_ = whiteBox(saleTab_);
     deniedBox_->setObjectName(QStringLiteral("retail-denied"));
