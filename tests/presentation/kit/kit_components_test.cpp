@@ -264,6 +264,23 @@ TEST_F(KitComponents, AmountTextScrollsInsteadOfCutting) {
     EXPECT_GT(text->strip()->widget()->width(), text->strip()->viewport()->width());
 }
 
+TEST_F(KitComponents, AmountTextKeepsItsSizeWhenMovedToAnotherParent) {
+    QWidget first;
+    QWidget second;
+    auto* text = new AmountText(QStringLiteral("¥521.30"), TextStyle{.pixelSize = 28, .weight = QFont::Black}, &first);
+    first.show();
+    QCoreApplication::processEvents();
+    const QFont drawn = text->strip()->widget()->font();
+    EXPECT_EQ(drawn.pixelSize(), 28);
+    // Moved, as a panel moves its footer into its scrolling list; the style sheet is applied again.
+    text->setParent(&second);
+    second.show();
+    text->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->strip()->widget()->font().pixelSize(), 28);
+    EXPECT_EQ(text->strip()->widget()->font().weight(), QFont::Black);
+}
+
 TEST_F(KitComponents, EndsRowsMoveTheirSecondPartBelowWhenNarrow) {
     CartAmountRow row(QStringLiteral("储值卡抵扣后仍需支付"), QStringLiteral("¥1,234,567.89"));
     row.resize(600, row.heightForWidth(600));

@@ -46,6 +46,8 @@ AmountText::AmountText(const QString& text, TextStyle style, QWidget* parent)
     strip_->setWidget(label_);
     label_->setAutoFillBackground(false); // setWidget turns it on
     strip_->viewport()->installEventFilter(this);
+    // A style sheet applied again (the amount moved to another parent) resets the label's font.
+    label_->installEventFilter(this);
     QScroller::grabGesture(strip_->viewport(), QScroller::LeftMouseButtonGesture);
     row->addWidget(strip_, 1);
     swap_ = new QLabel(this);
@@ -136,6 +138,10 @@ void AmountText::changeEvent(QEvent* event) {
 }
 
 bool AmountText::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::FontChange && !refreshing_ && label_->font() != amountFont()) {
+        refresh();
+        return false;
+    }
     if (watched == strip_->viewport() && event->type() == QEvent::Wheel) {
         // A plain wheel scrolls the strip sideways.
         auto* wheel = static_cast<QWheelEvent*>(event);
