@@ -5,6 +5,8 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/customer_profile.h"
+#include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/wrapped_label.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/text_scale.h"
 
@@ -279,6 +281,30 @@ TEST_F(KitComponents, AmountTextKeepsItsSizeWhenMovedToAnotherParent) {
     QCoreApplication::processEvents();
     EXPECT_EQ(text->strip()->widget()->font().pixelSize(), 28);
     EXPECT_EQ(text->strip()->widget()->font().weight(), QFont::Black);
+}
+
+TEST_F(KitComponents, AnEmptyStateOnAWidePageShowsEveryLineOfItsText) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->addStretch(1);
+    auto* empty = new EmptyState(QStringLiteral("商品开单权限尚未开通"),
+                                 QStringLiteral("需要商品查询、会员查询、门店收银查询和代客开单权限。已有订单可从原单收款进入。"),
+                                 QStringLiteral("commerce"), nullptr, &page);
+    column->addWidget(empty);
+    column->addStretch(1);
+    page.resize(1300, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    WrappedLabel* text = nullptr;
+    for (WrappedLabel* label : empty->findChildren<WrappedLabel*>()) {
+        if (label->text() == empty->text()) {
+            text = label;
+        }
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(text->width(), EmptyState::kTextMaxWidth);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the second line is not cut";
+    EXPECT_GT(text->height(), text->fontMetrics().height() * 3 / 2);
 }
 
 TEST_F(KitComponents, EndsRowsMoveTheirSecondPartBelowWhenNarrow) {

@@ -5,7 +5,23 @@
 #include "presentation/shared/kit/brand_art.h"
 #include "presentation/shared/kit/wrapped_label.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
+
+namespace {
+
+// A row that centres `widget` at its own width: a text wrapping within its 400 is then measured
+// at the width it is drawn at, not at the whole row's (which would count one line and cut the
+// second).
+QHBoxLayout* centred(QWidget* widget) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
+
+} // namespace
 
 EmptyState::EmptyState(const QString& title, const QString& text, const QString& scene, ActionButton* action, QWidget* parent)
     : QWidget(parent), scene_(scene) {
@@ -20,12 +36,12 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
     title_ = new WrappedLabel(title, 17, QFont::Bold, BrandColors::textPrimary(), this);
     title_->setAlignment(Qt::AlignHCenter);
     title_->setMaximumWidth(kTextMaxWidth);
-    layout_->addWidget(title_, 0, Qt::AlignHCenter);
+    layout_->addLayout(centred(title_));
     layout_->addSpacing(6);
     text_ = new WrappedLabel(text, 14, QFont::Normal, BrandColors::textSecondary(), this);
     text_->setAlignment(Qt::AlignHCenter);
     text_->setMaximumWidth(kTextMaxWidth);
-    layout_->addWidget(text_, 0, Qt::AlignHCenter);
+    layout_->addLayout(centred(text_));
     text_->setVisible(!text.isEmpty());
     layout_->addStretch(1);
     setAction(action);
