@@ -231,9 +231,18 @@ TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSal
     EXPECT_TRUE(cart()->createdText().contains(QStringLiteral("NO-88")));
     page->collectionChip()->click();
     settleFor();
+    EXPECT_EQ(sale.backend.countOf(kOrderPath), 1);
+    // Enter in the order field looks up what was typed there.
+    QLineEdit* orderField = page->collectionPage()->orderField();
+    ASSERT_NE(orderField, nullptr);
+    orderField->clear();
+    QTest::keyClicks(orderField, kTradeOrderId);
+    press(orderField, Qt::Key_Return);
+    ASSERT_TRUE(sale.backend.waitForRequests(kOrderPath, 2));
+    ASSERT_TRUE(spinUntil([&] { return !collection->busy(); }));
     page->saleChip()->click();
     settleFor();
-    EXPECT_EQ(sale.backend.countOf(kOrderPath), 1);
+    EXPECT_EQ(sale.backend.countOf(kOrderPath), 2);
 
     // "开始下一单": Esc keeps the sale; confirmed, the sale empties and the catalogue stays.
     cart()->nextSaleButton()->click();
