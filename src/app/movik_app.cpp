@@ -29,6 +29,7 @@
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/orders/viewmodels/online_orders_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/printing/viewmodels/cloud_printers_view_model.h"
 #include "presentation/printing/viewmodels/receipt_print_view_model.h"
@@ -204,6 +205,14 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
                                                         TarnelCloudPrinterRepository::create(client_), store.id, this);
             printers_.set(printers);
             runDetached("cloud printers load", printers->reload());
+            // The platform orders: their own print-attempt store on the operator scope; the first
+            // list and the poll start now, not awaited.
+            auto* onlineOrders = new OnlineOrdersViewModel(
+                std::make_shared<PreferencesOnlineAttemptStore>(services_.preferences, operatorScope()),
+                flags_.onlineCanPrint, flags_.onlineCanReport, TarnelOnlineOrderRepository::create(client_), store.id,
+                services_.clock, OnlineOrdersViewModel::kPollInterval, this);
+            onlineOrders_.set(onlineOrders);
+            runDetached("online orders start", onlineOrders->initialize());
         }
         if (flags_.receiptPrint) {
             // The receipt print: its own print-attempt store on the operator scope (it sees the

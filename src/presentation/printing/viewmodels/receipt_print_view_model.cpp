@@ -3,6 +3,7 @@
 #include "core/foundation/app_failure.h"
 #include "domain/repositories/online_attempt_store.h"
 #include "domain/repositories/online_order_repository.h"
+#include "presentation/printing/viewmodels/print_request.h"
 
 #include <QRandomGenerator>
 
@@ -27,20 +28,6 @@ bool ReceiptPrintViewModel::refused() const {
 QString ReceiptPrintViewModel::makeRequestKey() {
     const quint64 random = QRandomGenerator::system()->generate64();
     return kKeyPrefix + QStringLiteral("%1").arg(random, 16, 16, QLatin1Char('0'));
-}
-
-bool ReceiptPrintViewModel::isRefusal(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppFailure& appFailure) {
-        // A code says the back end answered: refused, unless the login ended (401) or the back
-        // end failed itself (5xx) and may yet have made the task. Time-outs, lost connections and
-        // unreadable replies carry no code.
-        const std::optional<qint64>& code = appFailure.code();
-        return code && *code != 401 && !(*code >= 500 && *code <= 599);
-    } catch (...) {
-        return false;
-    }
 }
 
 void ReceiptPrintViewModel::notify() {
@@ -160,40 +147,14 @@ QCoro::Task<void> ReceiptPrintViewModel::submitSteps(Self self, QString deviceId
     self->refusedKey_.reset();
 
     // On disk before it leaves; a failed write sends nothing and leaves the form as it was.
-    QCoro::Task<void> saving = store->save(storeId, request);
-    co_await std::move(saving);
-    if (!alive(self)) {
-        co_return; // stored, and sent on the next open
-    }
-    self->attempt_ = request;
-
-    OnlinePrintTask task;
-    std::exception_ptr printFailure;
-    try {
-        QCoro::Task<OnlinePrintTask> printing = repository->print(storeId, request);
-        task = co_await std::move(printing);
-    } catch (...) {
-        printFailure = std::current_exception();
-    }
-    if (printFailure) {
-        if (alive(self) && isRefusal(printFailure)) {
-            self->refusedKey_ = request.requestKey;
-        }
-        std::rethrow_exception(printFailure);
-    }
-    if (!alive(self)) {
-        co_return;
-    }
-    self->task_ = task;
-
-    if (task.state == PrintTaskState::kQueued) {
-        QCoro::Task<OnlinePrintTask> submitting = repository->submitTask(storeId, task.id);
-        OnlinePrintTask submitted = co_await std::move(submitting);
-        if (!alive(self)) {
-            co_return;
-        }
-        self->task_ = std::move(submitted);
-    }
+    PrintRequest::Sink sink{
+        .current = [self] { return alive(self); },
+        .saved = [self, request] { self->attempt_ = request; },
+        .refused = [self, key = request.requestKey] { self->refusedKey_ = key; },
+        .task = [self](OnlinePrintTask task) { self->task_ = std::move(task); },
+    };
+    QCoro::Task<void> sending = PrintRequest::send(store, repository, storeId, request, std::move(sink));
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> ReceiptPrintViewModel::query() {
@@ -280,18 +241,15 @@ QCoro::Task<void> ReceiptPrintViewModel::discardSteps(Self self) {
     const QString scene = *self->scene_;
     const QString requestKey = self->attempt_->requestKey;
 
-    // The refusal was the back end's word on one call; its task list has the last word.
-    QCoro::Task<QList<OnlinePrintTask>> reading = repository->tasks(storeId);
-    const QList<OnlinePrintTask> tasks = co_await std::move(reading);
+    QCoro::Task<std::optional<OnlinePrintTask>> reading = PrintRequest::taskOf(repository, storeId, requestKey);
+    std::optional<OnlinePrintTask> made = co_await std::move(reading);
     if (!alive(self)) {
         co_return;
     }
-    for (const OnlinePrintTask& task : tasks) {
-        if (task.requestKey == requestKey) {
-            self->task_ = task;
-            self->refusedKey_.reset();
-            co_return;
-        }
+    if (made) {
+        self->task_ = std::move(made);
+        self->refusedKey_.reset();
+        co_return;
     }
 
     QCoro::Task<void> removing = store->acknowledge(storeId, orderId, scene);

@@ -74,8 +74,6 @@ public:
 
     // "pos-receipt-" and 16 lowercase hex digits from the system's secure random source.
     static QString makeRequestKey();
-    // Whether a failure of the print call is a refusal (see above).
-    static bool isRefusal(std::exception_ptr failure);
 
 signals:
     void changed();

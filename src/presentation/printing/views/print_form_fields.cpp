@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -47,6 +48,16 @@ QComboBox* dropDown(const QString& name, const QString& accessibleName, QWidget*
     box->setMinimumContentsLength(8);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return box;
+}
+
+void setReadOnlyLook(QLineEdit* field, bool readOnly) {
+    if (field->isReadOnly() == readOnly) {
+        return;
+    }
+    field->setReadOnly(readOnly);
+    field->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { background: %1; color: %2; }")
+                                        .arg(KitColors::disabledFill().name(), BrandColors::textSecondary().name())
+                                  : QString());
 }
 
 } // namespace print_form

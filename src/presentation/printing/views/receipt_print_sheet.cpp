@@ -4,9 +4,10 @@
 
 #include "core/foundation/detached_task.h"
 #include "presentation/printing/views/print_form_fields.h"
+#include "presentation/printing/views/print_task_box.h"
+#include "presentation/printing/views/printer_choice.h"
 #include "presentation/printing/views/receipt_print_texts.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/text_scale.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 namespace detail {
 
 using namespace ReceiptPrintSheetText;
-using print_form::dropDown;
 using print_form::fieldLabel;
 
 namespace {
@@ -29,19 +29,6 @@ constexpr char16_t kDiscardGlyph = 0xE872; // delete
 
 QString deviceText(const OnlinePrintDevice& device) {
     return device.name + kDeviceSeparator + QString::number(device.paperWidth) + kWidthUnit;
-}
-
-template <typename T>
-int indexOfId(const QList<T>& list, const std::optional<QString>& id) {
-    if (!id) {
-        return -1;
-    }
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).id == *id) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -57,27 +44,9 @@ ReceiptPrintForm::ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* pa
     warning->setObjectName(QStringLiteral("receipt-print-warning"));
     column->addWidget(warning);
 
-    auto* deviceLabel = fieldLabel(kDeviceLabel, this);
-    column->addWidget(deviceLabel);
-    devices_ = dropDown(QStringLiteral("receipt-print-device"), kDeviceLabel, this);
-    deviceLabel->setBuddy(devices_);
-    column->addWidget(devices_);
-    connect(devices_, &QComboBox::activated, this, [this](int index) {
-        if (!syncing_ && index >= 0 && index < shownDevices_.size()) {
-            chooseDevice(shownDevices_.at(index).id);
-        }
-    });
-
-    auto* templateLabel = fieldLabel(kTemplateLabel, this);
-    column->addWidget(templateLabel);
-    templates_ = dropDown(QStringLiteral("receipt-print-template"), kTemplateLabel, this);
-    templateLabel->setBuddy(templates_);
-    column->addWidget(templates_);
-    connect(templates_, &QComboBox::activated, this, [this](int index) {
-        if (!syncing_ && index >= 0 && index < shownTemplates_.size()) {
-            chooseTemplate(shownTemplates_.at(index).id);
-        }
-    });
+    choice_ = std::make_unique<PrinterChoice>(
+        this, column, QStringLiteral("receipt-print"), kDeviceLabel, kTemplateLabel, deviceText,
+        [this] { return locked(); }, [this] { sync(); });
 
     auto* reasonLabel = fieldLabel(kReasonLabel, this);
     column->addWidget(reasonLabel);
@@ -101,26 +70,8 @@ ReceiptPrintForm::ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* pa
     attemptNote_->setObjectName(QStringLiteral("receipt-print-attempt-kept"));
     column->addWidget(attemptNote_);
 
-    taskBox_ = new QWidget(this);
-    auto* taskColumn = new QVBoxLayout(taskBox_);
-    taskColumn->setContentsMargins(0, 0, 0, 0);
-    taskColumn->setSpacing(8);
-    taskNote_ = new Note(QString(), true, taskBox_);
-    taskNote_->setObjectName(QStringLiteral("receipt-print-task"));
-    taskColumn->addWidget(taskNote_);
-    // Side by side; one above the other when large text would break the labels.
-    auto* taskRow = new QBoxLayout(TextScale::isLarge() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    taskRow->setSpacing(10);
-    query_ = new ActionButton(ActionButtonSpec{.label = kQuery, .icon = KitIcons::kRefresh,
-                                               .style = ActionStyle::secondary, .expand = true},
-                              taskBox_);
-    query_->setObjectName(QStringLiteral("receipt-print-query"));
-    acknowledge_ = new ActionButton(ActionButtonSpec{.label = kAcknowledge, .style = ActionStyle::neutral, .expand = true},
-                                    taskBox_);
-    acknowledge_->setObjectName(QStringLiteral("receipt-print-acknowledge"));
-    taskRow->addWidget(query_, 1);
-    taskRow->addWidget(acknowledge_, 1);
-    taskColumn->addLayout(taskRow);
+    taskBox_ = new PrintTaskBox(QStringLiteral("receipt-print"),
+                                {kQuery, ActionStyle::secondary, kAcknowledge, ActionStyle::neutral}, this);
     column->addWidget(taskBox_);
 
     errorNote_ = new Note(QString(), true, this);
@@ -144,8 +95,7 @@ ReceiptPrintForm::ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* pa
     // The form starts from the current request, else from the scene's usual reason.
     if (ReceiptPrintViewModel* vm = viewModel_) {
         if (const auto& attempt = vm->attempt()) {
-            chosenDevice_ = attempt->deviceId;
-            chosenTemplate_ = attempt->templateId;
+            choice_->setChosen(attempt->deviceId, attempt->templateId);
             reason_->setText(attempt->reason);
         } else {
             reason_->setText(vm->scene() == PrintScene::kCashier ? kCashierReason : kTestReason);
@@ -155,20 +105,42 @@ ReceiptPrintForm::ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* pa
     sync();
 }
 
+ReceiptPrintForm::~ReceiptPrintForm() = default;
+
+QComboBox* ReceiptPrintForm::deviceBox() const {
+    return choice_->deviceBox();
+}
+
+QComboBox* ReceiptPrintForm::templateBox() const {
+    return choice_->templateBox();
+}
+
+const std::optional<QString>& ReceiptPrintForm::chosenDevice() const {
+    return choice_->device();
+}
+
+const std::optional<QString>& ReceiptPrintForm::chosenTemplate() const {
+    return choice_->printTemplate();
+}
+
+ActionButton* ReceiptPrintForm::queryButton() const {
+    return taskBox_->queryButton();
+}
+
+ActionButton* ReceiptPrintForm::acknowledgeButton() const {
+    return taskBox_->acknowledgeButton();
+}
+
+Note* ReceiptPrintForm::taskNote() const {
+    return taskBox_->note();
+}
+
 bool ReceiptPrintForm::locked() const {
     return !viewModel_ || viewModel_->busy() || viewModel_->attempt().has_value();
 }
 
 std::optional<qint64> ReceiptPrintForm::paperWidth() const {
-    if (!viewModel_ || !chosenDevice_) {
-        return std::nullopt;
-    }
-    for (const OnlinePrintDevice& device : viewModel_->devices()) {
-        if (device.id == *chosenDevice_) {
-            return device.paperWidth;
-        }
-    }
-    return std::nullopt;
+    return viewModel_ ? choice_->paperWidth(viewModel_->devices()) : std::nullopt;
 }
 
 QList<OnlinePrintTemplate> ReceiptPrintForm::templateOptions() const {
@@ -187,46 +159,15 @@ QList<OnlinePrintTemplate> ReceiptPrintForm::templateOptions() const {
 }
 
 void ReceiptPrintForm::chooseDevice(const QString& id) {
-    if (locked()) {
-        return;
+    if (choice_->chooseDevice(id)) {
+        sync();
     }
-    chosenDevice_ = id;
-    chosenTemplate_.reset();
-    sync();
 }
 
 void ReceiptPrintForm::chooseTemplate(const QString& id) {
-    if (locked()) {
-        return;
+    if (choice_->chooseTemplate(id)) {
+        sync();
     }
-    chosenTemplate_ = id;
-    sync();
-}
-
-void ReceiptPrintForm::syncDevices() {
-    const QList<OnlinePrintDevice>& devices = viewModel_ ? viewModel_->devices() : QList<OnlinePrintDevice>();
-    if (devices != shownDevices_ || devices_->count() != devices.size()) {
-        shownDevices_ = devices;
-        devices_->clear();
-        for (const OnlinePrintDevice& device : devices) {
-            devices_->addItem(deviceText(device), device.id);
-        }
-    }
-    devices_->setCurrentIndex(indexOfId(shownDevices_, chosenDevice_));
-    devices_->setToolTip(devices_->currentText());
-}
-
-void ReceiptPrintForm::syncTemplates() {
-    const QList<OnlinePrintTemplate> options = templateOptions();
-    if (options != shownTemplates_ || templates_->count() != options.size()) {
-        shownTemplates_ = options;
-        templates_->clear();
-        for (const OnlinePrintTemplate& made : options) {
-            templates_->addItem(made.name, made.id);
-        }
-    }
-    templates_->setCurrentIndex(indexOfId(shownTemplates_, chosenTemplate_));
-    templates_->setToolTip(templates_->currentText());
 }
 
 void ReceiptPrintForm::sync() {
@@ -238,45 +179,27 @@ void ReceiptPrintForm::sync() {
 
     // A current request is shown as it was made, whatever was chosen before.
     if (attempt) {
-        chosenDevice_ = attempt->deviceId;
-        chosenTemplate_ = attempt->templateId;
+        choice_->setChosen(attempt->deviceId, attempt->templateId);
         if (reason_->text() != attempt->reason) {
             reason_->setText(attempt->reason);
         }
     }
     const bool isLocked = locked();
-    syncDevices();
-    syncTemplates();
-    devices_->setEnabled(!isLocked);
-    templates_->setEnabled(!isLocked);
-    if (reason_->isReadOnly() != isLocked) {
-        reason_->setReadOnly(isLocked);
-        // Read only looks it: the fill and text of a disabled field, the text still selectable.
-        reason_->setStyleSheet(isLocked ? QStringLiteral("QLineEdit { background: %1; color: %2; }")
-                                              .arg(KitColors::disabledFill().name(), BrandColors::textSecondary().name())
-                                        : QString());
-    }
+    choice_->show(vm ? vm->devices() : QList<OnlinePrintDevice>(), templateOptions(), isLocked);
+    print_form::setReadOnlyLook(reason_, isLocked);
 
     noDevices_->setVisible(vm && vm->devices().isEmpty());
     attemptNote_->setVisible(attempt.has_value());
 
-    taskBox_->setVisible(task.has_value());
-    if (task) {
-        taskNote_->setText(onlineStatusLabel(task->state) + kStateSeparator + task->description);
-        taskNote_->setWarning(task->state != PrintTaskState::kPrinted);
-        query_->setOnPressed(busy ? std::function<void()>() : [this] {
-            if (viewModel_) {
-                runDetached("receipt-print-query", viewModel_->query());
-            }
-        });
-        const bool resolved = vm && vm->resolved();
-        acknowledge_->setVisible(resolved);
-        acknowledge_->setOnPressed(busy || !resolved ? std::function<void()>() : [this] {
-            if (viewModel_) {
-                runDetached("receipt-print-acknowledge", viewModel_->acknowledge());
-            }
-        });
-    }
+    taskBox_->show(task, busy, vm && vm->resolved(), [this] {
+        if (viewModel_) {
+            runDetached("receipt-print-query", viewModel_->query());
+        }
+    }, [this] {
+        if (viewModel_) {
+            runDetached("receipt-print-acknowledge", viewModel_->acknowledge());
+        }
+    });
 
     const bool refused = vm && vm->refused();
     discard_->setVisible(refused);
@@ -292,7 +215,8 @@ void ReceiptPrintForm::sync() {
 
     main_->setLabel(attempt ? kResume : kSubmit);
     main_->setLoading(vm && vm->busy());
-    const bool ready = attempt || (chosenDevice_ && chosenTemplate_ && !reason_->text().trimmed().isEmpty());
+    const bool ready =
+        attempt || (chosenDevice() && chosenTemplate() && !reason_->text().trimmed().isEmpty());
     main_->setOnPressed(!busy && !task && ready ? std::function<void()>([this] { submit(); })
                                                 : std::function<void()>());
     syncing_ = false;
@@ -302,8 +226,8 @@ void ReceiptPrintForm::submit() {
     if (!viewModel_) {
         return;
     }
-    runDetached("receipt-print-submit", viewModel_->submit(chosenDevice_.value_or(QString()),
-                                                           chosenTemplate_.value_or(QString()), reason_->text()));
+    runDetached("receipt-print-submit", viewModel_->submit(chosenDevice().value_or(QString()),
+                                                           chosenTemplate().value_or(QString()), reason_->text()));
 }
 
 QCoro::Task<void> ReceiptPrintForm::confirmDiscard(QPointer<ReceiptPrintForm> self,

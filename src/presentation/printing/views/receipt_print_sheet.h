@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class ActionButton;
@@ -18,6 +19,8 @@ class CollectionPage;
 class Note;
 class QComboBox;
 class QLineEdit;
+class PrinterChoice;
+class PrintTaskBox;
 
 namespace detail {
 
@@ -29,24 +32,25 @@ class ReceiptPrintForm : public QWidget {
     Q_OBJECT
 public:
     explicit ReceiptPrintForm(ReceiptPrintViewModel* viewModel, QWidget* parent = nullptr);
+    ~ReceiptPrintForm() override;
 
     // The footer with the main button; the sheet takes it.
     QWidget* footer() const { return footer_; }
-    QComboBox* deviceBox() const { return devices_; }
-    QComboBox* templateBox() const { return templates_; }
+    QComboBox* deviceBox() const;
+    QComboBox* templateBox() const;
     QLineEdit* reasonField() const { return reason_; }
     ActionButton* mainButton() const { return main_; }
-    ActionButton* queryButton() const { return query_; }
-    ActionButton* acknowledgeButton() const { return acknowledge_; }
+    ActionButton* queryButton() const;
+    ActionButton* acknowledgeButton() const;
     ActionButton* discardButton() const { return discard_; }
     Note* noDevicesNote() const { return noDevices_; }
     Note* attemptNote() const { return attemptNote_; }
-    Note* taskNote() const { return taskNote_; }
+    Note* taskNote() const;
     Note* errorNote() const { return errorNote_; }
 
     bool locked() const;
-    const std::optional<QString>& chosenDevice() const { return chosenDevice_; }
-    const std::optional<QString>& chosenTemplate() const { return chosenTemplate_; }
+    const std::optional<QString>& chosenDevice() const;
+    const std::optional<QString>& chosenTemplate() const;
     // The paper width of the chosen device, when it is listed.
     std::optional<qint64> paperWidth() const;
     // The templates offered for the chosen device and the view model's scene.
@@ -57,30 +61,20 @@ public:
 
 private:
     void sync();
-    void syncDevices();
-    void syncTemplates();
     void submit();
     static QCoro::Task<void> confirmDiscard(QPointer<ReceiptPrintForm> self,
                                             QPointer<ReceiptPrintViewModel> viewModel);
 
     QPointer<ReceiptPrintViewModel> viewModel_;
-    std::optional<QString> chosenDevice_;
-    std::optional<QString> chosenTemplate_;
-    QComboBox* devices_;
-    QComboBox* templates_;
+    std::unique_ptr<PrinterChoice> choice_;
     QLineEdit* reason_;
     Note* noDevices_;
     Note* attemptNote_;
-    QWidget* taskBox_;
-    Note* taskNote_;
-    ActionButton* query_;
-    ActionButton* acknowledge_;
+    PrintTaskBox* taskBox_;
     ActionButton* discard_;
     Note* errorNote_;
     QWidget* footer_;
     ActionButton* main_;
-    QList<OnlinePrintDevice> shownDevices_;
-    QList<OnlinePrintTemplate> shownTemplates_;
     bool syncing_ = false;
 };
 

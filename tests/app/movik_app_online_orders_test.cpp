@@ -1,0 +1,97 @@
+// The platform orders in the application: who gets the view model, with which rights, started
+// at once on the chosen store and the operator's print records, and gone with the store.
+
+#include "app_fixture.h"
+#include "data/repositories/backend_paths.h"
+#include "data/repositories/preferences_online_attempt_store.h"
+#include "presentation/orders/viewmodels/online_orders_view_model.h"
+
+using namespace app_testing;
+using testing_support::runTask;
+using testing_support::spinUntil;
+
+namespace {
+
+const QString kOrders = QString::fromLatin1(BackendPath::kOnlineOrders);
+const QString kOrder = QString::fromLatin1(BackendPath::kOnlineOrder);
+
+class MovikAppOnlineOrders : public MovikAppTest {
+protected:
+    void SetUp() override {
+        MovikAppTest::SetUp();
+        backend.script(kOrders, {FakeReply::data(Json{{"list", Json::array()}, {"total", 0}})});
+        backend.script(QString::fromLatin1(BackendPath::kOnlineDevices), {FakeReply::data(Json::array())});
+        backend.script(QString::fromLatin1(BackendPath::kOnlineTemplates), {FakeReply::data(Json::array())});
+    }
+    OnlineOrdersViewModel* onlineOrders() { return state().shellInputs().onlineOrdersViewModel; }
+};
+
+} // namespace
+
+TEST_F(MovikAppOnlineOrders, TheOnlineQueryMakesItWithThePrintAndReportRightsOfTheSession) {
+    struct Case {
+        QStringList permissions;
+        bool made;
+        bool canPrint;
+        bool canReport;
+    };
+    const std::vector<Case> cases{
+        {{"movik:online:query"}, true, false, false},
+        {{"movik:online:query", "movik:online:print", "movik:online:report"}, true, true, true},
+        {{"*:*:*"}, true, true, true},
+        {{"movik:online:print", "movik:online:report"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        start();
+        signIn(c.permissions, 1);
+        const std::string named = c.permissions.join(',').toStdString();
+        ASSERT_EQ(onlineOrders() != nullptr, c.made) << named;
+        if (c.made) {
+            EXPECT_EQ(onlineOrders()->canPrint(), c.canPrint) << named;
+            EXPECT_EQ(onlineOrders()->canReport(), c.canReport) << named;
+        }
+        app.reset();
+        settle();
+    }
+}
+
+TEST_F(MovikAppOnlineOrders, ItStartsOnTheChosenStoreWithTheOperatorsRecordsAndGoesWithTheStore) {
+    start();
+    signIn({"movik:online:query", "movik:online:print"}, 2);
+    state().select(storeNumbered(2));
+    settle();
+    QPointer<OnlineOrdersViewModel> first = onlineOrders();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->storeId(), storeNumbered(2).id);
+    ASSERT_TRUE(spinUntil([&first] { return first && first->pollRunning(); })) << "the first list, then the poll";
+    EXPECT_EQ(backend.requestsTo(kOrders).at(0).queryItems().at(0).second, storeNumbered(2).id);
+
+    // The print records of the operator's scope are its own.
+    PreferencesOnlineAttemptStore records(preferences, state().operatorScope());
+    const OnlinePrintAttempt kept{"pos-00000000000000aa", "5001", "D-1", "T-1", "NEW", "补打"};
+    runTask(records.save(storeNumbered(2).id, kept));
+    backend.script(kOrder, {FakeReply::data(Json{
+                               {"canShip", false},
+                               {"order", Json{{"id", "5001"}, {"externalOrderId", "MT-1"}, {"channel", "MEITUAN"},
+                                              {"status", "PAID"}, {"syncState", "OK"}, {"paidAt", ""},
+                                              {"paidCent", 100}, {"refundCent", 0}, {"version", 1},
+                                              {"deliveryMode", "PLATFORM"}}},
+                               {"items", Json::array()},
+                               {"integrationState", "AUTHORIZED"}})});
+    ChannelOrder listed;
+    listed.id = QStringLiteral("5001");
+    runTask(first->select(listed));
+    runTask(first->preparePrint());
+    EXPECT_EQ(first->attempt(), kept);
+
+    state().select(storeNumbered(1));
+    settle();
+    EXPECT_FALSE(first) << "disposed with its store";
+    QPointer<OnlineOrdersViewModel> second = onlineOrders();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->storeId(), storeNumbered(1).id);
+    state().switchStore();
+    settle();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(onlineOrders(), nullptr);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The platform orders page offscreen in a window with a sheet host, over a view model on the
+// fake back end.
+
+#include "presentation/kit/kit_fixture.h"
+#include "presentation/orders/online_orders_fixture.h"
+
+#include "core/foundation/detached_task.h"
+#include "presentation/orders/views/online_orders_page.h"
+#include "presentation/shared/sheet_host.h"
+
+#include <QVBoxLayout>
+
+namespace online_orders_testing {
+
+class OnlineOrdersPageFixture : public OnlineOrdersFixture {
+protected:
+    void SetUp() override {
+        OnlineOrdersFixture::SetUp();
+        theme_.emplace();
+    }
+    void TearDown() override {
+        window.reset();
+        theme_.reset();
+        OnlineOrdersFixture::TearDown();
+    }
+
+    // The page over a started view model, in a window whose tab is `tabWidth` wide.
+    OnlineOrdersPage* open(int tabWidth = 1400, int height = 900, bool canPrint = true, bool canReport = true) {
+        vm = make(std::chrono::hours(1), canPrint, canReport);
+        testing_support::runTask(vm->initialize());
+        window = std::make_unique<QWidget>();
+        window->resize(tabWidth + 2 * OnlineOrdersPage::kMargin, height);
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        page = new OnlineOrdersPage(vm, window.get());
+        column->addWidget(page);
+        SheetHost::install(window.get());
+        window->show();
+        settle();
+        return page;
+    }
+    static void settle() { kit_testing::settle(); }
+    Sheet* topSheet() const {
+        SheetHost* host = page ? SheetHost::find(page) : nullptr;
+        return host ? host->top() : nullptr;
+    }
+    bool closeTop() {
+        if (Sheet* sheet = topSheet()) {
+            sheet->dismiss();
+        }
+        return testing_support::spinUntil([this] { return topSheet() == nullptr; });
+    }
+    bool idle() {
+        return testing_support::spinUntil([this] { return !vm->busy(); });
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPointer<OnlineOrdersPage> page;
+    OnlineOrdersViewModel* vm = nullptr;
+
+private:
+    std::optional<kit_testing::BrandTheme> theme_;
+};
+
+} // namespace online_orders_testing

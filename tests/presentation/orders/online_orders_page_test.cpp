@@ -1,0 +1,267 @@
+// The platform orders page offscreen: the layout by width, the narrow sheet, the pager and the
+// filters, the ship sheet's courier fields, the print sheet, the tabs and the task rows.
+
+#include "presentation/orders/online_orders_page_fixture.h"
+
+#include "presentation/orders/views/online_order_detail.h"
+#include "presentation/orders/views/online_orders_texts.h"
+#include "presentation/orders/views/online_print_sheet.h"
+#include "presentation/orders/views/online_ship_sheet.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/note.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+using namespace online_orders_testing;
+using namespace OnlineOrdersPageText;
+using testing_support::runTask;
+using testing_support::spinFor;
+using testing_support::spinUntil;
+
+TEST_F(OnlineOrdersPageFixture, NarrowTabsOpenTheTappedOrderInASheetWideOnesShowItBeside) {
+    struct Case {
+        int width;
+        bool wide;
+    };
+    for (const Case c : {Case{900, false}, Case{950, true}}) {
+        SCOPED_TRACE(c.width);
+        open(c.width);
+        EXPECT_EQ(page->wide(), c.wide);
+        EXPECT_EQ(page->detailPane()->isVisible(), c.wide);
+        page->tapOrder(1);
+        ASSERT_TRUE(idle());
+        settle();
+        EXPECT_EQ(vm->selected()->order.id, QStringLiteral("1002"));
+        if (c.wide) {
+            EXPECT_EQ(topSheet(), nullptr);
+            EXPECT_EQ(page->detail()->heading()->text(), QStringLiteral("美团闪购零售 · 待发货"));
+        } else {
+            ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+            EXPECT_EQ(topSheet()->title(), kDetailSheetTitle);
+            auto* shown = topSheet()->findChild<OnlineOrderDetail*>();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->externalId()->text(), QStringLiteral("MT-2026-1002"));
+            EXPECT_EQ(shown->lineTexts(), (QStringList{"皇家幼猫粮 2kg\nx2 · 行实付 ¥39.90", "猫砂 \nx1 · 行实付 平台未提供"}));
+            ASSERT_TRUE(closeTop());
+        }
+        window.reset();
+        vm->dispose();
+    }
+}
+
+TEST_F(OnlineOrdersPageFixture, AFailedSelectOpensNoSheetOnThePreviousOrder) {
+    open(900);
+    page->tapOrder(0);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    ASSERT_TRUE(closeTop());
+    detailFails = true;
+    page->tapOrder(1);
+    ASSERT_TRUE(idle());
+    spinFor(50ms);
+    EXPECT_EQ(topSheet(), nullptr);
+    EXPECT_EQ(vm->selected()->order.id, QStringLiteral("1001"));
+    EXPECT_TRUE(page->errorNote()->isVisible());
+}
+
+TEST_F(OnlineOrdersPageFixture, ThePagerAndAFilterChangeReadTheRightPage) {
+    backend.script(kOrders, {FakeReply::data(orderPage(20, 40))});
+    open();
+    EXPECT_EQ(page->pagerLabel()->text(), QStringLiteral("第 1 页 · 共 40 笔"));
+    EXPECT_FALSE(page->previousButton()->isEnabled());
+    ASSERT_TRUE(page->nextButton()->isEnabled());
+    page->nextButton()->click();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(page->pagerLabel()->text(), QStringLiteral("第 2 页 · 共 40 笔"));
+    EXPECT_FALSE(page->nextButton()->isEnabled()) << "2 x 20 >= 40";
+    EXPECT_TRUE(page->previousButton()->isEnabled());
+
+    vm->setPage(3);
+    runTask(vm->reload());
+    const int shipped = page->statusBox()->findData(QStringLiteral("SHIPPED"));
+    page->statusBox()->setCurrentIndex(shipped);
+    emit page->statusBox()->activated(shipped);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(backend.requestsTo(kOrders).back().rawQuery, "storeId=7&pageNo=1&pageSize=20&status=SHIPPED");
+    EXPECT_EQ(vm->page(), 1);
+}
+
+TEST_F(OnlineOrdersPageFixture, APollWithTheSameOrdersKeepsTheScrollAndTheChosenCard) {
+    backend.script(kOrders, {FakeReply::data(orderPage(20, 40))});
+    open(1400, 600);
+    QListView* list = page->orderList();
+    list->setCurrentIndex(list->model()->index(15, 0));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    runTask(vm->reload());
+    settle();
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(list->currentIndex().row(), 15);
+}
+
+TEST_F(OnlineOrdersPageFixture, TheCourierFieldsAppearOnlyForMerchantDeliveredMeituanOrders) {
+    struct Case {
+        const char* channel;
+        const char* mode;
+        bool courier;
+    };
+    for (const Case c : {Case{"MEITUAN", "MERCHANT", true}, Case{"MEITUAN", "PLATFORM", false},
+                         Case{"JD_MIAOSONG", "MERCHANT", false}}) {
+        ChannelOrder shown;
+        shown.channel = QString::fromLatin1(c.channel);
+        shown.deliveryMode = QString::fromLatin1(c.mode);
+        detail::ShipForm form(nullptr, shown);
+        EXPECT_EQ(form.courierMode(), c.courier) << c.channel << c.mode;
+        EXPECT_EQ(form.providerBox() != nullptr, c.courier);
+        EXPECT_EQ(form.requiredMessage(form.trackingField()) != nullptr, c.courier) << "tracking required in courier mode";
+    }
+}
+
+TEST_F(OnlineOrdersPageFixture, TheCourierShipChecksOnPressAndSendsTrimmedValues) {
+    open();
+    page->tapOrder(0);
+    ASSERT_TRUE(idle());
+    settle();
+    backend.script(kShip, {FakeReply::data(Json{{"description", "已回传美团"}})});
+    openShipSheet(page->detail(), vm);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    auto* form = topSheet()->findChild<detail::ShipForm*>();
+    ASSERT_TRUE(form && form->courierMode());
+    EXPECT_EQ(form->providerBox()->currentData().toString(), QStringLiteral("10015"));
+    QTest::keyClicks(form->nameField(), QString(61, QLatin1Char('a')));
+    EXPECT_EQ(form->nameField()->text().size(), 60);
+    form->nameField()->setText(QStringLiteral(" 王师傅 "));
+    form->trackingField()->setText(QStringLiteral(" MT-SF-1 "));
+    form->phoneField()->setText(QStringLiteral("13800000000"));
+    form->latitudeField()->setText(QStringLiteral("   "));
+    form->longitudeField()->setText(QStringLiteral("121.47"));
+    form->providerBox()->setCurrentIndex(1);
+    form->confirmButton()->click();
+    EXPECT_TRUE(form->requiredMessage(form->latitudeField())->isVisibleTo(form));
+    EXPECT_EQ(form->requiredMessage(form->latitudeField())->text(), kRequired);
+    EXPECT_FALSE(form->requiredMessage(form->phoneField())->isVisibleTo(form));
+    EXPECT_EQ(topSheet()->findChild<detail::ShipForm*>(), form) << "the sheet stays open";
+
+    form->latitudeField()->setText(QStringLiteral(" 31.23 "));
+    form->confirmButton()->click();
+    ASSERT_TRUE(backend.waitForRequests(kShip, 1));
+    ASSERT_TRUE(idle());
+    const Json body = backend.requestsTo(kShip).at(0).json();
+    EXPECT_EQ(body.at("trackingNo"), "MT-SF-1");
+    EXPECT_EQ(body.at("courier"), (Json{{"providerCode", "10001"}, {"name", "王师傅"}, {"phone", "13800000000"},
+                                        {"latitude", "31.23"}, {"longitude", "121.47"}}));
+    EXPECT_EQ(page->noticeNote()->text(), QStringLiteral("已回传美团"));
+}
+
+TEST_F(OnlineOrdersPageFixture, TheShipConfirmationWaitsWhileAnOperationRuns) {
+    open();
+    page->tapOrder(0);
+    ASSERT_TRUE(idle());
+    openShipSheet(page->detail(), vm);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    auto* form = topSheet()->findChild<detail::ShipForm*>();
+    backend.script(kTasks, {FakeReply::data(Json::array()).after(300ms)});
+    runDetached("test-tasks", vm->loadTasks());
+    EXPECT_FALSE(form->confirmButton()->isEnabled());
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(form->confirmButton()->isEnabled());
+}
+
+TEST_F(OnlineOrdersPageFixture, ARestoredPrintRequestIsLockedAndResumedWhateverThePrinterList) {
+    open();
+    page->tapOrder(0);
+    ASSERT_TRUE(idle());
+    runTask(store->save(kStoreId, OnlinePrintAttempt{"pos-0123456789abcdef", "1001", "D-GONE", "T-NEW", "NEW", "原因"}));
+    openOnlinePrint(page->detail(), vm);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr && !vm->busy(); }));
+    EXPECT_EQ(topSheet()->title(), kPrintNewTitle);
+    auto* form = topSheet()->findChild<detail::OnlinePrintForm*>();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->restoredNote()->isVisibleTo(form));
+    EXPECT_FALSE(form->deviceBox()->isEnabled());
+    EXPECT_TRUE(form->reasonField()->isReadOnly());
+    EXPECT_EQ(form->deviceBox()->currentIndex(), -1) << "the stored device is no longer listed";
+    EXPECT_EQ(form->mainButton()->spec().label, kResume);
+    ASSERT_TRUE(form->mainButton()->isEnabled());
+
+    backend.on(kPrint, printAnswer("PENDING"));
+    form->mainButton()->click();
+    ASSERT_TRUE(backend.waitForRequests(kPrint, 1));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(backend.requestsTo(kPrint).at(0).json().at("requestKey"), "pos-0123456789abcdef");
+    EXPECT_EQ(form->taskNote()->text(), QStringLiteral("等待厂商确认：已推送到厂商"));
+    EXPECT_TRUE(form->taskNote()->isWarning());
+    EXPECT_FALSE(form->acknowledgeButton()->isVisibleTo(form));
+    EXPECT_FALSE(form->mainButton()->isEnabled()) << "no second print while a task is shown";
+
+    backend.script(kRefresh, {FakeReply::data(task("77", "PRINTED", "pos-0123456789abcdef", "出纸成功"))});
+    form->queryButton()->click();
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(form->taskNote()->isWarning());
+    ASSERT_TRUE(form->acknowledgeButton()->isVisibleTo(form));
+    form->acknowledgeButton()->click();
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(form->locked());
+    EXPECT_EQ(form->reasonField()->text(), QStringLiteral("原因")) << "the choices stay, unlocked";
+    EXPECT_EQ(form->mainButton()->spec().label, OnlineOrdersPageText::kSubmit);
+}
+
+TEST_F(OnlineOrdersPageFixture, TheTemplatesFollowTheChosenPrintersWidthAndTheScene) {
+    open();
+    page->tapOrder(0);
+    ASSERT_TRUE(idle());
+    openOnlinePrint(page->detail(), vm);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr && !vm->busy(); }));
+    auto* form = topSheet()->findChild<detail::OnlinePrintForm*>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->reasonField()->text(), kDefaultReason);
+    EXPECT_EQ(form->templateBox()->count(), 0) << "no printer chosen";
+    EXPECT_FALSE(form->mainButton()->isEnabled());
+    EXPECT_EQ(form->deviceBox()->itemText(0), QStringLiteral("前台小票机 · 飞鹅云 · 80mm"));
+    form->chooseDevice(QStringLiteral("D-80"));
+    form->chooseTemplate(QStringLiteral("T-NEW"));
+    EXPECT_TRUE(form->mainButton()->isEnabled());
+    form->chooseDevice(QStringLiteral("D-58"));
+    EXPECT_FALSE(form->chosenTemplate());
+    ASSERT_EQ(form->templateBox()->count(), 1);
+    EXPECT_EQ(form->templateBox()->itemText(0), QStringLiteral("新订单 58"));
+    form->chooseTemplate(QStringLiteral("T-NEW58"));
+    form->reasonField()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(form->mainButton()->isEnabled()) << "a blank reason";
+}
+
+TEST_F(OnlineOrdersPageFixture, EveryTabTapLoadsAgainAndTheReportNeedsItsRight) {
+    backend.script(kTasks, {FakeReply::data(Json::array({task("5", "PENDING", QStringLiteral("pos-1"), "等待回执")}))});
+    open(1400, 900, true, false);
+    QTabBar* tabs = page->tabBar();
+    for (int i = 0; i < 2; ++i) {
+        emit tabs->tabBarClicked(1);
+        tabs->setCurrentIndex(1);
+        ASSERT_TRUE(idle());
+    }
+    EXPECT_EQ(backend.countOf(kTasks), 2);
+    EXPECT_EQ(page->taskList()->model()->rowCount(), 1);
+
+    // A row's query shows the answer in that row at once; the list itself is not read again.
+    backend.script(kRefresh, {FakeReply::data(task("5", "PRINTED", QStringLiteral("pos-1"), "出纸成功"))});
+    page->queryTaskAt(0);
+    ASSERT_TRUE(spinUntil([this] { return vm->task().has_value() && !vm->busy(); }));
+    settle();
+    EXPECT_EQ(page->taskList()->model()->index(0, 0).data().toString(), QStringLiteral("厂商确认已打印"));
+    EXPECT_EQ(backend.countOf(kTasks), 2);
+
+    emit tabs->tabBarClicked(2);
+    tabs->setCurrentIndex(2);
+    settle();
+    EXPECT_EQ(backend.countOf(kReport), 0);
+    EXPECT_EQ(page->reportEmpty()->title(), kNoReportRightTitle);
+    EXPECT_FALSE(page->errorNote()->isVisible());
+}
