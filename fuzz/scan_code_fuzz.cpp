@@ -1,8 +1,9 @@
-// libFuzzer target: whatever a scanner types, reading it as a document code, a printer label, a
-// pay code or a scan of any purpose ends in a result or an AppFailure; never a crash, a hang or
+// libFuzzer target: whatever a scanner types, reading it as a document code, a mall pick-up code,
+// a printer label, a pay code or a scan of any purpose ends in a result or an AppFailure; never a crash, a hang or
 // another exception. What is accepted is checked against the rules it passed.
 #include "core/foundation/app_failure.h"
 #include "domain/entities/cloud_printer.h"
+#include "domain/entities/mall_pickup.h"
 #include "domain/entities/scan_code.h"
 
 #include <QRegularExpression>
@@ -36,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(DocumentCode::parse(code.encode(), purpose, kStore, kTenant, kIssuer).id == code.id);
         } catch (const AppFailure&) {
         }
+    }
+    try {
+        const PickupReference pickup = PickupReference::parse(text, kTenant, kIssuer);
+        static const QRegularExpression verify(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{8}")));
+        check(validDocumentId(pickup.tradeOrderId) && validDocumentId(pickup.pickUpStoreId) &&
+              verify.match(pickup.verifyCode).hasMatch());
+    } catch (const AppFailure&) {
     }
     static const QRegularExpression sn(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{6,64}")));
     for (CloudPrinterProvider provider : kCloudPrinterProviders) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ with clang (ASan and UBSan) and runs each briefly: the
 # reply reader (contract_fuzz) and the scanned-code readers (scan_code_fuzz: document QR codes,
-# printer labels, pay codes, every scan purpose).
+# mall pick-up codes, printer labels, pay codes, every scan purpose).
 # scripts/deps.sh installs clang and its sanitizer run-times, so a missing clang is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -29,4 +29,5 @@ run_fuzz() {
 run_fuzz contract_fuzz "${MOVIK_FUZZ_SECONDS:-20}" "$out/corpus" fuzz/corpus \
   fuzz/contract_fuzz.cpp src/data/dto/contract_json.cpp src/data/repositories/tarnel_envelope.cpp
 run_fuzz scan_code_fuzz "${MOVIK_SCAN_FUZZ_SECONDS:-5}" "$out/scan_corpus" fuzz/scan_corpus \
-  fuzz/scan_code_fuzz.cpp src/domain/entities/scan_code.cpp src/domain/entities/cloud_printer.cpp
+  fuzz/scan_code_fuzz.cpp src/domain/entities/scan_code.cpp src/domain/entities/cloud_printer.cpp \
+  src/domain/entities/mall_pickup.cpp

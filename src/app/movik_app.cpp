@@ -18,6 +18,7 @@
 #include "data/repositories/tarnel_client.h"
 #include "data/repositories/tarnel_cloud_printer_repository.h"
 #include "data/repositories/tarnel_hospital_appointment_repository.h"
+#include "data/repositories/tarnel_mall_pickup_repository.h"
 #include "data/repositories/tarnel_online_order_repository.h"
 #include "data/repositories/tarnel_prescription_repository.h"
 #include "data/repositories/tarnel_retail_repository.h"
@@ -29,6 +30,7 @@
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/payment_view_model.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/orders/viewmodels/mall_pickup_view_model.h"
 #include "presentation/orders/viewmodels/online_orders_view_model.h"
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/printing/viewmodels/cloud_printers_view_model.h"
@@ -221,6 +223,10 @@ void detail::MovikAppState::select(StoreIdentity store, bool rebuild) {
                 std::make_shared<PreferencesOnlineAttemptStore>(services_.preferences, operatorScope()),
                 TarnelOnlineOrderRepository::create(client_), store.id, this));
         }
+        // Mall pick-up in every live store, whatever the permissions; not started here (its page
+        // drives it).
+        pickup_.set(new MallPickupViewModel(flags_.pickupCanQuery, TarnelMallPickupRepository::create(client_),
+                                            store.id, client_->tenantId(), config_.apiBaseUrl, this));
         // Collection: the recovery id is kept for this back end, tenant, operator and store.
         auto recovery = std::make_shared<PreferencesPaymentLookupStore>(
             services_.preferences, config_.apiBaseUrl, session_->operatorIdentity().id, client_->tenantId(),

@@ -76,4 +76,8 @@ inline constexpr char kOnlineTaskRefresh[] = "/movik/online/task/refresh"; // PO
 inline constexpr char kOnlineDeviceStatus[] = "/movik/online/device/status";     // GET
 inline constexpr char kOnlineDeviceBind[] = "/movik/online/device/bind";         // POST
 inline constexpr char kOnlineDeviceSettings[] = "/movik/online/device/settings"; // POST
+
+// Mall self pick-up.
+inline constexpr char kMallPickupLookup[] = "/movik/mall-pickup/lookup";   // POST, read only
+inline constexpr char kMallPickupConfirm[] = "/movik/mall-pickup/confirm"; // POST
 } // namespace BackendPath

@@ -107,25 +107,6 @@ QString encodeComponent(const QString& text) {
     return encoded;
 }
 
-// Decodes one key or value of the query: "+" is a blank, then "%XX" escapes, and the bytes must
-// be UTF-8. None when it cannot be decoded.
-std::optional<QString> decodeComponent(QStringView raw) {
-    QByteArray bytes = raw.toUtf8();
-    bytes.replace('+', ' ');
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '%' && (i + 2 >= bytes.size() || !isxdigit(static_cast<unsigned char>(bytes[i + 1])) ||
-                                !isxdigit(static_cast<unsigned char>(bytes[i + 2])))) {
-            return std::nullopt;
-        }
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArray::fromPercentEncoding(bytes));
-    if (utf8.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 // The authority of a URI text as written: what stands between "//" and the path, query or fragment.
 QStringView rawAuthority(QStringView text) {
     const qsizetype start = text.indexOf(u':');
@@ -145,6 +126,52 @@ QStringView rawAuthority(QStringView text) {
 }
 
 } // namespace
+
+std::optional<QString> code_uri::decodeComponent(QStringView raw, bool plusIsBlank) {
+    QByteArray bytes = raw.toUtf8();
+    if (plusIsBlank) {
+        bytes.replace('+', ' ');
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '%' && (i + 2 >= bytes.size() || !isxdigit(static_cast<unsigned char>(bytes[i + 1])) ||
+                                !isxdigit(static_cast<unsigned char>(bytes[i + 2])))) {
+            return std::nullopt;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArray::fromPercentEncoding(bytes));
+    if (utf8.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::vector<code_uri::QueryParameter>> code_uri::decodeQuery(const QString& query, bool plusIsBlank) {
+    std::vector<QueryParameter> parameters;
+    for (QStringView pair : QStringView(query).split(u'&')) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const auto key = decodeComponent(equals >= 0 ? pair.left(equals) : pair, plusIsBlank);
+        const auto value = decodeComponent(equals >= 0 ? pair.mid(equals + 1) : QStringView(), plusIsBlank);
+        if (!key || !value || valueOf(parameters, *key)) {
+            return std::nullopt;
+        }
+        parameters.push_back(QueryParameter{*key, *value});
+    }
+    return parameters;
+}
+
+std::optional<QString> code_uri::valueOf(const std::vector<QueryParameter>& parameters, QStringView key) {
+    for (const QueryParameter& parameter : parameters) {
+        if (parameter.key == key) {
+            return parameter.value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool code_uri::authorityIsHostAlone(QStringView text, QStringView host) {
+    return rawAuthority(text).compare(host, Qt::CaseInsensitive) == 0;
+}
 
 bool acceptsScan(ScanPurpose purpose, const QString& text) {
     switch (purpose) {
@@ -216,41 +243,15 @@ DocumentCode DocumentCode::parse(const QString& text, ScanPurpose purpose, const
     // Nothing but the host in the authority, as written: no user information and no port, not
     // even an empty one ("movik://@v1/", "movik://v1:/"), which the parsed URL no longer shows.
     if (url.hasFragment() || !url.userInfo().isEmpty() || url.port() != -1 ||
-        rawAuthority(trimmed).compare(u"v1", Qt::CaseInsensitive) != 0) {
+        !code_uri::authorityIsHostAlone(trimmed, u"v1")) {
         refuseDocumentCode();
     }
 
-    struct Parameter {
-        QString key;
-        QString value;
-    };
-    std::vector<Parameter> parameters;
-    const QString query = url.query(QUrl::FullyEncoded);
-    for (QStringView pair : QStringView(query).split(u'&')) {
-        const qsizetype equals = pair.indexOf(u'=');
-        const auto key = decodeComponent(equals >= 0 ? pair.left(equals) : pair);
-        const auto value = decodeComponent(equals >= 0 ? pair.mid(equals + 1) : QStringView());
-        if (!key || !value) {
-            refuseDocumentCode();
-        }
-        for (const Parameter& earlier : parameters) {
-            if (earlier.key == *key) {
-                refuseDocumentCode();
-            }
-        }
-        parameters.push_back(Parameter{*key, *value});
-    }
-    if (parameters.size() != 4) {
+    const auto parameters = code_uri::decodeQuery(url.query(QUrl::FullyEncoded), true);
+    if (!parameters || parameters->size() != 4) {
         refuseDocumentCode();
     }
-    const auto valueOf = [&parameters](QStringView key) -> std::optional<QString> {
-        for (const Parameter& parameter : parameters) {
-            if (parameter.key == key) {
-                return parameter.value;
-            }
-        }
-        return std::nullopt;
-    };
+    const auto valueOf = [&parameters](QStringView key) { return code_uri::valueOf(*parameters, key); };
     const std::optional<QString> id = valueOf(u"id");
     if (valueOf(u"storeId") != storeId || valueOf(u"tenantId") != tenantId || valueOf(u"issuer") != issuer ||
         !validDocumentId(id)) {

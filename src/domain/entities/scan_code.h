@@ -8,8 +8,11 @@
 
 #include <QString>
 
+#include <QStringView>
+
 #include <array>
 #include <optional>
+#include <vector>
 
 // What a scan is for. The names appear in document codes.
 enum class ScanPurpose {
@@ -69,3 +72,26 @@ struct DocumentCode {
     static DocumentCode parse(const QString& text, ScanPurpose purpose, const QString& storeId,
                               const QString& tenantId, const QString& issuer = AppConfig::fromBuild().apiBaseUrl);
 };
+
+// What the readers of the system's own codes share about their URIs.
+namespace code_uri {
+
+struct QueryParameter {
+    QString key;
+    QString value;
+};
+
+// One key or value of a query: "%XX" escapes decoded, the bytes read as UTF-8, and "+" a blank
+// when `plusIsBlank` (else it stays "+"). None when an escape is cut short or the bytes are not
+// UTF-8.
+std::optional<QString> decodeComponent(QStringView raw, bool plusIsBlank);
+// A query (as written, still encoded) split at "&" and at each part's first "=", in order; an
+// empty part is an empty key. None when a part cannot be decoded or a key occurs twice.
+std::optional<std::vector<QueryParameter>> decodeQuery(const QString& query, bool plusIsBlank);
+std::optional<QString> valueOf(const std::vector<QueryParameter>& parameters, QStringView key);
+// Whether the authority of the URI text, as written, is `host` alone (letter case aside): no user
+// information and no port, not even empty ones ("movik://@v1/", "movik://v1:/"), which a parsed
+// URL no longer shows.
+bool authorityIsHostAlone(QStringView text, QStringView host);
+
+} // namespace code_uri

@@ -7,7 +7,25 @@
 #include "presentation/management/views/reports_page.h"
 #include "presentation/management/views/settings_page.h"
 #include "presentation/management/views/team_page.h"
+#include "presentation/orders/views/mall_pickup_page.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
+
+namespace {
+
+// The orders module: the store's order records alone, or beside mall pick-up and the platform
+// orders in the orders workspace. Beside them the records show the store's loading, failure and
+// unavailable states themselves, so that those never take the other tabs away.
+QWidget* ordersModulePage(StoreViewModel* vm, const StoreShellInputs& inputs) {
+    const bool beside = inputs.mallPickupViewModel != nullptr || inputs.onlineOrdersViewModel != nullptr;
+    auto* records = new OrdersPage(vm, beside);
+    if (!beside) {
+        return records;
+    }
+    QWidget* onlineOrders = nullptr; // the platform orders page over inputs.onlineOrdersViewModel
+    return new MallPickupWorkspace(records, inputs.mallPickupViewModel, onlineOrders);
+}
+
+} // namespace
 
 QWidget* buildStorePage(ModuleKey module, const StoreShellInputs& inputs, std::shared_ptr<Clock> clock) {
     StoreViewModel* vm = inputs.viewModel.data();
@@ -36,9 +54,7 @@ QWidget* buildStorePage(ModuleKey module, const StoreShellInputs& inputs, std::s
     case ModuleKey::customers:
         return new CustomersPage(vm);
     case ModuleKey::orders:
-        // Beside mall pick-up or the platform orders, the order records show the store's loading
-        // and failure themselves; the shell covers only a module that is the records alone.
-        return new OrdersPage(vm, inputs.mallPickupViewModel != nullptr || inputs.onlineOrdersViewModel != nullptr);
+        return ordersModulePage(vm, inputs);
     default:
         return nullptr;
     }
