@@ -72,6 +72,13 @@ MallPickupWorkspace::MallPickupWorkspace(QWidget* ordersPage, MallPickupViewMode
     tabBar_->setElideMode(Qt::ElideNone);
     tabBar_->setDrawBase(false);
     tabBar_->setFont(KitFonts::strong());
+    tabBar_->setStyleSheet(QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3;"
+                                          " border-radius: 10px; padding: 8px 18px; margin-right: 8px; }"
+                                          "QTabBar::tab:selected { background: %4; color: %5; border-color: %5; }"
+                                          "QTabBar::tab:hover:!selected { background: %6; }")
+                               .arg(BrandColors::surface().name(), BrandColors::textSecondary().name(),
+                                    BrandColors::border().name(), BrandColors::primarySoft().name(),
+                                    BrandColors::primary().name(), BrandColors::hover().name()));
     stack_ = new QStackedWidget(this);
     const auto addTab = [this](const QString& title, QWidget* page) {
         tabBar_->addTab(title);
