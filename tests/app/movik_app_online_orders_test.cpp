@@ -2,9 +2,16 @@
 // at once on the chosen store and the operator's print records, and gone with the store.
 
 #include "app_fixture.h"
+#include "app_window.h"
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/preferences_online_attempt_store.h"
 #include "presentation/orders/viewmodels/online_orders_view_model.h"
+#include "presentation/orders/views/mall_pickup_page.h"
+#include "presentation/orders/views/online_orders_page.h"
+#include "presentation/shell/views/workspace_pages.h"
+
+#include <QTabBar>
+#include <QTest>
 
 using namespace app_testing;
 using testing_support::runTask;
@@ -94,4 +101,39 @@ TEST_F(MovikAppOnlineOrders, ItStartsOnTheChosenStoreWithTheOperatorsRecordsAndG
     settle();
     EXPECT_FALSE(second);
     EXPECT_EQ(onlineOrders(), nullptr);
+}
+
+class MovikAppOrdersWorkspace : public WindowedApp<MovikAppOnlineOrders> {};
+
+// Ctrl+6 in a live store with the online query: the store's records, mall pick-up and the
+// platform orders as the workspace's tabs, drawn in the desktop window under <build>/gallery/.
+TEST_F(MovikAppOrdersWorkspace, TheOrdersModuleShowsThePlatformOrdersAsTheWorkspacesLastTab) {
+    Json list = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        list.push_back(Json{{"id", std::to_string(2001 + i)}, {"externalOrderId", "MT-2026-" + std::to_string(2001 + i)},
+                            {"channel", "MEITUAN"}, {"status", "PAID"}, {"syncState", "OK"},
+                            {"paidAt", "2026-12-16 10:05:12"}, {"paidCent", 4590 + i * 1000}, {"refundCent", 0},
+                            {"version", 3}, {"deliveryMode", "MERCHANT"}});
+    }
+    backend.script(kOrders, {FakeReply::data(Json{{"list", list}, {"total", 3}})});
+    openWindow();
+    signIn({"movik:online:query", "trade:order:query"}, 1);
+    ASSERT_NE(onlineOrders(), nullptr);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(app->homeWidget(), Qt::Key_6, Qt::ControlModifier);
+    settle();
+    auto* workspace = qobject_cast<MallPickupWorkspace*>(home<StoreShell>()->workspace()->currentPage());
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->tabTitles(),
+              (QStringList{QStringLiteral("门店订单"), QStringLiteral("商城自提"), QStringLiteral("平台订单")}));
+    workspace->tabBar()->setCurrentIndex(2);
+    settle();
+    auto* page = qobject_cast<OnlineOrdersPage*>(workspace->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    shoot(QStringLiteral("app-orders-platform-1440x900"), {1440, 900});
+    shoot(QStringLiteral("app-orders-platform-1024x768"), {1024, 768});
+    workspace->tabBar()->setCurrentIndex(1);
+    shoot(QStringLiteral("app-orders-pickup-1024x768"), {1024, 768});
 }

@@ -6,6 +6,7 @@
 #include "presentation/orders/viewmodels/mall_pickup_view_model.h"
 #include "presentation/orders/views/mall_pickup_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/tab_bar_look.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 
 #include <QHBoxLayout>
@@ -67,18 +68,7 @@ MallPickupWorkspace::MallPickupWorkspace(QWidget* ordersPage, MallPickupViewMode
     }
     tabBar_ = new QTabBar(this);
     tabBar_->setObjectName(QStringLiteral("orders-workspace-tabs"));
-    tabBar_->setUsesScrollButtons(true);
-    tabBar_->setExpanding(false);
-    tabBar_->setElideMode(Qt::ElideNone);
-    tabBar_->setDrawBase(false);
-    tabBar_->setFont(KitFonts::strong());
-    tabBar_->setStyleSheet(QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3;"
-                                          " border-radius: 10px; padding: 8px 18px; margin-right: 8px; }"
-                                          "QTabBar::tab:selected { background: %4; color: %5; border-color: %5; }"
-                                          "QTabBar::tab:hover:!selected { background: %6; }")
-                               .arg(BrandColors::surface().name(), BrandColors::textSecondary().name(),
-                                    BrandColors::border().name(), BrandColors::primarySoft().name(),
-                                    BrandColors::primary().name(), BrandColors::hover().name()));
+    KitTabs::chips(tabBar_);
     stack_ = new QStackedWidget(this);
     const auto addTab = [this](const QString& title, QWidget* page) {
         tabBar_->addTab(title);

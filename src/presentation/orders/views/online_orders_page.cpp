@@ -7,6 +7,7 @@
 #include "presentation/orders/views/online_orders_page_parts.h"
 #include "presentation/orders/views/online_orders_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/tab_bar_look.h"
 #include "presentation/printing/views/print_form_fields.h"
 
 #include <QComboBox>
@@ -93,10 +94,7 @@ OnlineOrdersPage::OnlineOrdersPage(OnlineOrdersViewModel* viewModel, QWidget* pa
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("online-orders-tabs"));
-    tabs_->setFont(Brand::font(15, QFont::DemiBold));
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(true);
-    tabs_->setUsesScrollButtons(true);
+    KitTabs::underlined(tabs_);
     for (const QString& title : {kOrdersTab, kTasksTab, kReportTab}) {
         tabs_->addTab(title);
     }

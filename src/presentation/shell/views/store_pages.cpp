@@ -8,6 +8,8 @@
 #include "presentation/management/views/settings_page.h"
 #include "presentation/management/views/team_page.h"
 #include "presentation/orders/views/mall_pickup_page.h"
+#include "presentation/orders/viewmodels/online_orders_view_model.h"
+#include "presentation/orders/views/online_orders_page.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 namespace {
@@ -21,7 +23,8 @@ QWidget* ordersModulePage(StoreViewModel* vm, const StoreShellInputs& inputs) {
     if (!beside) {
         return records;
     }
-    QWidget* onlineOrders = nullptr; // the platform orders page over inputs.onlineOrdersViewModel
+    QWidget* onlineOrders =
+        inputs.onlineOrdersViewModel ? new OnlineOrdersPage(inputs.onlineOrdersViewModel) : nullptr;
     return new MallPickupWorkspace(records, inputs.mallPickupViewModel, onlineOrders);
 }
 
