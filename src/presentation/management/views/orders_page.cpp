@@ -8,6 +8,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/flow_layout.h"
+#include "presentation/shared/kit/loading_ring.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shared/module_key.h"
@@ -20,9 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace OrdersText;
@@ -47,37 +46,6 @@ EmptyState* emptyState() {
     empty->setObjectName(QStringLiteral("orders-empty"));
     return empty;
 }
-
-// A turning arc while the store's data loads.
-class LoadingRing : public QWidget {
-public:
-    explicit LoadingRing(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-        setObjectName(QStringLiteral("orders-loading"));
-        setAccessibleName(QStringLiteral("正在加载"));
-        timer_->setInterval(16);
-        connect(timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 6) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_->start(); }
-    void hideEvent(QHideEvent*) override { timer_->stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
-        painter.setPen(QPen(KitColors::primaryTint(), 4));
-        painter.drawEllipse(ring);
-        painter.setPen(QPen(BrandColors::primary(), 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, -angle_ * 16, 100 * 16);
-    }
-
-private:
-    QTimer* timer_;
-    int angle_ = 0;
-};
 
 } // namespace
 
@@ -470,10 +438,13 @@ void OrdersPage::syncStoreState() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(24, 24, 24, 24);
     switch (state) {
-    case StoreState::loading:
+    case StoreState::loading: {
         box->setObjectName(QStringLiteral("orders-store-loading"));
-        column->addWidget(new LoadingRing(box), 1);
+        auto* ring = new LoadingRing(36, box);
+        ring->setObjectName(QStringLiteral("orders-loading"));
+        column->addWidget(ring, 1);
         break;
+    }
     case StoreState::failure: {
         box->setObjectName(QStringLiteral("orders-store-failure"));
         auto* reload = new ActionButton(ActionButtonSpec{.label = StoreShellText::kReload,

@@ -180,7 +180,7 @@ QWidget* PrescriptionWorkbench::buildListPanel() {
     listStack_->setObjectName(QStringLiteral("prescription-list-area"));
     auto* spinnerBox = new QWidget;
     auto* spinnerColumn = new QVBoxLayout(spinnerBox);
-    listSpinner_ = new appointment_workbench::Spinner(spinnerBox);
+    listSpinner_ = appointment_workbench::spinner(spinnerBox);
     listSpinner_->setObjectName(QStringLiteral("prescription-list-loading"));
     spinnerColumn->addWidget(listSpinner_, 0, Qt::AlignCenter);
     listStack_->insertWidget(listLoading, spinnerBox);
@@ -256,7 +256,7 @@ QWidget* PrescriptionWorkbench::buildDetailPanel() {
     detailSpinnerBox_ = new QWidget(detailBody_);
     auto* spinnerColumn = new QVBoxLayout(detailSpinnerBox_);
     spinnerColumn->setContentsMargins(0, 32, 0, 32);
-    auto* spinner = new appointment_workbench::Spinner(detailSpinnerBox_);
+    auto* spinner = appointment_workbench::spinner(detailSpinnerBox_);
     spinner->setObjectName(QStringLiteral("prescription-detail-loading"));
     spinnerColumn->addWidget(spinner, 0, Qt::AlignCenter);
     body->addWidget(detailSpinnerBox_);

@@ -13,6 +13,7 @@ class ActionButton;
 class Divider;
 class EmptyState;
 class IconButton;
+class LoadingRing;
 class Note;
 class QBoxLayout;
 class QLabel;
@@ -24,7 +25,6 @@ class StatusPill;
 class Surface;
 
 namespace appointment_workbench {
-class Spinner;
 }
 namespace prescription_workbench {
 class PrescriptionRow;
@@ -97,7 +97,7 @@ private:
     IconButton* scan_ = nullptr;
     IconButton* read_ = nullptr;
     QStackedWidget* listStack_ = nullptr;
-    appointment_workbench::Spinner* listSpinner_ = nullptr;
+    LoadingRing* listSpinner_ = nullptr;
     EmptyState* listError_ = nullptr;
     EmptyState* listEmpty_ = nullptr;
     QVBoxLayout* rowsColumn_ = nullptr;

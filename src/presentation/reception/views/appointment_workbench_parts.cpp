@@ -137,17 +137,12 @@ void LoadingAnimation::hideEvent(QHideEvent*) { timer_->stop(); }
 
 // ---------------------------------------------------------------------------------------------
 
-// 6 degrees a frame.
-Spinner::Spinner(QWidget* parent) : LoadingAnimation(60, parent) {}
+// ---------------------------------------------------------------------------------------------
 
-void Spinner::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF ring(width() / 2.0 - 16, height() / 2.0 - 16, 32, 32);
-    painter.setPen(QPen(KitColors::primaryTint(), 4));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(BrandColors::primary(), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -frame() * 6 * 16, 100 * 16);
+LoadingRing* spinner(QWidget* parent) {
+    auto* ring = new LoadingRing(32, parent);
+    ring->setAccessibleName(WorkbenchText::kLoading);
+    return ring;
 }
 
 // ---------------------------------------------------------------------------------------------

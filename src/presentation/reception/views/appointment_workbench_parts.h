@@ -4,6 +4,7 @@
 // Only the workbench and its dialogs use them.
 
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
+#include "presentation/shared/kit/loading_ring.h"
 #include "presentation/shared/kit/placing_layout.h"
 
 #include <QAbstractButton>
@@ -72,16 +73,8 @@ private:
     int frame_ = 0;
 };
 
-// A turning arc (the list is loading).
-class Spinner : public LoadingAnimation {
-    Q_OBJECT
-public:
-    explicit Spinner(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {64, 64}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
+// A turning arc (a list or a detail is loading), named "正在读取".
+LoadingRing* spinner(QWidget* parent);
 
 // A thin bar with a running stripe (the detail is read again, or an action is sent).
 class LinearProgress : public LoadingAnimation {

@@ -222,7 +222,7 @@ QWidget* HospitalAppointmentWorkbench::buildListPane() {
     listStack_ = new QStackedWidget(pane);
     auto* spinnerBox = new QWidget;
     auto* spinnerColumn = new QVBoxLayout(spinnerBox);
-    spinner_ = new Spinner(spinnerBox);
+    spinner_ = spinner(spinnerBox);
     spinner_->setObjectName(QStringLiteral("appointment-list-loading"));
     spinnerColumn->addWidget(spinner_, 0, Qt::AlignCenter);
     listStack_->addWidget(spinnerBox);

@@ -15,6 +15,7 @@
 class ActionButton;
 class EmptyState;
 class IconButton;
+class LoadingRing;
 class Note;
 class QGridLayout;
 class QLabel;
@@ -29,7 +30,6 @@ namespace appointment_workbench {
 class AppointmentRow;
 class GlyphTextButton;
 class LinearProgress;
-class Spinner;
 } // namespace appointment_workbench
 
 // The appointments page of a live store: one day's appointments page by page with a status
@@ -116,7 +116,7 @@ private:
 
     // List pane.
     QStackedWidget* listStack_ = nullptr;
-    appointment_workbench::Spinner* spinner_ = nullptr;
+    LoadingRing* spinner_ = nullptr;
     EmptyState* listError_ = nullptr;
     EmptyState* listEmpty_ = nullptr;
     QScrollArea* rowsScroll_ = nullptr;

@@ -15,52 +15,15 @@
 #include "presentation/reception/views/hospital_appointment_workbench.h"
 #include "presentation/reception/views/reception_page.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/loading_ring.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
 #include "presentation/shell/views/store_pages.h"
 #include "presentation/warehouse/views/warehouse_page.h"
 
-#include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace StoreShellText;
-
-namespace {
-
-// A turning arc: the store snapshot is loading.
-class LoadingIndicator : public QWidget {
-public:
-    explicit LoadingIndicator(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-        setObjectName(QStringLiteral("shell-loading"));
-        setAccessibleName(QStringLiteral("正在加载"));
-        timer_->setInterval(16);
-        connect(timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 6) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_->start(); }
-    void hideEvent(QHideEvent*) override { timer_->stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), BrandColors::pageBackground());
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
-        painter.setPen(QPen(KitColors::primaryTint(), 4));
-        painter.drawEllipse(ring);
-        painter.setPen(QPen(BrandColors::primary(), 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, -angle_ * 16, 100 * 16);
-    }
-
-private:
-    QTimer* timer_;
-    int angle_ = 0;
-};
-
-} // namespace
 
 detail::WorkspacePages::PageIdentity StoreShell::identityOf(ModuleKey module) const {
     const ShellPageContext context = pageContext();
@@ -251,9 +214,13 @@ void StoreShell::syncOverlay(const StoreViewModel& vm) {
     case ShellOverlay::none:
         pages_->setOverlay(nullptr);
         break;
-    case ShellOverlay::loading:
-        pages_->setOverlay(new LoadingIndicator(nullptr));
+    case ShellOverlay::loading: {
+        // The store snapshot is loading: a turning arc over the page background.
+        auto* ring = new LoadingRing(36, nullptr, true);
+        ring->setObjectName(QStringLiteral("shell-loading"));
+        pages_->setOverlay(ring);
         break;
+    }
     case ShellOverlay::failure:
         pages_->setOverlay(loadFailure(next.module, next.error));
         break;
