@@ -155,18 +155,12 @@ std::optional<qint64> OnlinePrintForm::paperWidth() const {
 }
 
 QList<OnlinePrintTemplate> OnlinePrintForm::templateOptions() const {
-    QList<OnlinePrintTemplate> options;
-    const std::optional<qint64> width = paperWidth();
-    if (!viewModel_ || !width) {
-        return options;
+    if (!viewModel_) {
+        return {};
     }
     const QString printed = scene();
-    for (const OnlinePrintTemplate& made : viewModel_->templates()) {
-        if (made.paperWidth == *width && made.scene == printed) {
-            options.append(made);
-        }
-    }
-    return options;
+    return choice_->templatesFor(viewModel_->devices(), viewModel_->templates(),
+                                 [&printed](const QString& made) { return made == printed; });
 }
 
 void OnlinePrintForm::chooseDevice(const QString& id) {

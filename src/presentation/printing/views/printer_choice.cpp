@@ -81,6 +81,22 @@ std::optional<qint64> PrinterChoice::paperWidth(const QList<OnlinePrintDevice>& 
     return row >= 0 ? std::optional<qint64>(devices.at(row).paperWidth) : std::nullopt;
 }
 
+QList<OnlinePrintTemplate> PrinterChoice::templatesFor(const QList<OnlinePrintDevice>& devices,
+                                                      const QList<OnlinePrintTemplate>& templates,
+                                                      const std::function<bool(const QString& scene)>& fits) const {
+    QList<OnlinePrintTemplate> options;
+    const std::optional<qint64> width = paperWidth(devices);
+    if (!width) {
+        return options;
+    }
+    for (const OnlinePrintTemplate& made : templates) {
+        if (made.paperWidth == *width && fits(made.scene)) {
+            options.append(made);
+        }
+    }
+    return options;
+}
+
 void PrinterChoice::show(const QList<OnlinePrintDevice>& devices, const QList<OnlinePrintTemplate>& options,
                          bool locked) {
     if (devices != shownDevices_ || devices_->count() != devices.size()) {

@@ -36,6 +36,11 @@ public:
     bool chooseTemplate(const QString& id);
     // The paper width of the chosen printer, when `devices` lists it.
     std::optional<qint64> paperWidth(const QList<OnlinePrintDevice>& devices) const;
+    // The `templates` of the chosen printer's paper width whose scene `fits`; none while `devices`
+    // does not list the chosen printer.
+    QList<OnlinePrintTemplate> templatesFor(const QList<OnlinePrintDevice>& devices,
+                                            const QList<OnlinePrintTemplate>& templates,
+                                            const std::function<bool(const QString& scene)>& fits) const;
     // Lists `devices` and the template `options`, shows the chosen entries, and enables both
     // boxes unless `locked`.
     void show(const QList<OnlinePrintDevice>& devices, const QList<OnlinePrintTemplate>& options, bool locked);

@@ -144,18 +144,14 @@ std::optional<qint64> ReceiptPrintForm::paperWidth() const {
 }
 
 QList<OnlinePrintTemplate> ReceiptPrintForm::templateOptions() const {
-    QList<OnlinePrintTemplate> options;
-    const std::optional<qint64> width = paperWidth();
-    if (!viewModel_ || !width) {
-        return options;
+    if (!viewModel_) {
+        return {};
     }
+    // A test print may use a template of any scene.
     const QString scene = viewModel_->scene().value_or(QString());
-    for (const OnlinePrintTemplate& made : viewModel_->templates()) {
-        if (made.paperWidth == *width && (scene == PrintScene::kTest || made.scene == scene)) {
-            options.append(made);
-        }
-    }
-    return options;
+    return choice_->templatesFor(viewModel_->devices(), viewModel_->templates(), [&scene](const QString& made) {
+        return scene == PrintScene::kTest || made == scene;
+    });
 }
 
 void ReceiptPrintForm::chooseDevice(const QString& id) {
