@@ -219,26 +219,16 @@ void CatalogPage::buildNarrow() {
 
 void CatalogPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (watchedWindow_ != window()) {
-        if (watchedWindow_) {
-            watchedWindow_->removeEventFilter(this);
-        }
-        watchedWindow_ = window();
-        watchedWindow_->installEventFilter(this);
+    if (!windowWatch_) {
+        windowWatch_ = new page_parts::WindowResizeWatch(this, [this] { applyLayout(); });
     }
+    windowWatch_->follow();
     applyLayout();
 }
 
 void CatalogPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
-}
-
-bool CatalogPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_ && event->type() == QEvent::Resize) {
-        applyLayout();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CatalogPage::applyLayout() {

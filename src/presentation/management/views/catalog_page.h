@@ -22,6 +22,7 @@ class WorkspaceTable;
 
 namespace page_parts {
 class ScrollingColumn;
+class WindowResizeWatch;
 }
 
 // The store's products and services, read only, with their barcodes, kinds, prices and sellable
@@ -67,7 +68,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Rows;
@@ -90,7 +90,7 @@ private:
     bool lowStockOnly_ = false;
     bool wide_ = false;
     bool laidOut_ = false;
-    QPointer<QWidget> watchedWindow_;
+    page_parts::WindowResizeWatch* windowWatch_ = nullptr;
 
     SearchField* search_ = nullptr;
     SelectionChip* lowStock_ = nullptr;

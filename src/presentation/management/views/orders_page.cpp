@@ -239,26 +239,16 @@ void OrdersPage::buildList() {
 
 void OrdersPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (watchedWindow_ != window()) {
-        if (watchedWindow_) {
-            watchedWindow_->removeEventFilter(this);
-        }
-        watchedWindow_ = window();
-        watchedWindow_->installEventFilter(this);
+    if (!windowWatch_) {
+        windowWatch_ = new page_parts::WindowResizeWatch(this, [this] { applyLayout(); });
     }
+    windowWatch_->follow();
     applyLayout();
 }
 
 void OrdersPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
-}
-
-bool OrdersPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_ && event->type() == QEvent::Resize) {
-        applyLayout();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void OrdersPage::applyLayout() {

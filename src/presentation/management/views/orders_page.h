@@ -23,6 +23,7 @@ class WorkspaceTable;
 
 namespace page_parts {
 class ScrollingColumn;
+class WindowResizeWatch;
 }
 
 // The store's own sales orders from the store snapshot: today's paid order summaries of a live
@@ -82,7 +83,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Rows;
@@ -109,7 +109,7 @@ private:
     bool wide_ = false;
     bool laidOut_ = false;
     bool busyShown_ = false;
-    QPointer<QWidget> watchedWindow_;
+    page_parts::WindowResizeWatch* windowWatch_ = nullptr;
 
     QStackedLayout* stack_ = nullptr;
     QWidget* content_ = nullptr;

@@ -3,6 +3,7 @@
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -114,6 +115,27 @@ QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = Brand::label(text, 12, QFont::Medium, BrandColors::textSecondary(), parent);
     label->setWordWrap(true);
     return label;
+}
+
+WindowResizeWatch::WindowResizeWatch(QWidget* page, std::function<void()> onResize)
+    : QObject(page), page_(page), onResize_(std::move(onResize)) {}
+
+void WindowResizeWatch::follow() {
+    if (window_ == page_->window()) {
+        return;
+    }
+    if (window_) {
+        window_->removeEventFilter(this);
+    }
+    window_ = page_->window();
+    window_->installEventFilter(this);
+}
+
+bool WindowResizeWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        onResize_();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace page_parts

@@ -5,9 +5,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
@@ -68,6 +71,23 @@ QLabel* wrappingLabel(const QString& name, qreal pixelSize, QFont::Weight weight
 
 // A small grey label ("当前门店").
 QLabel* caption(const QString& text, QWidget* parent = nullptr);
+
+// Runs `onResize` whenever the window that holds `page` is resized (a page whose layout follows
+// the whole window's width, not the room it is given). `follow()`, called when the page is shown,
+// moves the watch to the page's current window.
+class WindowResizeWatch : public QObject {
+public:
+    WindowResizeWatch(QWidget* page, std::function<void()> onResize);
+    void follow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* page_;
+    std::function<void()> onResize_;
+    QPointer<QWidget> window_;
+};
 
 
 } // namespace page_parts
