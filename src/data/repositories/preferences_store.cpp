@@ -1,8 +1,13 @@
 #include "data/repositories/preferences_store.h"
 
+#include "data/repositories/preferences_ini.h"
+
 #include <QCoroFuture>
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -21,38 +26,79 @@ constexpr char kUnreadable[] = "the preferences file cannot be read";
 constexpr char kUnwritable[] = "the preferences file cannot be written";
 constexpr char kUnexpected[] = "the preferences file could not be worked on";
 
-// Opens the file (reading it, when it exists) on this thread.
-bool opened(const QSettings& settings) { return settings.status() == QSettings::NoError; }
+// How long a change waits for another program that holds the file (the lock QSettings takes too).
+constexpr int kLockWaitMs = 5000;
+
+// The file as it stands on disk, read afresh by every operation: nothing of it is kept between
+// operations, so a file that was unreadable a moment ago is read again as soon as it is back.
+// An absent file is an empty one; a file that exists but cannot be read, or that QSettings would
+// find malformed, is no file at all (nothing).
+std::optional<PreferencesIni> load(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return PreferencesIni::parse({});
+    }
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return PreferencesIni::parse(std::move(text));
+}
 
 Outcome readOn(const QString& path, const QString& storedKey) {
-    QSettings settings(path, QSettings::IniFormat);
-    if (!opened(settings)) {
+    const std::optional<PreferencesIni> ini = load(path);
+    if (!ini) {
         return {std::nullopt, kUnreadable};
     }
-    const QVariant value = settings.value(storedKey);
-    if (!value.isValid()) {
+    const std::optional<PreferencesIni::Value> value = ini->value(storedKey);
+    if (!value || value->kind == PreferencesIni::Value::Kind::Nothing) {
         return {};
     }
-    // Every value is written as a text, and the INI form gives it back as one.
-    if (value.typeId() != QMetaType::QString) {
+    // Every value is written as a text; anything else is not ours to take for one.
+    if (value->kind != PreferencesIni::Value::Kind::Text) {
         return {std::nullopt, kUnreadable};
     }
-    return {value.toString(), nullptr};
+    return {value->text, nullptr};
+}
+
+// Writes `text` in place of the file, whole: a temporary file beside it, renamed over it once
+// written. A kill at any moment leaves the old file or the new one.
+bool replaceFile(const QString& path, const QByteArray& text) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
 Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value) {
-    QSettings settings(path, QSettings::IniFormat);
+    // Nothing stored: nothing to remove, and nothing to write.
+    if (!value && !QFileInfo::exists(path)) {
+        return {};
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return {std::nullopt, kUnwritable};
+    }
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        return {std::nullopt, kUnwritable};
+    }
     // A file that cannot be read is never written over: what it holds would be lost.
-    if (!opened(settings)) {
+    std::optional<PreferencesIni> ini = load(path);
+    if (!ini) {
         return {std::nullopt, kUnreadable};
     }
-    if (value) {
-        settings.setValue(storedKey, *value);
-    } else {
-        settings.remove(storedKey);
+    if (!value) {
+        if (!ini->value(storedKey)) {
+            return {};
+        }
+        if (!ini->remove(storedKey)) {
+            return {std::nullopt, kUnwritable};
+        }
+    } else if (!ini->setText(storedKey, *value)) {
+        return {std::nullopt, kUnwritable};
     }
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    if (!replaceFile(path, ini->text())) {
         return {std::nullopt, kUnwritable};
     }
     return {};

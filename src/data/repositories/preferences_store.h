@@ -17,14 +17,18 @@ public:
 };
 
 // The key-value preferences of the application: text values under text keys, in one INI file
-// in the folder it is given (the application-data folder; a temporary folder in tests). Every
-// write-ahead store of the application stands on it, so a write counts only once it is on disk.
+// in the folder it is given (the application-data folder; a temporary folder in tests), in the
+// form QSettings reads and writes (see PreferencesIni). Every write-ahead store of the
+// application stands on it, so a write counts only once it is on disk.
 //
 // The file work runs on one worker thread of the store's own, one operation after the other in
 // the order they were started, and the caller awaits it; the UI thread never touches the file.
-// A write or removal is done when the file has been written back and reads without error; a
-// file that exists but cannot be read fails the operation (it is never taken for "nothing
-// stored", and nothing is written over it).
+// Every operation reads the file from disk: nothing is cached, so a file that could not be read
+// a moment ago is read again as soon as it is back. A write or removal changes only the lines of
+// its key and replaces the file whole (a temporary file renamed over it), so a kill leaves the
+// old file or the new one. A file that exists but cannot be read, or that QSettings would find
+// malformed, fails the operation (it is never taken for "nothing stored", and nothing is written
+// over it).
 //
 // Keys are stored in an encoded form that holds only lower-case letters, digits, ".", "-" and
 // "_": "/" and "\" never act as group separators, and keys that differ only in letter case stay

@@ -2,15 +2,20 @@
 // QSettings would merge, work is done in the order it was started, and a refused or unreadable
 // file fails the operation instead of passing for "nothing stored".
 #include "core/foundation/app_failure.h"
+#include "data/repositories/preferences_online_attempt_store.h"
 #include "data/repositories/preferences_payment_lookup_store.h"
+#include "data/repositories/preferences_retail_request_store.h"
 #include "data/repositories/preferences_store.h"
+#include "domain/entities/online_order.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -134,6 +139,139 @@ TEST(PreferencesStore, AFileThatCannotBeReadFailsReadsAndIsNeverWrittenOver) {
     EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("k"), QStringLiteral("1"))));
     EXPECT_TRUE(failsWithStorageError(store->remove(QStringLiteral("k"))));
     EXPECT_TRUE(QDir(store->filePath()).exists(QStringLiteral("inside")));
+}
+
+namespace {
+
+// The kinds of record that share the preferences file, each saving and reading its n-th record
+// (another operator or store for each n) through its own store.
+enum class RecordKind { Plain, RetailRequest, PaymentLookup, PrintAttempt };
+
+const QString kBaseUrl = QStringLiteral("https://api.movik.cn/admin-api");
+
+QString operatorOf(int n) { return QString::number(1001 + n % 2); }
+QString storeOf(int n) { return QStringLiteral("门店") + QString::number(n / 2); }
+QString recordOf(int n) { return QString::number(90001 + n); }
+
+OnlinePrintAttempt attemptOf(int n) {
+    return OnlinePrintAttempt{QStringLiteral("pos-receipt-") + recordOf(n), recordOf(n), QStringLiteral("D-1"),
+                              QStringLiteral("T-1"), QStringLiteral("CASHIER"), QStringLiteral("补打")};
+}
+
+QCoro::Task<void> saveRecord(RecordKind kind, std::shared_ptr<PreferencesStore> preferences, int n) {
+    switch (kind) {
+    case RecordKind::Plain: {
+        QCoro::Task<void> writing = preferences->write(QStringLiteral("record/") + QString::number(n), recordOf(n));
+        co_await std::move(writing);
+        break;
+    }
+    case RecordKind::RetailRequest: {
+        auto store = std::make_shared<PreferencesRetailRequestStore>(
+            preferences, PreferencesRetailRequestStore::scopeFor(kBaseUrl, QStringLiteral("1"), operatorOf(n), storeOf(n)));
+        QCoro::Task<void> writing = store->save(recordOf(n));
+        co_await std::move(writing);
+        break;
+    }
+    case RecordKind::PaymentLookup: {
+        auto store = std::make_shared<PreferencesPaymentLookupStore>(
+            preferences, kBaseUrl, operatorOf(n), QStringLiteral("1"), PreferencesPaymentLookupStore::kCollectionPurpose,
+            storeOf(n));
+        QCoro::Task<void> writing = store->save(recordOf(n));
+        co_await std::move(writing);
+        break;
+    }
+    case RecordKind::PrintAttempt: {
+        auto store = std::make_shared<PreferencesOnlineAttemptStore>(
+            preferences, PreferencesOnlineAttemptStore::scopeFor(kBaseUrl, QStringLiteral("1"), operatorOf(n)));
+        QCoro::Task<void> writing = store->save(storeOf(n), attemptOf(n));
+        co_await std::move(writing);
+        break;
+    }
+    }
+}
+
+// The record as its store reads it back: the stored id, or the print attempt's request key.
+QCoro::Task<std::optional<QString>> loadRecord(RecordKind kind, std::shared_ptr<PreferencesStore> preferences, int n) {
+    switch (kind) {
+    case RecordKind::Plain: {
+        QCoro::Task<std::optional<QString>> reading = preferences->read(QStringLiteral("record/") + QString::number(n));
+        co_return co_await std::move(reading);
+    }
+    case RecordKind::RetailRequest: {
+        auto store = std::make_shared<PreferencesRetailRequestStore>(
+            preferences, PreferencesRetailRequestStore::scopeFor(kBaseUrl, QStringLiteral("1"), operatorOf(n), storeOf(n)));
+        QCoro::Task<std::optional<QString>> reading = store->load();
+        co_return co_await std::move(reading);
+    }
+    case RecordKind::PaymentLookup: {
+        auto store = std::make_shared<PreferencesPaymentLookupStore>(
+            preferences, kBaseUrl, operatorOf(n), QStringLiteral("1"), PreferencesPaymentLookupStore::kCollectionPurpose,
+            storeOf(n));
+        QCoro::Task<std::optional<QString>> reading = store->load();
+        co_return co_await std::move(reading);
+    }
+    case RecordKind::PrintAttempt: {
+        auto store = std::make_shared<PreferencesOnlineAttemptStore>(
+            preferences, PreferencesOnlineAttemptStore::scopeFor(kBaseUrl, QStringLiteral("1"), operatorOf(n)));
+        QCoro::Task<std::optional<OnlinePrintAttempt>> reading =
+            store->load(storeOf(n), recordOf(n), QStringLiteral("CASHIER"));
+        const std::optional<OnlinePrintAttempt> attempt = co_await std::move(reading);
+        co_return attempt ? std::optional<QString>(attempt->requestKey) : std::nullopt;
+    }
+    }
+    co_return std::nullopt;
+}
+
+std::string expectedOf(RecordKind kind, int n) {
+    return (kind == RecordKind::PrintAttempt ? attemptOf(n).requestKey : recordOf(n)).toStdString();
+}
+
+// What a read gave, readable in a failure message.
+std::string shown(const std::optional<QString>& value) { return value ? value->toStdString() : "(none)"; }
+
+} // namespace
+
+// The file cannot be read for one operation (a folder stands where it was), then comes back
+// unchanged: same bytes, size and modification time. Every record on disk must read again, and
+// the next write must keep them all.
+TEST(PreferencesStore, RecordsSurviveAFileThatWasUnreadableForOneOperation) {
+    for (const RecordKind kind :
+         {RecordKind::Plain, RecordKind::RetailRequest, RecordKind::PaymentLookup, RecordKind::PrintAttempt}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        QTemporaryDir folder;
+        auto preferences = storeIn(folder.path());
+        for (int n = 0; n < 3; ++n) {
+            runTask(saveRecord(kind, preferences, n));
+        }
+
+        const QString path = preferences->filePath();
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+        const QDateTime modified = QFileInfo(path).lastModified();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir(folder.path()).mkpath(PreferencesStore::kFileName + QStringLiteral("/inside")));
+        EXPECT_ANY_THROW(runTask(loadRecord(kind, preferences, 0)));
+
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        QFile restored(path);
+        ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+        ASSERT_EQ(restored.write(bytes), bytes.size());
+        ASSERT_TRUE(restored.flush());
+        ASSERT_TRUE(restored.setFileTime(modified, QFileDevice::FileModificationTime));
+        restored.close();
+        ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(shown(runTask(loadRecord(kind, preferences, n))), expectedOf(kind, n)) << n;
+        }
+        runTask(saveRecord(kind, preferences, 3));
+        auto fresh = storeIn(folder.path());
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(shown(runTask(loadRecord(kind, fresh, n))), expectedOf(kind, n)) << n;
+        }
+    }
 }
 
 // The child half of the crash test below: saves an id, says so at once and waits to be killed.

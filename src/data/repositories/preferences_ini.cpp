@@ -1,0 +1,522 @@
+#include "data/repositories/preferences_ini.h"
+
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// QSettings ends its lines the way of the platform; it reads either.
+#ifdef Q_OS_WIN
+constexpr char kEol[] = "\r\n";
+#else
+constexpr char kEol[] = "\n";
+#endif
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+int hexValue(char16_t c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// One line of the file as QSettings splits it: leading blanks skipped; a ";" at its start makes
+// a comment up to the end of the physical line (skipped); a ";" elsewhere outside quotes ends
+// it; a line break inside quotes or after a backslash does not. `equals` is the first "="
+// outside quotes, or -1.
+struct RawLine {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype equals = -1;
+};
+
+bool nextLine(QByteArrayView data, qsizetype& position, RawLine& line) {
+    const qsizetype size = data.size();
+    qsizetype start = position;
+    while (start < size && isBlank(data[start])) {
+        ++start;
+    }
+    qsizetype equals = -1;
+    bool quoted = false;
+    qsizetype i = start;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!quoted && equals < 0) {
+                equals = i - 1;
+            }
+        } else if (isLineEnd(c)) {
+            if (i == start + 1) {
+                ++start;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char escaped = data[i++];
+                // "\r\n" and "\n\r" after a backslash count as one line break.
+                if (i < size && isLineEnd(escaped) && isLineEnd(data[i]) && data[i] != escaped) {
+                    ++i;
+                }
+            }
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < size && !isLineEnd(data[i])) {
+                    ++i;
+                }
+                start = i;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        }
+    }
+    position = i;
+    line = {start, i - start, equals};
+    return line.length > 0;
+}
+
+// A key as QSettings reads it: "\" stands for "/", "%XX" and "%UXXXX" for a character.
+QString unescapedKey(QByteArrayView raw) {
+    QString key;
+    key.reserve(raw.size());
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const char c = raw[i];
+        if (c == '\\') {
+            key += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (c == '%' && i + 1 < raw.size()) {
+            const bool wide = raw[i + 1] == 'U';
+            const qsizetype first = i + (wide ? 2 : 1);
+            const qsizetype digits = wide ? 4 : 2;
+            if (first + digits <= raw.size()) {
+                char16_t code = 0;
+                bool hex = true;
+                for (qsizetype d = first; d < first + digits && hex; ++d) {
+                    const int value = hexValue(char16_t(uchar(raw[d])));
+                    hex = value >= 0;
+                    code = char16_t(code * 16 + std::max(value, 0));
+                }
+                if (hex) {
+                    key += QChar(code);
+                    i = first + digits;
+                    continue;
+                }
+            }
+        }
+        key += QLatin1Char(c);
+        ++i;
+    }
+    return key;
+}
+
+// A key in the form QSettings writes it.
+QByteArray escapedKey(const QString& key) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray raw;
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == '/') {
+            raw += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-' || c == '.') {
+            raw += char(c);
+        } else if (c <= 0xFF) {
+            raw += '%';
+            raw += kHex[c >> 4];
+            raw += kHex[c & 0xF];
+        } else {
+            raw += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                raw += kHex[(c >> shift) & 0xF];
+            }
+        }
+    }
+    return raw;
+}
+
+// The number of arguments of "@Name(a b c)", counted from the "(" at `open` as QSettings counts them.
+qsizetype argumentCount(const QString& text, qsizetype open) {
+    return text.mid(open + 1, text.size() - open - 2).count(QLatin1Char(' ')) + 1;
+}
+
+// Line breaks the edit of a line takes with it.
+qsizetype lineBreakAt(const QByteArray& text, qsizetype position) {
+    if (position >= text.size() || !isLineEnd(text[position])) {
+        return 0;
+    }
+    return text.mid(position, 2) == "\r\n" ? 2 : 1;
+}
+
+} // namespace
+
+std::optional<PreferencesIni> PreferencesIni::parse(QByteArray text) {
+    PreferencesIni ini(std::move(text));
+    if (!ini.split()) {
+        return std::nullopt;
+    }
+    return ini;
+}
+
+bool PreferencesIni::split() {
+    lines_.clear();
+    const QByteArrayView data(text_);
+    bodyStart_ = data.startsWith(kByteOrderMark) ? 3 : 0;
+    qsizetype position = bodyStart_;
+    bool wellFormed = true;
+    // Keys before the first section line belong to [General].
+    bool general = true;
+    QByteArray section;
+    RawLine raw;
+    while (nextLine(data, position, raw)) {
+        Line line;
+        line.start = raw.start;
+        line.length = raw.length;
+        if (data[raw.start] == '[') {
+            const qsizetype close = data.indexOf(']', raw.start);
+            const bool closed = close >= 0 && close < raw.start + raw.length;
+            wellFormed = wellFormed && closed;
+            const qsizetype nameLength = closed ? close - raw.start - 1 : raw.length - 1;
+            const QByteArray name = data.sliced(raw.start + 1, nameLength).toByteArray().trimmed();
+            general = name.compare("general", Qt::CaseInsensitive) == 0;
+            section = general ? QByteArray() : name;
+            line.general = general;
+            line.section = section;
+            lines_.push_back(std::move(line));
+            continue;
+        }
+        if (raw.equals < 0) {
+            wellFormed = wellFormed && data[raw.start] == ';';
+            continue;
+        }
+        qsizetype keyEnd = raw.equals;
+        while (keyEnd > raw.start && (data[keyEnd - 1] == ' ' || data[keyEnd - 1] == '\t')) {
+            --keyEnd;
+        }
+        line.equals = raw.equals;
+        line.general = general;
+        line.section = section;
+        line.key = unescapedKey(data.sliced(raw.start, keyEnd - raw.start));
+        lines_.push_back(std::move(line));
+    }
+    return wellFormed;
+}
+
+QByteArrayView PreferencesIni::rawValue(const Line& line) const {
+    return QByteArrayView(text_).sliced(line.equals + 1, line.start + line.length - line.equals - 1);
+}
+
+std::optional<PreferencesIni::Value> PreferencesIni::value(const QString& key) const {
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+        if (line->equals >= 0 && line->general && line->key == key) {
+            return readValue(rawValue(*line));
+        }
+    }
+    return std::nullopt;
+}
+
+bool PreferencesIni::setText(const QString& key, const QString& value) { return rewrite(key, escapedText(value)); }
+
+bool PreferencesIni::remove(const QString& key) { return rewrite(key, std::nullopt); }
+
+bool PreferencesIni::rewrite(const QString& key, const std::optional<QByteArray>& replacement) {
+    struct Edit {
+        qsizetype start;
+        qsizetype length;
+        QByteArray insert;
+    };
+    std::vector<Edit> edits;
+    const QByteArray newLine = replacement ? escapedKey(key) + '=' + *replacement : QByteArray();
+    const Line* lastOwn = nullptr;
+    const Line* lastGeneral = nullptr;
+    for (const Line& line : lines_) {
+        lastGeneral = line.general ? &line : lastGeneral;
+        if (line.equals >= 0 && line.general && line.key == key) {
+            lastOwn = &line;
+        }
+    }
+    for (const Line& line : lines_) {
+        if (line.equals < 0 || !line.general || line.key != key) {
+            continue;
+        }
+        if (replacement && &line == lastOwn) {
+            edits.push_back({line.start, line.length, newLine});
+        } else {
+            edits.push_back({line.start, line.length + lineBreakAt(text_, line.start + line.length), {}});
+        }
+    }
+    if (!replacement && !lastOwn) {
+        return false;
+    }
+    if (replacement && !lastOwn) {
+        if (lastGeneral) {
+            // After the last line of [General]: its last key, or its section line.
+            const qsizetype end = lastGeneral->start + lastGeneral->length;
+            edits.push_back({end, 0, kEol + newLine + (end == text_.size() ? QByteArray(kEol) : QByteArray())});
+        } else {
+            const bool more = !text_.sliced(bodyStart_).trimmed().isEmpty();
+            edits.push_back({bodyStart_, 0,
+                             QByteArray("[General]") + kEol + newLine + kEol + (more ? QByteArray(kEol) : QByteArray())});
+        }
+    }
+
+    QByteArray changed = text_;
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start > b.start; });
+    for (const Edit& edit : edits) {
+        changed.replace(edit.start, edit.length, edit.insert);
+    }
+
+    // The new text must read as the old one with only this key changed.
+    using Entries = std::map<std::pair<QByteArray, QString>, QByteArray>;
+    const auto entriesOf = [](const PreferencesIni& ini) {
+        Entries entries;
+        for (const Line& line : ini.lines_) {
+            if (line.equals >= 0) {
+                entries[{line.section, line.key}] = ini.rawValue(line).toByteArray();
+            }
+        }
+        return entries;
+    };
+    Entries expected = entriesOf(*this);
+    if (replacement) {
+        expected[{QByteArray(), key}] = *replacement;
+    } else {
+        expected.erase({QByteArray(), key});
+    }
+    std::optional<PreferencesIni> result = parse(std::move(changed));
+    if (!result || entriesOf(*result) != expected) {
+        return false;
+    }
+    *this = std::move(*result);
+    return true;
+}
+
+QByteArray PreferencesIni::escapedText(const QString& value) {
+    // QSettings marks a text holding a NUL, and doubles a leading "@", which would else start a typed value.
+    QString text = value;
+    if (text.contains(QChar::Null)) {
+        text = QStringLiteral("@String(") + text + QLatin1Char(')');
+    } else if (text.startsWith(QLatin1Char('@'))) {
+        text.prepend(QLatin1Char('@'));
+    }
+
+    QByteArray raw;
+    raw.reserve(text.size() * 3 / 2);
+    bool quoted = false;
+    // After "\0" or "\x..", a hex digit would be read as part of the escape: escape it too.
+    bool escapeHexDigit = false;
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == ';' || c == ',' || c == '=') {
+            quoted = true;
+        }
+        if (escapeHexDigit && hexValue(c) >= 0) {
+            raw += "\\x" + QByteArray::number(int(c), 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        switch (c) {
+        case u'\0':
+            raw += "\\0";
+            escapeHexDigit = true;
+            break;
+        case u'\a':
+            raw += "\\a";
+            break;
+        case u'\b':
+            raw += "\\b";
+            break;
+        case u'\f':
+            raw += "\\f";
+            break;
+        case u'\n':
+            raw += "\\n";
+            break;
+        case u'\r':
+            raw += "\\r";
+            break;
+        case u'\t':
+            raw += "\\t";
+            break;
+        case u'\v':
+            raw += "\\v";
+            break;
+        case u'"':
+        case u'\\':
+            raw += '\\';
+            raw += char(c);
+            break;
+        default:
+            if (c <= 0x1F) {
+                raw += "\\x" + QByteArray::number(int(c), 16);
+                escapeHexDigit = true;
+            } else {
+                raw += QByteArray(toUtf8.encode(QStringView(&qc, 1)));
+            }
+        }
+    }
+    if (quoted || (!raw.isEmpty() && (raw.front() == ' ' || raw.back() == ' '))) {
+        raw.prepend('"');
+        raw.append('"');
+    }
+    return raw;
+}
+
+PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
+    QString text;
+    bool list = false;   // an unquoted "," makes a list
+    bool inQuotes = false;
+    bool quoted = false; // the current item had quotes: its trailing blanks stay
+    bool trimEnd = true;
+    qsizetype i = 0;
+    qsizetype keep = 0;  // trailing blanks before this position stay (they were escaped)
+    const qsizetype size = raw.size();
+    const auto skipBlanks = [&] {
+        while (i < size && (raw[i] == ' ' || raw[i] == '\t')) {
+            ++i;
+        }
+        keep = text.size();
+    };
+    const auto trimTrailingBlanks = [&] {
+        qsizetype end = text.size();
+        while (end > keep && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
+            --end;
+        }
+        text.truncate(end);
+    };
+    // A numeric escape: digits of `base` as long as they come; true when the value goes on.
+    const auto numericEscape = [&](char16_t code, int base) {
+        while (i < size) {
+            const int digit = hexValue(char16_t(uchar(raw[i])));
+            if (digit < 0 || digit >= base) {
+                break;
+            }
+            code = char16_t(code * base + digit);
+            ++i;
+        }
+        text += QChar(code);
+        keep = text.size();
+        return i < size;
+    };
+
+    skipBlanks();
+    while (i < size) {
+        const char c = raw[i];
+        if (c == '\\') {
+            ++i;
+            if (i >= size) {
+                trimEnd = false;
+                break;
+            }
+            const char escaped = raw[i++];
+            static constexpr std::pair<char, char> kNamed[] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+                                                               {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+                                                               {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                            [escaped](const auto& pair) { return pair.first == escaped; });
+            if (named != std::end(kNamed)) {
+                text += QLatin1Char(named->second);
+                keep = text.size();
+                continue;
+            }
+            if (escaped == 'x') {
+                if (i >= size) {
+                    trimEnd = false;
+                    break;
+                }
+                if (hexValue(char16_t(uchar(raw[i]))) >= 0) {
+                    if (!numericEscape(0, 16)) {
+                        trimEnd = false;
+                        break;
+                    }
+                    continue;
+                }
+            } else if (escaped >= '0' && escaped <= '7') {
+                if (!numericEscape(char16_t(escaped - '0'), 8)) {
+                    trimEnd = false;
+                    break;
+                }
+                continue;
+            } else if (isLineEnd(escaped)) {
+                // A continued line: the break goes, with its partner ("\r\n", "\n\r").
+                if (i < size && isLineEnd(raw[i]) && raw[i] != escaped) {
+                    ++i;
+                }
+            }
+            // Any other escaped character is dropped.
+            keep = text.size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipBlanks();
+            }
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted) {
+                trimTrailingBlanks();
+            }
+            list = true;
+            text.clear();
+            quoted = false;
+            ++i;
+            skipBlanks();
+        } else {
+            qsizetype end = i + 1;
+            while (end < size && raw[end] != '\\' && raw[end] != '"' && raw[end] != ',') {
+                ++end;
+            }
+            text += QString::fromUtf8(raw.sliced(i, end - i));
+            i = end;
+        }
+    }
+    if (trimEnd && !quoted) {
+        trimTrailingBlanks();
+    }
+
+    if (list) {
+        return {Value::Kind::Other, {}};
+    }
+    // Typed values, as QSettings tells them from a text.
+    if (text.startsWith(QLatin1Char('@'))) {
+        if (text.endsWith(QLatin1Char(')'))) {
+            const auto startsWith = [&text](const char* prefix) { return text.startsWith(QLatin1String(prefix)); };
+            if (startsWith("@String(")) {
+                return {Value::Kind::Text, text.mid(8, text.size() - 9)};
+            }
+            if (startsWith("@ByteArray(") || startsWith("@Variant(") || startsWith("@DateTime(") ||
+                (startsWith("@Rect(") && argumentCount(text, 5) == 4) ||
+                (startsWith("@Size(") && argumentCount(text, 5) == 2) ||
+                (startsWith("@Point(") && argumentCount(text, 6) == 2)) {
+                return {Value::Kind::Other, {}};
+            }
+            if (text == QLatin1String("@Invalid()")) {
+                return {Value::Kind::Nothing, {}};
+            }
+        }
+        if (text.startsWith(QLatin1String("@@"))) {
+            return {Value::Kind::Text, text.mid(1)};
+        }
+    }
+    return {Value::Kind::Text, text};
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The text of the preferences file in the INI form QSettings reads and writes: top-level keys in
+// the [General] section, each value escaped the way QSettings escapes a text. The file is read
+// and changed here as text, line by line as QSettings splits it, so that a change rewrites only
+// the lines of its own key: every other line, section and comment stays as it stood, byte for
+// byte, and a value this class does not understand is never rewritten.
+//
+// Keys are given in the form they take in the file's [General] section (see
+// PreferencesStore::storedKey).
+class PreferencesIni {
+public:
+    // What a line holds, as QSettings would read it.
+    struct Value {
+        enum class Kind {
+            Text,    // a text
+            Nothing, // "@Invalid()": QSettings reads no value
+            Other,   // a list or a typed value (byte array, variant, rectangle...): not a text
+        };
+        Kind kind = Kind::Text;
+        QString text;
+
+        bool operator==(const Value&) const = default;
+    };
+
+    // The file's text; nothing when QSettings would find it malformed (a line that is neither a
+    // section, a key with "=" nor a comment, or a section without "]").
+    static std::optional<PreferencesIni> parse(QByteArray text);
+
+    const QByteArray& text() const noexcept { return text_; }
+
+    // The value of `key` in [General] (its last line when there are several), or nothing.
+    std::optional<Value> value(const QString& key) const;
+
+    // Stores `value` as a text under `key`: its last line is replaced and any earlier one
+    // dropped; a new key goes after the last line of [General]. False when the result would not
+    // read back exactly as meant (the text is then unchanged).
+    bool setText(const QString& key, const QString& value);
+    // Drops every line of `key`. False when there was none, or the result would not read back
+    // as meant (the text is then unchanged).
+    bool remove(const QString& key);
+
+    // The form QSettings gives a text value in the file, after "key=".
+    static QByteArray escapedText(const QString& value);
+    // What QSettings reads from the value part of a line (after "=").
+    static Value readValue(QByteArrayView raw);
+
+private:
+    struct Line {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype equals = -1; // -1: a section
+        bool general = false;  // a section named General, or a key in one
+        QByteArray section;    // a key's section as written (trimmed); empty in [General]
+        QString key;           // a key as QSettings reads it
+    };
+
+    explicit PreferencesIni(QByteArray text) : text_(std::move(text)) {}
+    bool split();
+    QByteArrayView rawValue(const Line& line) const;
+    // The text after replacing (or dropping, when `replacement` is empty) `key`'s lines, checked
+    // by reading it back.
+    bool rewrite(const QString& key, const std::optional<QByteArray>& replacement);
+
+    QByteArray text_;
+    qsizetype bodyStart_ = 0; // after a UTF-8 byte order mark
+    std::vector<Line> lines_;
+};
