@@ -15,8 +15,6 @@ constexpr char kEol[] = "\r\n";
 constexpr char kEol[] = "\n";
 #endif
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -180,8 +178,9 @@ std::optional<PreferencesIni> PreferencesIni::parse(QByteArray text) {
 bool PreferencesIni::split() {
     lines_.clear();
     const QByteArrayView data(text_);
-    bodyStart_ = data.startsWith(kByteOrderMark) ? 3 : 0;
-    qsizetype position = bodyStart_;
+    // A byte order mark is read as text, as QSettings reads it: before a section line it makes
+    // the file malformed.
+    qsizetype position = 0;
     bool wellFormed = true;
     // Keys before the first section line belong to [General].
     bool general = true;
@@ -273,8 +272,8 @@ bool PreferencesIni::rewrite(const QString& key, const std::optional<QByteArray>
             const qsizetype end = lastGeneral->start + lastGeneral->length;
             edits.push_back({end, 0, kEol + newLine + (end == text_.size() ? QByteArray(kEol) : QByteArray())});
         } else {
-            const bool more = !text_.sliced(bodyStart_).trimmed().isEmpty();
-            edits.push_back({bodyStart_, 0,
+            const bool more = !text_.trimmed().isEmpty();
+            edits.push_back({0, 0,
                              QByteArray("[General]") + kEol + newLine + kEol + (more ? QByteArray(kEol) : QByteArray())});
         }
     }

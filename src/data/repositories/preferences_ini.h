@@ -70,6 +70,5 @@ private:
     bool rewrite(const QString& key, const std::optional<QByteArray>& replacement);
 
     QByteArray text_;
-    qsizetype bodyStart_ = 0; // after a UTF-8 byte order mark
     std::vector<Line> lines_;
 };
