@@ -112,6 +112,7 @@ struct TarnelClient::RawReply {
     bool tooLarge = false;
     int status = 0;
     QByteArray body;
+    std::optional<QString> sentWith; // the access token the request carried
 };
 
 TarnelClient::TarnelClient(QString baseUrl, std::chrono::milliseconds timeout)
@@ -171,6 +172,7 @@ QCoro::Task<TarnelClient::RawReply> TarnelClient::transmit(QString path, Request
     request.setRawHeader("Accept-Language", "zh-CN");
     if (options.authenticated && accessToken_) {
         request.setRawHeader("Authorization", "Bearer " + accessToken_->toUtf8());
+        raw.sentWith = accessToken_;
     }
 
     QNetworkReply* reply = nullptr;
@@ -219,6 +221,7 @@ QCoro::Task<TarnelClient::RawReply> TarnelClient::transmit(QString path, Request
         state->status = status.toInt();
         reply->deleteLater();
     }
+    state->sentWith = std::move(raw.sentWith);
     raw = std::move(*state);
     co_return raw;
 }
@@ -262,12 +265,12 @@ QCoro::Task<Json> TarnelClient::send(QString path, RequestOptions options, bool 
         outcome = std::move(decoded->outcome);
     }
     if (outcome.unauthorized) {
-        co_return co_await unauthorized(std::move(path), std::move(options));
+        co_return co_await unauthorized(std::move(path), std::move(options), std::move(raw.sentWith));
     }
     co_return std::move(outcome.data);
 }
 
-QCoro::Task<Json> TarnelClient::unauthorized(QString path, RequestOptions options) {
+QCoro::Task<Json> TarnelClient::unauthorized(QString path, RequestOptions options, std::optional<QString> sentWith) {
     auto self = shared_from_this();
     if (!options.authenticated || !isSafe(options) || !options.retryRead || !refreshToken_) {
         if (options.authenticated) {
@@ -276,22 +279,28 @@ QCoro::Task<Json> TarnelClient::unauthorized(QString path, RequestOptions option
         throw AppFailure(ClientText::kLoginExpired, 401);
     }
 
+    // Join the renewal in flight; start one only when the refused token is still the current
+    // one. A call that went out before a renewal that has finished since was refused for the
+    // old token: it repeats with the new one, renewing nothing (a second renewal would retire
+    // the token the other calls use now).
     std::shared_ptr<Renewal> renewal = refreshing_;
-    if (!renewal) {
+    if (!renewal && sentWith == accessToken_) {
         renewal = std::make_shared<Renewal>(ClientText::kGenerationMoved);
         refreshing_ = renewal;
         runDetached("token renewal", runRenewal(self, renewal));
     }
-    try {
-        co_await renewal->wait();
-    } catch (...) {
+    if (renewal) {
+        try {
+            co_await renewal->wait();
+        } catch (...) {
+            if (refreshing_ == renewal) {
+                refreshing_.reset();
+            }
+            throw;
+        }
         if (refreshing_ == renewal) {
             refreshing_.reset();
         }
-        throw;
-    }
-    if (refreshing_ == renewal) {
-        refreshing_.reset();
     }
 
     RequestOptions repeat = std::move(options);

@@ -85,7 +85,8 @@ class TarnelClient : public std::enable_shared_from_this<TarnelClient> {
 
     QCoro::Task<Json> send(QString path, RequestOptions options, bool checkGeneration = true);
     QCoro::Task<RawReply> transmit(QString path, RequestOptions options);
-    QCoro::Task<Json> unauthorized(QString path, RequestOptions options);
+    // `sentWith` is the access token the call carried (none when it carried none).
+    QCoro::Task<Json> unauthorized(QString path, RequestOptions options, std::optional<QString> sentWith);
     QCoro::Task<void> refresh();
     static QCoro::Task<void> runRenewal(std::shared_ptr<TarnelClient> self, std::shared_ptr<Renewal> renewal);
     void endLogin();

@@ -275,6 +275,69 @@ TEST_F(TarnelClientTest, ConcurrentReadsShareOneRenewalAndRepeatOnce) {
     EXPECT_EQ(expired, 0);
 }
 
+// The back end rotates the tokens at every renewal and takes only the newest access token.
+// Three reads meet their 401 while the one renewal is open; two more went out with the old
+// token too, but their 401 comes only after the renewal finished. Those two repeat at once with
+// the new token: a second renewal would retire the token the others are using.
+TEST_F(TarnelClientTest, A401ThatComesAfterTheRenewalRepeatsWithTheNewTokenWithoutRenewingAgain) {
+    signIn();
+    QByteArray accepted = "Bearer a2";
+    int renewals = 0;
+    backend.on(kRefresh, [&](const RecordedRequest&) {
+        ++renewals;
+        const std::string access = "a" + std::to_string(renewals + 1);
+        accepted = "Bearer " + QByteArray::fromStdString(access);
+        return FakeReply::data(Json{{"accessToken", access}, {"refreshToken", "r" + std::to_string(renewals + 1)}})
+            .after(200ms);
+    });
+    backend.on(kPath, [&](const RecordedRequest& request) {
+        const int n = request.queryValue(QStringLiteral("n"))->toInt();
+        if (request.header("Authorization") != accepted) {
+            return FakeReply::raw(401, "").after(n < 3 ? 0ms : 1500ms);
+        }
+        return FakeReply::data(Json{{"n", n}});
+    });
+
+    std::vector<QCoro::Task<Json>> calls;
+    for (int n = 0; n < 5; ++n) {
+        calls.push_back(client->request(kPath, RequestOptions::read({{QStringLiteral("n"), QString::number(n)}})));
+    }
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(runTask(std::move(calls[n]))["n"], n);
+    }
+
+    EXPECT_EQ(backend.countOf(kRefresh), 1);
+    EXPECT_EQ(expired, 0);
+    EXPECT_EQ(client->accessToken(), QStringLiteral("a2"));
+    const auto sent = backend.requestsTo(kPath);
+    ASSERT_EQ(sent.size(), 10u);
+    for (size_t i = 5; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].header("Authorization"), "Bearer a2");
+    }
+}
+
+// The repeat of a late 401 is the call's one repeat: a 401 on it ends the login, renewing nothing.
+TEST_F(TarnelClientTest, ALate401WhoseRepeatIsRefusedEndsTheLogin) {
+    signIn();
+    backend.script(kRefresh, {FakeReply::data(tokens("a2", "r2"))});
+    backend.on(kPath, [](const RecordedRequest& request) {
+        const bool late = request.queryValue(QStringLiteral("late")).has_value();
+        if (request.header("Authorization") == "Bearer a1") {
+            return FakeReply::raw(401, "").after(late ? 1000ms : 0ms);
+        }
+        return late ? FakeReply::raw(401, "") : FakeReply::data(1);
+    });
+
+    auto late = client->request(kPath, RequestOptions::read({{QStringLiteral("late"), QStringLiteral("1")}}));
+    EXPECT_EQ(runTask(client->request(kPath)), 1);
+    const AppFailure failure = failureOf(std::move(late));
+    EXPECT_EQ(failure.message(), ClientText::kLoginExpired);
+    EXPECT_EQ(failure.code(), 401);
+    EXPECT_EQ(backend.countOf(kRefresh), 1);
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(client->accessToken().has_value());
+}
+
 TEST_F(TarnelClientTest, SecondUnauthorizedAfterRenewalEndsTheLogin) {
     signIn();
     backend.script(kPath, {FakeReply::raw(401, "")});
