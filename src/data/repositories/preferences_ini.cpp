@@ -1,5 +1,7 @@
 #include "data/repositories/preferences_ini.h"
 
+#include "core/foundation/hex_digit.h"
+
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -17,19 +19,6 @@ constexpr char kEol[] = "\n";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-int hexValue(char16_t c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // One line of the file as QSettings splits it: leading blanks skipped; a ";" at its start makes
 // a comment up to the end of the physical line (skipped); a ";" elsewhere outside quotes ends
@@ -110,7 +99,7 @@ QString unescapedKey(QByteArrayView raw) {
                 char16_t code = 0;
                 bool hex = true;
                 for (qsizetype d = first; d < first + digits && hex; ++d) {
-                    const int value = hexValue(char16_t(uchar(raw[d])));
+                    const int value = hexDigitValue(uchar(raw[d]));
                     hex = value >= 0;
                     code = char16_t(code * 16 + std::max(value, 0));
                 }
@@ -329,7 +318,7 @@ QByteArray PreferencesIni::escapedText(const QString& value) {
         if (c == ';' || c == ',' || c == '=') {
             quoted = true;
         }
-        if (escapeHexDigit && hexValue(c) >= 0) {
+        if (escapeHexDigit && hexDigitValue(c) >= 0) {
             raw += "\\x" + QByteArray::number(int(c), 16);
             continue;
         }
@@ -406,7 +395,7 @@ PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
     // A numeric escape: digits of `base` as long as they come; true when the value goes on.
     const auto numericEscape = [&](char16_t code, int base) {
         while (i < size) {
-            const int digit = hexValue(char16_t(uchar(raw[i])));
+            const int digit = hexDigitValue(uchar(raw[i]));
             if (digit < 0 || digit >= base) {
                 break;
             }
@@ -443,7 +432,7 @@ PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
                     trimEnd = false;
                     break;
                 }
-                if (hexValue(char16_t(uchar(raw[i]))) >= 0) {
+                if (hexDigitValue(uchar(raw[i])) >= 0) {
                     if (!numericEscape(0, 16)) {
                         trimEnd = false;
                         break;

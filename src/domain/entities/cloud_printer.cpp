@@ -1,6 +1,7 @@
 #include "domain/entities/cloud_printer.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/hex_digit.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -204,19 +205,6 @@ std::optional<QString> jsonCandidate(const QString& text) {
     return labelValue(reader.members);
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // Decodes one key or value of a query: "%" and two hexadecimal digits make a byte ("+" stays
 // "+"), and the bytes must be UTF-8. None when it cannot be decoded.
 std::optional<QString> decodeQueryComponent(QStringView raw) {
@@ -229,8 +217,8 @@ std::optional<QString> decodeQueryComponent(QStringView raw) {
             if (i + 2 >= bytes.size()) {
                 return std::nullopt;
             }
-            const int high = hexValue(bytes[i + 1]);
-            const int low = hexValue(bytes[i + 2]);
+            const int high = hexDigitValue(uchar(bytes[i + 1]));
+            const int low = hexDigitValue(uchar(bytes[i + 2]));
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }
