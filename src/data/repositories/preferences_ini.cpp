@@ -17,8 +17,12 @@ constexpr char kEol[] = "\r\n";
 constexpr char kEol[] = "\n";
 #endif
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
 
 // One line of the file as QSettings splits it: leading blanks skipped; a ";" at its start makes
 // a comment up to the end of the physical line (skipped); a ";" elsewhere outside quotes ends
@@ -222,9 +226,13 @@ std::optional<PreferencesIni::Value> PreferencesIni::value(const QString& key) c
     return std::nullopt;
 }
 
-bool PreferencesIni::setText(const QString& key, const QString& value) { return rewrite(key, escapedText(value)); }
+bool PreferencesIni::setText(const QString& key, const QString& value) {
+    return rewrite(key, escapedText(value));
+}
 
-bool PreferencesIni::remove(const QString& key) { return rewrite(key, std::nullopt); }
+bool PreferencesIni::remove(const QString& key) {
+    return rewrite(key, std::nullopt);
+}
 
 bool PreferencesIni::rewrite(const QString& key, const std::optional<QByteArray>& replacement) {
     struct Edit {
@@ -259,11 +267,13 @@ bool PreferencesIni::rewrite(const QString& key, const std::optional<QByteArray>
         if (lastGeneral) {
             // After the last line of [General]: its last key, or its section line.
             const qsizetype end = lastGeneral->start + lastGeneral->length;
-            edits.push_back({end, 0, kEol + newLine + (end == text_.size() ? QByteArray(kEol) : QByteArray())});
+            edits.push_back(
+                {end, 0, kEol + newLine + (end == text_.size() ? QByteArray(kEol) : QByteArray())});
         } else {
             const bool more = !text_.trimmed().isEmpty();
-            edits.push_back({0, 0,
-                             QByteArray("[General]") + kEol + newLine + kEol + (more ? QByteArray(kEol) : QByteArray())});
+            edits.push_back(
+                {0, 0,
+                 QByteArray("[General]") + kEol + newLine + kEol + (more ? QByteArray(kEol) : QByteArray())});
         }
     }
 
@@ -372,12 +382,12 @@ QByteArray PreferencesIni::escapedText(const QString& value) {
 
 PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
     QString text;
-    bool list = false;   // an unquoted "," makes a list
+    bool list = false; // an unquoted "," makes a list
     bool inQuotes = false;
     bool quoted = false; // the current item had quotes: its trailing blanks stay
     bool trimEnd = true;
     qsizetype i = 0;
-    qsizetype keep = 0;  // trailing blanks before this position stay (they were escaped)
+    qsizetype keep = 0; // trailing blanks before this position stay (they were escaped)
     const qsizetype size = raw.size();
     const auto skipBlanks = [&] {
         while (i < size && (raw[i] == ' ' || raw[i] == '\t')) {
@@ -417,9 +427,9 @@ PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
                 break;
             }
             const char escaped = raw[i++];
-            static constexpr std::pair<char, char> kNamed[] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-                                                               {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
-                                                               {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            static constexpr std::pair<char, char> kNamed[] = {
+                {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
             const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
                                             [escaped](const auto& pair) { return pair.first == escaped; });
             if (named != std::end(kNamed)) {
@@ -488,7 +498,9 @@ PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
     // Typed values, as QSettings tells them from a text.
     if (text.startsWith(QLatin1Char('@'))) {
         if (text.endsWith(QLatin1Char(')'))) {
-            const auto startsWith = [&text](const char* prefix) { return text.startsWith(QLatin1String(prefix)); };
+            const auto startsWith = [&text](const char* prefix) {
+                return text.startsWith(QLatin1String(prefix));
+            };
             if (startsWith("@String(")) {
                 return {Value::Kind::Text, text.mid(8, text.size() - 9)};
             }

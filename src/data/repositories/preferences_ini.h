@@ -16,7 +16,7 @@
 // Keys are given in the form they take in the file's [General] section (see
 // PreferencesStore::storedKey).
 class PreferencesIni {
-public:
+  public:
     // What a line holds, as QSettings would read it.
     struct Value {
         enum class Kind {
@@ -52,7 +52,7 @@ public:
     // What QSettings reads from the value part of a line (after "=").
     static Value readValue(QByteArrayView raw);
 
-private:
+  private:
     struct Line {
         qsizetype start = 0;
         qsizetype length = 0;

@@ -20,7 +20,9 @@ using namespace testing_support;
 
 namespace {
 
-QString pathIn(const QTemporaryDir& folder) { return QDir(folder.path()).filePath(PreferencesStore::kFileName); }
+QString pathIn(const QTemporaryDir& folder) {
+    return QDir(folder.path()).filePath(PreferencesStore::kFileName);
+}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -62,8 +64,11 @@ QList<QByteArray> sortedLines(const QByteArray& text) {
 }
 
 std::vector<QString> awkwardTexts() {
-    OnlinePrintAttempt attempt{QStringLiteral("pos-receipt-00ff00ff00ff00ff"), QStringLiteral("a/b\\c"),
-                               QStringLiteral("D-1"), QStringLiteral("T-1"), QStringLiteral("CASHIER"),
+    OnlinePrintAttempt attempt{QStringLiteral("pos-receipt-00ff00ff00ff00ff"),
+                               QStringLiteral("a/b\\c"),
+                               QStringLiteral("D-1"),
+                               QStringLiteral("T-1"),
+                               QStringLiteral("CASHIER"),
                                QStringLiteral("顾客说 \"再打一张\"\n第二行, 分号; 等号 = 斜杠 / 反斜杠 \\")};
     return {
         QStringLiteral("plain"),
@@ -92,7 +97,9 @@ std::vector<QString> awkwardTexts() {
         QStringLiteral("one\ntwo\tthree\rfour"),
         QStringLiteral("\a\b\f\v"),
         QString(QChar(0x01)) + QStringLiteral("f9 then \x1f") + QStringLiteral("A"),
-        QString::fromUtf16(u"nul\0" "12 after", 12),
+        QString::fromUtf16(u"nul\0"
+                           "12 after",
+                           12),
         QString(QChar(0x7F)) + QStringLiteral("del"),
         QStringLiteral("中文，值；全角＝"),
         QStringLiteral("表情 😀"),
@@ -106,7 +113,9 @@ std::vector<QString> awkwardTexts() {
 
 TEST(PreferencesFile, TextsRoundTripWithQSettingsBothWays) {
     const std::vector<QString> texts = awkwardTexts();
-    const auto keyOf = [](size_t i) { return QStringLiteral("awkward/") + QString::number(i); };
+    const auto keyOf = [](size_t i) {
+        return QStringLiteral("awkward/") + QString::number(i);
+    };
 
     // Written by QSettings, read by the store.
     QTemporaryDir byQSettings;
@@ -159,16 +168,21 @@ TEST(PreferencesFile, ChangesKeepEveryOtherRecordOfAHandMadeFile) {
          "[window]\nsize=@Size(10 20)\nlist=a, b\n\n[General]\nmovik.a=one\n\n[other]\nmovik.a=not ours\n",
          {QStringLiteral("movik.a")}},
         {"keys before any section line", "movik.a=top\n[x]\ny=1\n", {QStringLiteral("movik.a")}},
-        {"a key twice: the last line counts", "[General]\nmovik.a=first\nmovik.b=2\nmovik.a=second\n",
+        {"a key twice: the last line counts",
+         "[General]\nmovik.a=first\nmovik.b=2\nmovik.a=second\n",
          {QStringLiteral("movik.a"), QStringLiteral("movik.b")}},
-        {"blanks around = and a continued line", "[General]\nmovik.a  =  spaced value  \nmovik.b=one\\\ntwo\n",
+        {"blanks around = and a continued line",
+         "[General]\nmovik.a  =  spaced value  \nmovik.b=one\\\ntwo\n",
          {QStringLiteral("movik.a"), QStringLiteral("movik.b")}},
-        {"a quoted line break and a lower-case section name", "[general]\nmovik.a=\"multi\nline\"\nmovik.b=2\n",
+        {"a quoted line break and a lower-case section name",
+         "[general]\nmovik.a=\"multi\nline\"\nmovik.b=2\n",
          {QStringLiteral("movik.a"), QStringLiteral("movik.b")}},
         {"an escaped key", "[General]\nmovik%2Ea=escaped dot\n", {QStringLiteral("movik.a")}},
-        {"a section literally named General", "[%General]\nmovik.a=not top level\n[General]\nmovik.b=1\n",
+        {"a section literally named General",
+         "[%General]\nmovik.a=not top level\n[General]\nmovik.b=1\n",
          {QStringLiteral("movik.b"), QStringLiteral("movik.a")}},
-        {"typed values", "[General]\nmovik.t=text\nmovik.b=@Invalid()\nmovik.r=@Rect(1 2)\n",
+        {"typed values",
+         "[General]\nmovik.t=text\nmovik.b=@Invalid()\nmovik.r=@Rect(1 2)\n",
          {QStringLiteral("movik.t"), QStringLiteral("movik.b"), QStringLiteral("movik.r")}},
         {"no line break at the end", "[General]\nmovik.a=1", {QStringLiteral("movik.a")}},
         {"only another section", "[x]\ny=1", {QStringLiteral("movik.a")}},
@@ -225,7 +239,8 @@ TEST(PreferencesFile, AMalformedFileIsNeitherReadNorWrittenOver) {
         put(pathIn(folder), text);
         auto store = std::make_shared<PreferencesStore>(folder.path());
         EXPECT_THROW(runTask(store->read(QStringLiteral("movik.a"))), PreferencesStoreError);
-        EXPECT_THROW(runTask(store->write(QStringLiteral("movik.c"), QStringLiteral("3"))), PreferencesStoreError);
+        EXPECT_THROW(runTask(store->write(QStringLiteral("movik.c"), QStringLiteral("3"))),
+                     PreferencesStoreError);
         EXPECT_THROW(runTask(store->remove(QStringLiteral("movik.a"))), PreferencesStoreError);
         EXPECT_EQ(contentOf(pathIn(folder)), text);
     }
