@@ -17,6 +17,7 @@ class BrandArt;
 class CartAmountRow;
 class CheckoutAmount;
 class CollectionViewModel;
+struct CollectionTerms;
 class Divider;
 class EmptyState;
 class IconButton;
@@ -123,6 +124,10 @@ private:
     void syncPanel();
     void syncMobile();
     void lookupFromField();
+    // The confirmation's lines on what changed between `before` and `now`.
+    static QString changeNotice(const CollectionTerms& before, const CollectionTerms& now);
+    // Tells the cashier that the order changed and cannot be collected now; offers its verification.
+    QCoro::Task<void> reportUncollectable();
     std::optional<QString> verifyTarget() const;
     void verifyOriginal();
     void retryRestore();
