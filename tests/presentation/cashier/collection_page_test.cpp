@@ -461,7 +461,9 @@ TEST_F(CollectionPageTest, AReReadNeitherTakesTheFocusNorMovesTheLines) {
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum() / 2);
     const int position = bar->value();
+    EXPECT_EQ(page->wideField()->text(), order.id) << "the field names the order on screen";
     page->wideField()->setFocus();
+    page->wideField()->selectAll();
     QTest::keyClicks(page->wideField(), QStringLiteral("18"));
     ASSERT_TRUE(spinUntil([&] { return vm->pollCount() >= 2; }));
     settle();

@@ -675,9 +675,29 @@ void CollectionPage::sync() {
             field->setFocus(Qt::OtherFocusReason);
         }
     }
+    syncField();
     syncWide();
     syncPanel();
     syncMobile();
+}
+
+void CollectionPage::syncField() {
+    // When another order comes on screen (F5 reading the pending order, a scanned order code, the
+    // counter sale's new order), the field names it; a re-read of the same order leaves the field
+    // alone, so the next id can be typed or scanned meanwhile.
+    const CashierOrderPtr& order = viewModel_->order();
+    const QString shownId = order ? order->tradeOrderId : QString();
+    if (shownId == fieldOrderId_) {
+        return;
+    }
+    fieldOrderId_ = shownId;
+    if (!shownId.isEmpty() && wideField_->text().trimmed() != shownId) {
+        wideField_->setText(shownId); // the mobile field follows
+        // A field in use is ready for the next scan to replace the id.
+        if (QLineEdit* field = orderField(); field->hasFocus()) {
+            field->selectAll();
+        }
+    }
 }
 
 void CollectionPage::syncWide() {

@@ -120,6 +120,8 @@ private:
     QWidget* buildWide();
     QWidget* buildPanel(QWidget* parent);
     QWidget* buildMobile();
+    // The order field names the order on screen once another order comes up.
+    void syncField();
     void syncWide();
     void syncPanel();
     void syncMobile();
@@ -142,6 +144,7 @@ private:
     bool refocus_ = false;
     QSet<QString> openInfo_;
     QString infoOrderId_;
+    QString fieldOrderId_; // the order the field was last made to name, empty with none on screen
 
     EmptyState* denied_ = nullptr;
 
