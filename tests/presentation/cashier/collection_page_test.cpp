@@ -119,6 +119,9 @@ protected:
         ASSERT_TRUE(page->actions()->scanButton()->isVisible());
         QTest::mouseClick(page->actions()->scanButton(), Qt::LeftButton);
         ASSERT_TRUE(waitForTitle(kScanPayTitle));
+        typeIntoScan(code);
+    }
+    void typeIntoScan(const QString& code) {
         auto* dialog = qobject_cast<ScanInputDialog*>(topSheet()->content());
         ASSERT_NE(dialog, nullptr);
         QTest::keyClicks(dialog->field(), code);
@@ -329,8 +332,14 @@ TEST_F(CollectionPageTest, AConfirmationHoldsThroughRereadsThatLeaveTheOrderAsIt
     show(vm, order);
     settle();
     backend.script(kCollectPath, {OrderReply(order).paid().collected()});
-    scanPayCode(kWechatCode);
+    // Re-read while the scan dialog waits for the code, and again under the confirmation.
+    const CashierOrderPtr scanned = vm->order();
+    QTest::mouseClick(page->actions()->scanButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForTitle(kScanPayTitle));
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order() != scanned; }));
+    typeIntoScan(kWechatCode);
     ASSERT_TRUE(waitForTitle(kConfirmTitle));
+    EXPECT_EQ(confirmationText().indexOf(kChangedHead), -1) << "nothing changed to tell";
     const CashierOrderPtr asked = vm->order();
     ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order() != asked; })) << "re-read under the sheet";
     ASSERT_TRUE(press(kConfirmDefaultAction));
