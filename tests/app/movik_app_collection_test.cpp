@@ -14,6 +14,7 @@
 #include "presentation/shell/views/workspace_pages.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 using namespace app_testing;
 using namespace std::chrono_literals;
@@ -134,6 +135,32 @@ TEST_F(MovikAppCollectionTest, ALiveStoreCollectsAndRefreshesThePendingOrderFirs
     EXPECT_TRUE(shell()->dispatcher()->dispatch(shell(), QKeyCombination(Qt::ControlModifier, Qt::Key_F)));
     settle();
     EXPECT_TRUE(page()->orderField()->hasFocus());
+}
+
+// The order field names the order on screen: after F5 has read the pending order it no longer
+// shows the id typed last. (A re-read of the same order leaves what is being typed: the page's
+// own tests.)
+TEST_F(MovikAppCollectionTest, TheOrderFieldNamesTheOrderOnScreenAfterARefresh) {
+    savePending();
+    start();
+    signIn({kQuery}, 1);
+    openCashier();
+    CollectionViewModel* vm = collection();
+    ASSERT_TRUE(spinUntil([&] { return vm->restored() && !state().store()->loading(); }));
+
+    QLineEdit* field = page()->orderField();
+    backend.script(kOrderPath, {FakeReply::data(order(kLast))});
+    field->setFocus();
+    QTest::keyClicks(field, kLast);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order()->tradeOrderId == kLast && !vm->busy(); }));
+
+    backend.script(kOrderPath, {FakeReply::data(order(kPending))});
+    QTest::keyClick(shell(), Qt::Key_F5);
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order()->tradeOrderId == kPending && !vm->busy(); }));
+    settle();
+    EXPECT_EQ(field->text().toStdString(), kPending.toStdString());
+
 }
 
 TEST_F(MovikAppCollectionTest, EachStoreChoiceMakesAFreshViewModelThatFindsTheRecoveryIdAgain) {

@@ -4,6 +4,7 @@
 #include "collection_fixture.h"
 
 #include "core/foundation/detached_task.h"
+#include "core/foundation/money.h"
 #include "presentation/auth/qr_decode.h"
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/kit/kit_fixture.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace collection_testing;
@@ -86,6 +88,44 @@ protected:
             }
         }
         ADD_FAILURE() << "no confirm button";
+    }
+    // Waits until the top sheet is the one titled `title`.
+    bool waitForTitle(const QString& title) {
+        return spinUntil([&] { return topSheet() && topSheet()->title() == title; }, std::chrono::seconds(3));
+    }
+    // Clicks the top sheet's button labelled `label`.
+    bool press(const QString& label) {
+        Sheet* sheet = topSheet();
+        for (ActionButton* button : sheet ? sheet->findChildren<ActionButton*>() : QList<ActionButton*>()) {
+            if (button->spec().label == label && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The top confirmation's message as plain text.
+    QString confirmationText() const {
+        auto* label = topSheet() ? topSheet()->findChild<QLabel*>(QStringLiteral("confirm-message")) : nullptr;
+        if (!label) {
+            return {};
+        }
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.toPlainText();
+    }
+    // "扫描顾客付款码", then the code typed into the scan dialog as a scanner does, with Enter.
+    void scanPayCode(const QString& code) {
+        ASSERT_TRUE(page->actions()->scanButton()->isVisible());
+        QTest::mouseClick(page->actions()->scanButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitForTitle(kScanPayTitle));
+        typeIntoScan(code);
+    }
+    void typeIntoScan(const QString& code) {
+        auto* dialog = qobject_cast<ScanInputDialog*>(topSheet()->content());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->field(), code);
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
     }
     void shoot(const QString& name) {
         settle();
@@ -281,21 +321,122 @@ TEST_F(CollectionPageTest, AScannedCodeIsCollectedAfterTheConfirmation) {
     EXPECT_EQ(page->actions()->shown(), CollectionActions::Shown::complete);
 }
 
-TEST_F(CollectionPageTest, AConfirmationWhoseOrderARereadReplacedDoesNothing) {
+// A confirmation holds for what the collect sends (the order, its amount due, its last payment
+// attempt), not for one read of the order: the re-reads every few seconds replace the order
+// object while the cashier reads the amount to the customer.
+TEST_F(CollectionPageTest, AConfirmationHoldsThroughRereadsThatLeaveTheOrderAsItWas) {
+    rereadDelay = 100ms;
     CollectionViewModel* vm = make();
     open(vm);
     OrderReply order = OrderReply{}.attempted();
-    order.channels = {QStringLiteral("wx_native")};
     show(vm, order);
     settle();
+    backend.script(kCollectPath, {OrderReply(order).paid().collected()});
+    // Re-read while the scan dialog waits for the code, and again under the confirmation.
+    const CashierOrderPtr scanned = vm->order();
+    QTest::mouseClick(page->actions()->scanButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForTitle(kScanPayTitle));
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order() != scanned; }));
+    typeIntoScan(kWechatCode);
+    ASSERT_TRUE(waitForTitle(kConfirmTitle));
+    EXPECT_EQ(confirmationText().indexOf(kChangedHead), -1) << "nothing changed to tell";
     const CashierOrderPtr asked = vm->order();
-    page->wideActions()->wechatQrButton()->click();
-    Sheet* sheet = waitForSheet(kConfirmTitle);
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order() != asked; }));
-    confirm(sheet);
-    spinFor(50ms);
-    EXPECT_EQ(collects(), 0);
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order() != asked; })) << "re-read under the sheet";
+    ASSERT_TRUE(press(kConfirmDefaultAction));
+    ASSERT_TRUE(spinUntil([&] { return collects() == 1 && !vm->busy(); }));
+    const Json sent = backend.requestsTo(kCollectPath).back().json();
+    EXPECT_EQ(sent["authCode"], kWechatCode.toStdString());
+    EXPECT_EQ(sent["expectedPriceCent"], 12900);
+    EXPECT_EQ(sent["expectedLastExtensionId"], "501");
+
+    // The tap confirmation alike: the read starts on the order as confirmed.
+    show(vm, order);
+    settle();
+    ASSERT_TRUE(page->actions()->tapButton()->isVisible());
+    QTest::mouseClick(page->actions()->tapButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForTitle(kConfirmTapTitle));
+    const CashierOrderPtr tapAsked = vm->order();
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order() != tapAsked; }));
+    ASSERT_TRUE(press(kConfirmDefaultAction));
+    ASSERT_TRUE(spinUntil([&] { return reader->waiting(); }));
+    EXPECT_EQ(reader->amount, 12900);
+    runTask(vm->cancelTap());
+}
+
+// An order that did change under the confirmation is not collected on the old terms: the
+// confirmation comes back with what changed, and the pay code scanned once serves the next press.
+// An order that can no longer be collected says so and offers to verify it.
+TEST_F(CollectionPageTest, AConfirmationOfAnOrderThatChangedAsksAgainAndKeepsThePayCode) {
+    rereadDelay = 100ms;
+    const OrderReply before = OrderReply{}.attempted();
+    // The back end answers `before` until a confirmation is on screen, then `after` for good.
+    OrderReply after = before;
+    bool changed = false;
+    backend.on(kOrderPath, [&](const RecordedRequest&) {
+        changed = changed || (topSheet() && topSheet()->title() == kConfirmTitle);
+        return (changed ? after : before).reply();
+    });
+    const auto scanUnderChange = [&](const OrderReply& next) {
+        after = next;
+        changed = false;
+        runTask(viewModel->lookup(before.id));
+        settle();
+        scanPayCode(kWechatCode);
+        ASSERT_TRUE(waitForTitle(kConfirmTitle));
+        ASSERT_TRUE(spinUntil([&] {
+            const CashierOrderPtr& shown = viewModel->order();
+            return changed && shown && shown->priceCent == next.priceCent && shown->payStatus == next.payStatus &&
+                   shown->lastExtensionId == next.lastExtensionId;
+        })) << "the re-read under the sheet";
+    };
+
+    struct Case {
+        const char* name;
+        OrderReply changed;
+        QString notice; // in the confirmation that comes back
+    };
+    OrderReply dearer = before;
+    dearer.priceCent = 13900;
+    const std::vector<Case> cases{
+        {"amount", dearer, QStringLiteral("应收金额由 ¥129.00 变为 ¥139.00")},
+        {"payment attempt", OrderReply(before).attempted(QStringLiteral("502")), QStringLiteral("主站记录了新的支付尝试")},
+    };
+    CollectionViewModel* vm = make();
+    open(vm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int sentBefore = collects();
+        backend.script(kCollectPath, {OrderReply(c.changed).paid().collected()});
+        scanUnderChange(c.changed);
+        Sheet* first = topSheet();
+        ASSERT_TRUE(press(kConfirmDefaultAction));
+        ASSERT_TRUE(spinUntil([&] { return topSheet() && topSheet() != first; })) << "asked again";
+        EXPECT_EQ(topSheet()->title(), kConfirmTitle);
+        EXPECT_NE(confirmationText().indexOf(c.notice), -1) << confirmationText().toStdString();
+        EXPECT_NE(confirmationText().indexOf(kDuePrefix + money(c.changed.priceCent)), -1);
+        spinFor(20ms);
+        EXPECT_EQ(collects(), sentBefore) << "nothing sent on the old terms";
+
+        ASSERT_TRUE(press(kConfirmDefaultAction));
+        ASSERT_TRUE(spinUntil([&] { return collects() == sentBefore + 1 && !vm->busy(); }));
+        const Json sent = backend.requestsTo(kCollectPath).back().json();
+        EXPECT_EQ(sent["authCode"], kWechatCode.toStdString()) << "the code scanned once";
+        EXPECT_EQ(sent["expectedPriceCent"], c.changed.priceCent);
+        EXPECT_EQ(sent["expectedLastExtensionId"], c.changed.lastExtensionId->toStdString());
+        EXPECT_EQ(topSheet(), nullptr);
+    }
+
+    // Paid meanwhile (the customer's QR went through): nothing is sent, the page says why and
+    // offers to verify the order.
+    const int sentBefore = collects();
+    scanUnderChange(OrderReply(before).paid());
+    ASSERT_TRUE(press(kConfirmDefaultAction));
+    ASSERT_TRUE(waitForTitle(kChangedTitle));
+    EXPECT_NE(confirmationText().indexOf(kChangedNotCollectable), -1) << confirmationText().toStdString();
+    const int readsBefore = reads();
+    ASSERT_TRUE(press(kVerifyOriginal));
+    ASSERT_TRUE(spinUntil([&] { return reads() > readsBefore && !vm->busy(); }));
+    EXPECT_EQ(collects(), sentBefore);
 }
 
 TEST_F(CollectionPageTest, ThePaymentQrDecodesToItsContentByteForByte) {
@@ -329,7 +470,9 @@ TEST_F(CollectionPageTest, AReReadNeitherTakesTheFocusNorMovesTheLines) {
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum() / 2);
     const int position = bar->value();
+    EXPECT_EQ(page->wideField()->text(), order.id) << "the field names the order on screen";
     page->wideField()->setFocus();
+    page->wideField()->selectAll();
     QTest::keyClicks(page->wideField(), QStringLiteral("18"));
     ASSERT_TRUE(spinUntil([&] { return vm->pollCount() >= 2; }));
     settle();

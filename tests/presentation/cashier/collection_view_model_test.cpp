@@ -292,6 +292,44 @@ TEST_F(CollectionViewModelTest, TheCollectReplyMustKeepItsPayOrderAndMember) {
     EXPECT_EQ(vm->recoveryId(), kOrderA);
 }
 
+// A confirmed collection goes out only on the terms confirmed: the same order, amount due and last
+// payment attempt, whichever read of the order is on screen.
+TEST_F(CollectionViewModelTest, AConfirmedCollectionGoesOutOnlyOnTheTermsConfirmed) {
+    CollectionViewModel* vm = make();
+    vm->activate(); // a tap read needs the page shown
+    show(vm, OrderReply{});
+    const CollectionTerms terms = CollectionTerms::of(*vm->order());
+    EXPECT_TRUE(vm->holds(terms));
+    struct Case {
+        const char* name;
+        CollectionTerms confirmed;
+    };
+    CollectionTerms dearer = terms;
+    dearer.priceCent += 1;
+    CollectionTerms attempted = terms;
+    attempted.lastExtensionId = QStringLiteral("501");
+    CollectionTerms other = terms;
+    other.tradeOrderId = kOrderB;
+    for (const Case& c : {Case{"amount", dearer}, Case{"attempt", attempted}, Case{"order", other}}) {
+        SCOPED_TRACE(c.name);
+        for (bool tap : {false, true}) {
+            show(vm, OrderReply{});
+            EXPECT_FALSE(vm->holds(c.confirmed));
+            runTask(tap ? vm->collectWithTap(c.confirmed) : vm->collect(kWechatCode, std::nullopt, c.confirmed));
+            EXPECT_EQ(vm->error(), kChangedSinceConfirmed) << tap;
+            EXPECT_TRUE(vm->order()) << "the order stays on screen";
+        }
+        EXPECT_EQ(collects(), 0);
+        EXPECT_EQ(reader->reads, 0);
+        EXPECT_FALSE(savedId());
+    }
+
+    show(vm, OrderReply{}); // a new read of the same order
+    backend.script(kCollectPath, {OrderReply{}.paid().collected()});
+    runTask(vm->collect(kWechatCode, std::nullopt, terms));
+    EXPECT_EQ(collects(), 1);
+}
+
 // When the order is read again: every rereadDelay while the page is shown, at most five times
 // after one lookup or collection, and only while a payment may still arrive.
 TEST_F(CollectionViewModelTest, ReReadsFollowOnlyAPendingPayment) {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -247,6 +248,59 @@ TEST_F(CloudPrintersPanelTest, RulesFormWidthClearsTemplatesAndCopiesAboveFiveAr
     EXPECT_TRUE(body.at("cashierTemplateId").is_null());
     EXPECT_EQ(panel->rowState(0)->text(), QStringLiteral("已核验绑定 · 已启用 · 80mm · 8 份"));
     EXPECT_EQ(panel->noticeNote()->text(), QStringLiteral("打印机设置已保存至 TARNEL。"));
+}
+
+// A new printer starts with a name no printer of the store has, "收银台打印机" first.
+TEST_F(CloudPrintersPanelTest, ANewPrinterIsOfferedANameTheStoreDoesNotHaveYet) {
+    struct Case {
+        QStringList names; // of the store's printers
+        QString offered;
+    };
+    const std::vector<Case> cases{
+        {{QStringLiteral("前台小票机")}, QStringLiteral("收银台打印机")},
+        {{QStringLiteral("收银台打印机")}, QStringLiteral("收银台打印机 2")},
+        {{QStringLiteral("收银台打印机 2"), QStringLiteral("收银台打印机")}, QStringLiteral("收银台打印机 3")},
+        {{QStringLiteral("收银台打印机 2")}, QStringLiteral("收银台打印机")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(QLatin1Char('/')).toStdString());
+        Json list = Json::array();
+        for (int i = 0; i < c.names.size(); ++i) {
+            const std::string id = "P-" + std::to_string(i + 1);
+            list.push_back(cloudPrinter(id.c_str(), c.names.at(i).toUtf8().constData(), "BOUND", "XPRINTER", 58, 1));
+        }
+        backend.script(kDevices, {FakeReply::data(list)});
+        CloudPrintersPanel* panel = show();
+        BindPrinterForm* form = openedForm<BindPrinterForm>(panel->addButton());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->nameField()->text().toStdString(), c.offered.toStdString());
+        topSheet()->dismiss();
+        ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+        delete panel;
+    }
+}
+
+// A failed save shows its error at the foot of a form taller than the sheet: the sheet scrolls
+// to it.
+TEST_F(CloudPrintersPanelTest, AFailedSaveBringsTheErrorIntoView) {
+    window->resize(1080, 560);
+    CloudPrintersPanel* panel = show();
+    PrinterSettingsForm* form = openedForm<PrinterSettingsForm>(panel->rowConfigureButton(0));
+    ASSERT_TRUE(form);
+    QScrollArea* scroll = topSheet()->scrollArea();
+    ASSERT_TRUE(spinUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; })) << "the form scrolls";
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    backend.script(kSettings, {FakeReply::envelope(1002002, "打印规则版本已变化，请刷新后重试")});
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return backend.countOf(kSettings) == 1 && !printers->busy(); }));
+    Note* error = form->errorNote();
+    ASSERT_TRUE(error->isVisible());
+    const auto inView = [&] {
+        const QRect shown(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(spinUntil(inView, std::chrono::seconds(2))) << "scrolled to " << scroll->verticalScrollBar()->value();
 }
 
 TEST_F(CloudPrintersPanelTest, AScannedFeieLabelFillsSnAndMaskedKeyAndAVendorChangeEmptiesThem) {

@@ -73,6 +73,19 @@ bool CollectionViewModel::canTap() const {
     return canSubmit() && tapConfigured() && order_->channels.contains(CollectionChannel::kAlipayCode);
 }
 
+bool CollectionViewModel::holds(const CollectionTerms& terms) const {
+    return canSubmit() && CollectionTerms::of(*order_) == terms;
+}
+
+bool CollectionViewModel::stillAsConfirmed(const std::optional<CollectionTerms>& confirmed) {
+    if (!confirmed || (order_ && CollectionTerms::of(*order_) == *confirmed)) {
+        return true;
+    }
+    error_ = kChangedSinceConfirmed;
+    notify();
+    return false;
+}
+
 void CollectionViewModel::notify() {
     if (!disposed_) {
         emit changed();
@@ -326,7 +339,8 @@ QCoro::Task<void> CollectionViewModel::resolveRecovery(CashierOrderPtr order) {
 // ---------------------------------------------------------------------------------------------
 // Collection
 
-QCoro::Task<void> CollectionViewModel::collect(std::optional<QString> payCode, std::optional<QString> channel) {
+QCoro::Task<void> CollectionViewModel::collect(std::optional<QString> payCode, std::optional<QString> channel,
+                                              std::optional<CollectionTerms> confirmed) {
     QPointer<CollectionViewModel> self(this);
     co_await initialize();
     if (!self || disposed_ || !canQuery_ || busy_ || !order_ || !order_->canCollect || error_) {
@@ -335,6 +349,9 @@ QCoro::Task<void> CollectionViewModel::collect(std::optional<QString> payCode, s
     if (!restored_ || (recoveryId_ && *recoveryId_ != order_->tradeOrderId)) {
         error_ = kVerifyFirst;
         notify();
+        co_return;
+    }
+    if (!stillAsConfirmed(confirmed)) {
         co_return;
     }
 
@@ -424,8 +441,8 @@ QCoro::Task<void> CollectionViewModel::collect(std::optional<QString> payCode, s
 // ---------------------------------------------------------------------------------------------
 // The tap reader
 
-QCoro::Task<void> CollectionViewModel::collectWithTap() {
-    if (!canTap() || tapping_ || !active_) {
+QCoro::Task<void> CollectionViewModel::collectWithTap(std::optional<CollectionTerms> confirmed) {
+    if (!canTap() || tapping_ || !active_ || !stillAsConfirmed(confirmed)) {
         co_return;
     }
     QPointer<CollectionViewModel> self(this);

@@ -32,6 +32,8 @@ inline const QString kLinkChanged = QStringLiteral("原订单关联已变化，�
 inline const QString kTapNotAlipay = QStringLiteral("碰一下未返回支付宝付款码，请使用扫码收款。");
 inline const QString kChangedDuringTap = QStringLiteral("原单状态或金额已变化，请重新查证并核对金额。");
 inline const QString kUnconfirmed = QStringLiteral("操作结果尚未确认，请查证原单。");
+// A collection confirmed for terms the order on screen no longer has.
+inline const QString kChangedSinceConfirmed = kChangedDuringTap;
 } // namespace CollectionViewText
 
 // Channel codes a collection may use.
@@ -44,6 +46,20 @@ inline const QString kAlipayQr = QStringLiteral("alipay_qr");
 // The page's name for a tap collection; never sent (a tap goes out as "alipay_bar").
 inline const QString kAlipayTap = QStringLiteral("alipay_tap");
 } // namespace CollectionChannel
+
+// What a collection sends as the cashier's view of the order, and so what a confirmation agrees
+// to: which order, the amount due and its last payment attempt. A re-read that leaves these as
+// they were leaves the confirmation standing, though it replaces the order object.
+struct CollectionTerms {
+    QString tradeOrderId;
+    qint64 priceCent = 0;
+    std::optional<QString> lastExtensionId;
+
+    static CollectionTerms of(const CashierOrder& order) {
+        return {order.tradeOrderId, order.priceCent, order.lastExtensionId};
+    }
+    bool operator==(const CollectionTerms&) const = default;
+};
 
 // Collection on an order the back end holds ("原单收款"): looks the order up by its id or its
 // order QR code, collects on it by a scanned or tapped pay code or a payment QR code the back end
@@ -101,6 +117,8 @@ public:
     // The tap reader is set up for this back end, store and tenant.
     bool tapConfigured() const;
     bool canTap() const;
+    // A collection may start now, and the order on screen still has `terms`.
+    bool holds(const CollectionTerms& terms) const;
 
     // Loads the recovery id once; every caller waits for the one restore that runs, and a
     // failed restore is tried again by the next call.
@@ -108,10 +126,14 @@ public:
     // Reads the order of a typed id or a scanned order code.
     QCoro::Task<void> lookup(QString text);
     // Collects on the shown order: with a pay code (its channel follows from it, unless
-    // "fubei_bar" is named) or through the named channel.
-    QCoro::Task<void> collect(std::optional<QString> payCode, std::optional<QString> channel = std::nullopt);
-    // Reads a pay code with the tap reader, checks the order again and collects with the code.
-    QCoro::Task<void> collectWithTap();
+    // "fubei_bar" is named) or through the named channel. With `confirmed`, only on those terms:
+    // an order that no longer has them keeps its place on screen with kChangedSinceConfirmed and
+    // nothing is sent.
+    QCoro::Task<void> collect(std::optional<QString> payCode, std::optional<QString> channel = std::nullopt,
+                              std::optional<CollectionTerms> confirmed = std::nullopt);
+    // Reads a pay code with the tap reader, checks the order again and collects with the code;
+    // with `confirmed`, only on those terms, as collect().
+    QCoro::Task<void> collectWithTap(std::optional<CollectionTerms> confirmed = std::nullopt);
     // Stops a running tap read.
     QCoro::Task<void> cancelTap();
     // The page is shown; nothing is read.
@@ -144,6 +166,8 @@ private:
     void validate(const CashierOrderPtr& order, const QString& id) const;
     void applyFailure(std::exception_ptr failure);
     void scheduleReread(quint64 generation);
+    // Whether the shown order has `confirmed` (when given); otherwise shows why nothing is sent.
+    bool stillAsConfirmed(const std::optional<CollectionTerms>& confirmed);
     bool counts(quint64 generation) const { return !disposed_ && generations_.isCurrent(generation); }
     void notify();
 

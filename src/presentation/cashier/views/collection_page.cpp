@@ -493,42 +493,6 @@ QCoro::Task<void> CollectionPage::scanOrder() {
     co_await vm->lookup(*text);
 }
 
-QCoro::Task<void> CollectionPage::collect(std::optional<QString> channel) {
-    QPointer<CollectionPage> self(this);
-    QPointer<CollectionViewModel> vm = viewModel_;
-    if (!vm || !vm->order()) {
-        co_return;
-    }
-    // The order the cashier acts on: a re-read that replaces it cancels the action.
-    const CashierOrderPtr shown = vm->order();
-    const QString head = kOrderPrefix + shown->orderNo + QLatin1Char('\n') + kDuePrefix + money(shown->priceCent) +
-                         QLatin1Char('\n');
-
-    if (channel == CollectionChannel::kAlipayTap) {
-        const bool confirmed = co_await confirmAction(this, kConfirmTapTitle, head + kConfirmTapTail);
-        if (confirmed && self && vm && vm->order() == shown) {
-            co_await vm->collectWithTap();
-        }
-        co_return;
-    }
-
-    std::optional<QString> code;
-    if (!channel || *channel == CollectionChannel::kFubeiCode) {
-        code = co_await scanInput(this, ScanPurpose::payment, kScanPayTitle);
-        if (!code || !self) {
-            co_return;
-        }
-    }
-    if (!self || !vm || vm->order() != shown || vm->busy() || vm->error()) {
-        co_return;
-    }
-    const bool confirmed = co_await confirmAction(this, kConfirmTitle, head + kConfirmTail);
-    if (!confirmed || !self || !vm || vm->order() != shown) {
-        co_return;
-    }
-    co_await vm->collect(std::move(code), std::move(channel));
-}
-
 std::optional<QString> CollectionPage::verifyTarget() const {
     if (!viewModel_) {
         return std::nullopt;
@@ -625,9 +589,29 @@ void CollectionPage::sync() {
             field->setFocus(Qt::OtherFocusReason);
         }
     }
+    syncField();
     syncWide();
     syncPanel();
     syncMobile();
+}
+
+void CollectionPage::syncField() {
+    // When another order comes on screen (F5 reading the pending order, a scanned order code, the
+    // counter sale's new order), the field names it; a re-read of the same order leaves the field
+    // alone, so the next id can be typed or scanned meanwhile.
+    const CashierOrderPtr& order = viewModel_->order();
+    const QString shownId = order ? order->tradeOrderId : QString();
+    if (shownId == fieldOrderId_) {
+        return;
+    }
+    fieldOrderId_ = shownId;
+    if (!shownId.isEmpty() && wideField_->text().trimmed() != shownId) {
+        wideField_->setText(shownId); // the mobile field follows
+        // A field in use is ready for the next scan to replace the id.
+        if (QLineEdit* field = orderField(); field->hasFocus()) {
+            field->selectAll();
+        }
+    }
 }
 
 void CollectionPage::syncWide() {

@@ -17,6 +17,7 @@ class BrandArt;
 class CartAmountRow;
 class CheckoutAmount;
 class CollectionViewModel;
+struct CollectionTerms;
 class Divider;
 class EmptyState;
 class IconButton;
@@ -119,10 +120,16 @@ private:
     QWidget* buildWide();
     QWidget* buildPanel(QWidget* parent);
     QWidget* buildMobile();
+    // The order field names the order on screen once another order comes up.
+    void syncField();
     void syncWide();
     void syncPanel();
     void syncMobile();
     void lookupFromField();
+    // The confirmation's lines on what changed between `before` and `now`.
+    static QString changeNotice(const CollectionTerms& before, const CollectionTerms& now);
+    // Tells the cashier that the order changed and cannot be collected now; offers its verification.
+    QCoro::Task<void> reportUncollectable();
     std::optional<QString> verifyTarget() const;
     void verifyOriginal();
     void retryRestore();
@@ -137,6 +144,7 @@ private:
     bool refocus_ = false;
     QSet<QString> openInfo_;
     QString infoOrderId_;
+    QString fieldOrderId_; // the order the field was last made to name, empty with none on screen
 
     EmptyState* denied_ = nullptr;
 

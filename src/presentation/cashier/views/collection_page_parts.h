@@ -89,6 +89,17 @@ inline const QString kConfirmTitle = QStringLiteral("确认收款");
 inline const QString kConfirmTail = QStringLiteral("请与顾客核对金额。");
 inline const QString kDuePrefix = QStringLiteral("应收 ");
 inline const QString kReceiptScene = QStringLiteral("CASHIER");
+// A confirmation pressed after the order on screen changed: what changed, above the order asked
+// about again; or, when it can no longer be collected, why, with its verification.
+inline const QString kChangedHead = QStringLiteral("订单在确认前已变化，尚未收款。");
+inline const QString kChangedOrder = QStringLiteral("现在显示的是另一笔订单，请核对订单号与金额。");
+inline const QString kChangedAmountPrefix = QStringLiteral("应收金额由 ");
+inline const QString kChangedAmountMiddle = QStringLiteral(" 变为 ");
+inline const QString kChangedAmountSuffix = QStringLiteral("，请与顾客重新核对金额。");
+inline const QString kChangedAttempt = QStringLiteral("主站记录了新的支付尝试，请先向顾客确认是否已经付款。");
+inline const QString kChangedTitle = QStringLiteral("订单已变化");
+inline const QString kChangedNotCollectable = QStringLiteral("订单在确认前已变化，本次未收款，当前不能再收款。");
+inline const QString kStatePrefix = QStringLiteral("状态 ");
 } // namespace CollectionPageText
 
 namespace collection_detail {

@@ -13,6 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -29,6 +32,7 @@ constexpr int kMaxSnLength = 64;
 constexpr int kMaxKeyLength = 64;
 constexpr std::array<int, 2> kWidths{58, 80};
 constexpr int kMaxOfferedCopies = 5;
+constexpr int kRevealMargin = 16;
 
 QLabel* greyLine(const QString& text, QWidget* parent) {
     auto* label = Brand::label(text, 12, QFont::Normal, BrandColors::textSecondary(), parent);
@@ -65,11 +69,41 @@ QWidget* sheetFooter(const QString& label, const QString& name, ActionButton*& b
     return footer;
 }
 
-// Shows `text` in `note` when there is one; hides it otherwise.
+// The name a new printer starts with: "收银台打印机", or when the store has a printer of that
+// name, the first of "收银台打印机 2", "收银台打印机 3", ... that it does not have, so that the
+// list never shows two printers of one name by default.
+QString freeDefaultName(const CloudPrintersViewModel* viewModel) {
+    QSet<QString> taken;
+    if (viewModel) {
+        for (const CloudPrinter& printer : viewModel->printers()) {
+            taken.insert(printer.name.trimmed());
+        }
+    }
+    QString name = kDefaultName;
+    for (int number = 2; taken.contains(name); ++number) {
+        name = kDefaultName + u' ' + QString::number(number);
+    }
+    return name;
+}
+
+// Shows `text` in `note` when there is one; hides it otherwise. A note that appears at the foot
+// of a form taller than its sheet is scrolled into view.
 void showNote(Note* note, const std::optional<QString>& text) {
+    const bool appears = text.has_value() && note->isHidden();
     note->setVisible(text.has_value());
     if (text) {
         note->setText(*text);
+    }
+    if (appears) {
+        // Once the layouts have made room for it.
+        QTimer::singleShot(0, note, [note] {
+            Sheet* sheet = Sheet::containing(note);
+            if (!sheet || note->isHidden()) {
+                return;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            sheet->scrollArea()->ensureWidgetVisible(note, 0, kRevealMargin);
+        });
     }
 }
 
@@ -106,7 +140,7 @@ BindPrinterForm::BindPrinterForm(CloudPrintersViewModel* viewModel, std::optiona
     auto* nameLabel = fieldLabel(kNameLabel, this);
     column->addWidget(nameLabel);
     name_ = textField(QStringLiteral("cloud-printer-name"), kNameLabel, CloudPrintersViewModel::kMaxNameLength, this);
-    name_->setText(printer_ ? printer_->name : kDefaultName);
+    name_->setText(printer_ ? printer_->name : freeDefaultName(viewModel_));
     nameLabel->setBuddy(name_);
     column->addWidget(name_);
 
