@@ -435,6 +435,8 @@ void MovikApp::build() {
         if (auto* shell = qobject_cast<StoreShell*>(previous.data())) {
             shell->detach();
         }
+        // No sheet outlives the screen it was opened over (the warehouse workbench's, say).
+        SheetHost::closeSheetsOf(previous);
         home_ = next;
         homeKey_ = key;
         QWidget* made = makeHome(next);

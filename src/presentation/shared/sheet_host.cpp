@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QString Sheet::kCloseTooltip = QStringLiteral("关闭");
 
 namespace {
@@ -68,7 +70,7 @@ int heightAt(QWidget* widget, int width) {
 // ---------------------------------------------------------------------------------------------
 
 Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& title, QWidget* footer)
-    : QWidget(host), host_(host), title_(title), content_(content), footer_(footer) {
+    : QWidget(host), host_(host), page_(page), title_(title), content_(content), footer_(footer) {
     setObjectName(QStringLiteral("sheet"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
@@ -125,7 +127,9 @@ Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& ti
     }
 
     if (page) {
-        connect(page, &QObject::destroyed, this, [this] { dismiss(); });
+        // The page is being destroyed (its widgets already gone, maybe its parents' too): end
+        // without a look outside the sheet.
+        connect(page, &QObject::destroyed, this, [this] { finish(std::nullopt, Ending::abandoned); });
     }
 }
 
@@ -151,22 +155,34 @@ void Sheet::dismiss() {
     finish(std::nullopt);
 }
 
-void Sheet::finish(std::optional<QVariant> value) {
+void Sheet::finish(std::optional<QVariant> value, Ending ending) {
     if (closed_) {
         return;
     }
     closed_ = true;
     result_.resolve(std::move(value));
+    if (ending == Ending::abandoned) {
+        // No focus is left in the sheet: hidden with it, Qt would move it on through the window.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == this || isAncestorOf(focused))) {
+            focused->clearFocus();
+        }
+    }
     hide();
     if (host_) {
         host_->remove(this);
     }
-    if (previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
+    if (ending == Ending::closed && previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
         !SheetHost::isSheetOpen(previousFocus_)) {
         previousFocus_->setFocus(Qt::OtherFocusReason);
     }
     emit closed();
     deleteLater();
+}
+
+bool Sheet::belongsTo(const QWidget* owner) const {
+    const QWidget* page = page_.data();
+    return page && owner && (page == owner || owner->isAncestorOf(page));
 }
 
 Sheet* Sheet::containing(QWidget* widget) {
@@ -426,6 +442,31 @@ bool SheetHost::isSheetOpen(const QWidget* widget) {
     const QWidget* window = widget->window();
     const auto hosts = window->findChildren<SheetHost*>();
     return std::any_of(hosts.begin(), hosts.end(), [](SheetHost* host) { return host->hasSheets(); });
+}
+
+void SheetHost::closeSheetsOf(QWidget* owner) {
+    SheetHost* host = owner ? find(owner) : nullptr;
+    if (!host) {
+        return;
+    }
+    // From the bottom up, so that a sheet opened for a widget inside a closing sheet goes too;
+    // then closed from the top down.
+    QList<Sheet*> closing;
+    for (Sheet* sheet : host->sheets()) {
+        const bool overClosing = std::any_of(closing.cbegin(), closing.cend(), [sheet](const Sheet* below) {
+            return sheet->belongsTo(below);
+        });
+        if (overClosing || sheet->belongsTo(owner)) {
+            closing.append(sheet);
+        }
+    }
+    for (auto it = closing.crbegin(); it != closing.crend(); ++it) {
+        (*it)->finish(std::nullopt, Sheet::Ending::abandoned);
+    }
+    // A sheet of someone else left on top keeps the keyboard.
+    if (Sheet* top = host->top(); top && !closing.isEmpty()) {
+        top->focusInitial();
+    }
 }
 
 Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QWidget* footer) {

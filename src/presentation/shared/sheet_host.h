@@ -5,7 +5,10 @@
 // draws the scrim and a rounded card (title row, divider, scrolling content, optional footer).
 // A sheet closes on Esc, its close button or a click outside the card, all without a value, or
 // with a value through closeWith(). Its opener awaits the result through a SharedResult; when the
-// page that opened it goes away, the sheet closes without a value.
+// page that opened it goes away, the sheet closes without a value. No sheet outlives its page: a
+// screen or page about to be torn down closes its sheets first (SheetHost::closeSheetsOf), and a
+// sheet whose page is being destroyed closes without touching anything outside itself (no focus
+// given back, no look at the window, whose widget tree is then half destroyed).
 //
 // At a keyboard-first counter Enter acts. On a focused button it presses that button; in a field
 // of a form (a line edit, a spin box, a combo box) it moves to the next field, and in the last one
@@ -92,7 +95,12 @@ protected:
 private:
     friend class SheetHost;
     Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& title, QWidget* footer);
-    void finish(std::optional<QVariant> value);
+    // How a sheet ends: closed (the focus goes back where it was when the sheet opened), or
+    // abandoned because what it belongs to is going away (then it touches only itself).
+    enum class Ending { closed, abandoned };
+    void finish(std::optional<QVariant> value, Ending ending = Ending::closed);
+    // Whether the sheet belongs to `owner`: its page is `owner` or lies inside it.
+    bool belongsTo(const QWidget* owner) const;
     void layoutCard();
     void focusInitial();
     // Enter: the focused button, the next field, or the default button.
@@ -101,6 +109,7 @@ private:
     QList<QWidget*> tabStops() const;
 
     QPointer<SheetHost> host_;
+    QPointer<QWidget> page_; // the page it was opened for
     QString title_;
     QWidget* card_;
     IconButton* close_;
@@ -132,6 +141,11 @@ public:
     static SheetHost* of(QWidget* page);
     // Whether a sheet is open over `widget`'s window content (the shell's shortcuts wait then).
     static bool isSheetOpen(const QWidget* widget);
+    // Closes, without a value, every open sheet that belongs to `owner` (opened for it or for a
+    // widget inside it), with the sheets stacked over them for a widget inside one of those. For
+    // a screen or page about to be torn down, while its widget tree is still whole: the sheets
+    // give no focus back into it, and a sheet left open on top takes the focus.
+    static void closeSheetsOf(QWidget* owner);
 
     // Opens a sheet for `page` with `content` (and `footer`); the sheet takes both.
     Sheet* open(QWidget* page, QWidget* content, const QString& title, QWidget* footer = nullptr);

@@ -296,3 +296,36 @@ TEST_F(KitSheets, CustomerProfileListsTheCustomersPetsInOrder) {
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->text(), QStringLiteral("当前资料中没有关联宠物"));
 }
+
+// A screen about to go closes its sheets first: those opened for it or inside it, and those
+// stacked over them for a widget of theirs; a sheet of another page stays and keeps the keyboard,
+// and nothing gives the focus back into the screen that goes.
+TEST_F(KitSheets, AnOwnerGoingAwayClosesItsSheetsAndThoseStackedOverThem) {
+    auto* other = new QWidget(window_.get());
+    window_->layout()->addWidget(other);
+    pageField_->setFocus();
+    auto* inside = new QLineEdit;
+    auto mine = sheetDialog(page_, inside, QStringLiteral("本页"));
+    auto* otherField = new QLineEdit;
+    otherField->setObjectName(QStringLiteral("other-field"));
+    auto theirs = sheetDialog(other, otherField, QStringLiteral("别页"));
+    auto stacked = sheetDialog(inside, new QLabel(QStringLiteral("叠放")), QStringLiteral("叠放"));
+    ASSERT_EQ(host()->sheets().size(), 3);
+
+    SheetHost::closeSheetsOf(page_);
+    ASSERT_EQ(host()->sheets().size(), 1);
+    EXPECT_EQ(top()->title(), QStringLiteral("别页"));
+    EXPECT_FALSE(runTask(std::move(mine)).has_value());
+    EXPECT_FALSE(runTask(std::move(stacked)).has_value());
+    EXPECT_TRUE(spinUntil([&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == top() || top()->isAncestorOf(focused));
+    }));
+    EXPECT_FALSE(pageField_->hasFocus());
+
+    SheetHost::closeSheetsOf(nullptr);
+    SheetHost::closeSheetsOf(page_); // nothing of its own is left
+    ASSERT_EQ(host()->sheets().size(), 1);
+    top()->dismiss();
+    EXPECT_FALSE(runTask(std::move(theirs)).has_value());
+}

@@ -119,9 +119,13 @@ TEST_F(StorePagesInShellTest, SigningOutFromTheSettingsPageGoesThroughTheShell) 
     click(window->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action")));
     EXPECT_EQ(logouts, 1);
 
+    // The composition root lets go of the shell while the confirmation is open: the
+    // confirmation goes with it, unanswered.
     click(logout);
-    window->shell->detach(); // the composition root let go of the shell meanwhile
-    click(window->sheet()->findChild<QAbstractButton*>(QStringLiteral("confirm-action")));
+    ASSERT_NE(window->sheet(), nullptr);
+    window->shell->detach();
+    ShellWindow::settle();
+    EXPECT_EQ(window->sheet(), nullptr);
     EXPECT_EQ(logouts, 1);
 }
 

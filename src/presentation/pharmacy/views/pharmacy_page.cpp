@@ -54,22 +54,18 @@ void PharmacyPage::attach() {
         dashboard_->deleteLater();
     }
     vm_ = new PharmacyViewModel(store_);
-    QPointer<PharmacyPage> self(this);
     dashboard_ = new PharmacyDashboard(
-        vm_,
-        [self](PharmacyTask task) -> QCoro::Task<void> {
-            if (self) {
-                QCoro::Task<void> opening = self->onDispense(std::move(task));
-                co_await std::move(opening);
-            }
-        },
+        vm_, [self = QPointer<PharmacyPage>(this)](PharmacyTask task) { return dispense(self, std::move(task)); },
         clock_, this);
     layout()->addWidget(dashboard_);
 }
 
-QCoro::Task<void> PharmacyPage::onDispense(PharmacyTask task) {
-    auto* form = new pharmacy_detail::DispenseForm(store_, std::move(task));
-    QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(this, form, kSheetTitle);
+QCoro::Task<void> PharmacyPage::dispense(QPointer<PharmacyPage> self, PharmacyTask task) {
+    if (!self) {
+        co_return;
+    }
+    auto* form = new pharmacy_detail::DispenseForm(self->store_, std::move(task));
+    QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(self, form, kSheetTitle);
     co_await std::move(sheet);
 }
 

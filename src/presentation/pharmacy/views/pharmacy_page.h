@@ -36,11 +36,10 @@ public:
     // Hands the page a store view model: another object replaces the view model and the dashboard.
     void setStore(StoreViewModel* store);
 
-    // Opens "药师发药核对" for `task`; ends when the sheet closes.
-    QCoro::Task<void> onDispense(PharmacyTask task);
-
 private:
     void attach();
+    // Opens "药师发药核对" for `task` over the page; ends when the sheet closes.
+    static QCoro::Task<void> dispense(QPointer<PharmacyPage> self, PharmacyTask task);
 
     QPointer<StoreViewModel> store_;
     std::shared_ptr<Clock> clock_;

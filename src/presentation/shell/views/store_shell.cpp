@@ -8,6 +8,7 @@
 #include "presentation/pharmacy/viewmodels/prescription_view_model.h"
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
@@ -128,6 +129,8 @@ void StoreShell::detach() {
     if (StoreViewModel* vm = viewModel()) {
         disconnect(vm, nullptr, this, nullptr);
     }
+    // Its sheets go now, while the shell is whole, not when its pages are destroyed.
+    SheetHost::closeSheetsOf(this);
     closeMenu();
     if (dispatcher_) {
         // This may run inside one of the dispatcher's own actions.

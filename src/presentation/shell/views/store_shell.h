@@ -84,8 +84,8 @@ public:
                         QWidget* parent = nullptr);
     ~StoreShell() override;
 
-    // Lets go of every view model and action before the composition root drops the shell; the
-    // shell does nothing more from then on.
+    // Lets go of every view model and action and closes the sheets over the shell and its pages,
+    // before the composition root drops the shell; the shell does nothing more from then on.
     void detach();
     bool isDetached() const { return detached_; }
 

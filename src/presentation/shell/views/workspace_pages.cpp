@@ -1,5 +1,7 @@
 #include "presentation/shell/views/workspace_pages.h"
 
+#include "presentation/shared/sheet_host.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -151,12 +153,7 @@ QWidget* WorkspacePages::ensureScope(ModuleKey module) {
 void WorkspacePages::build(ModuleKey module, const PageIdentity& identity) {
     QWidget* scope = ensureScope(module);
     Slot& entry = slot(module);
-    if (entry.page) {
-        entry.page->hide();
-        entry.page->deleteLater();
-        entry.page = nullptr;
-    }
-    entry.lastFocus = nullptr;
+    discardPage(entry);
     entry.identity = identity;
     QWidget* page = pageBuilder_ ? pageBuilder_(module) : nullptr;
     if (!page) {
@@ -168,12 +165,18 @@ void WorkspacePages::build(ModuleKey module, const PageIdentity& identity) {
 
 void WorkspacePages::drop(ModuleKey module) {
     Slot& entry = slot(module);
+    discardPage(entry);
+    entry.identity = PageIdentity{};
+}
+
+void WorkspacePages::discardPage(Slot& entry) {
     if (entry.page) {
+        // Its sheets go with it, now that it is whole.
+        SheetHost::closeSheetsOf(entry.page);
         entry.page->hide();
         entry.page->deleteLater();
         entry.page = nullptr;
     }
-    entry.identity = PageIdentity{};
     entry.lastFocus = nullptr;
 }
 

@@ -85,6 +85,8 @@ private:
     QWidget* ensureScope(ModuleKey module);
     void build(ModuleKey module, const PageIdentity& identity);
     void drop(ModuleKey module);
+    // Deletes the slot's page (later), after closing its sheets.
+    void discardPage(Slot& entry);
     void applyVisibility();
     void noteFocus(QWidget* now);
 

@@ -11,6 +11,7 @@
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 #include "presentation/shell/views/store_navigation.h"
+#include "presentation/shared/kit/sheet_dialog.h"
 #include "support/task_log.h"
 
 #include <QLabel>
@@ -185,10 +186,16 @@ TEST_F(StoreShellTest, PagesFollowAReloadThatChangesTheirKind) {
     open(vm);
     shell()->navigate(ModuleKey::reports);
     EXPECT_TRUE(qobject_cast<ReportsPage*>(pages()->currentPage()));
+    // A sheet open over the page goes with it, as the page is replaced.
+    auto detail = sheetDialog(pages()->currentPage(), new QLabel(QStringLiteral("明细")), QStringLiteral("经营明细"));
+    const QPointer<Sheet> sheet = window->sheet();
+    ASSERT_FALSE(sheet.isNull());
     auto closed = std::make_shared<StoreSnapshot>(*liveSnapshot());
     closed->unavailable.insert(QStringLiteral("reports"), QStringLiteral("经营数据读取失败。"));
     shop->next = closed;
     runTask(vm->initialize());
+    EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
+    EXPECT_FALSE(runTask(std::move(detail)).has_value());
     ShellWindow::settle();
     ASSERT_EQ(pages()->currentPage()->objectName(), QStringLiteral("shell-unavailable"));
     EXPECT_EQ(pages()->currentPage()->findChild<EmptyState*>()->text(), QStringLiteral("经营数据读取失败。"));
