@@ -505,7 +505,7 @@ QCoro::Task<void> CollectionPage::collect(std::optional<QString> channel) {
                          QLatin1Char('\n');
 
     if (channel == CollectionChannel::kAlipayTap) {
-        const bool confirmed = co_await confirmAction(this, kConfirmTapTitle, head + kConfirmTapTail);
+        const bool confirmed = co_await confirmGuarded(this, kConfirmTapTitle, head + kConfirmTapTail);
         if (confirmed && self && vm && vm->order() == shown) {
             co_await vm->collectWithTap();
         }
@@ -522,7 +522,7 @@ QCoro::Task<void> CollectionPage::collect(std::optional<QString> channel) {
     if (!self || !vm || vm->order() != shown || vm->busy() || vm->error()) {
         co_return;
     }
-    const bool confirmed = co_await confirmAction(this, kConfirmTitle, head + kConfirmTail);
+    const bool confirmed = co_await confirmGuarded(this, kConfirmTitle, head + kConfirmTail);
     if (!confirmed || !self || !vm || vm->order() != shown) {
         co_return;
     }
