@@ -1,6 +1,7 @@
 #include "presentation/shared/brand_ui.h"
 
 #include "presentation/shared/brand_icons.h"
+#include "presentation/shared/kit/wheel_guard.h"
 #include "presentation/shared/text_scale.h"
 
 #include <QApplication>
@@ -126,6 +127,7 @@ void Brand::apply(QApplication& app) {
     QApplication::setPalette(built.palette);
     QApplication::setFont(built.font);
     app.setStyleSheet(built.styleSheet);
+    WheelGuard::install(app);
 }
 
 QFont Brand::font(qreal pixelSize, QFont::Weight weight) {

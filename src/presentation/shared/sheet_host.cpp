@@ -6,15 +6,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +25,11 @@
 const QString Sheet::kCloseTooltip = QStringLiteral("关闭");
 
 namespace {
+
+std::function<qint64()>& steadyClock() {
+    static std::function<qint64()> clock;
+    return clock;
+}
 
 // The white rounded card of a sheet.
 class SheetCard : public QWidget {
@@ -47,12 +55,43 @@ protected:
     }
 };
 
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 // A field of a form, where Enter moves on to the next field.
 bool isFormField(const QWidget* widget) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
         return !edit->isReadOnly();
     }
     return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
+// A field that takes what is typed or chosen (a form field, or a text of several lines): the
+// sheet gives the first one the focus when it opens.
+bool isInputField(const QWidget* widget) {
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !text->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        return !text->isReadOnly();
+    }
+    return isFormField(widget);
+}
+
+// The default button of the sheet (Enter presses it), when it is enabled and shown.
+ActionButton* defaultButtonOf(const QWidget* sheet, const QWidget* card) {
+    const auto buttons = card->findChildren<ActionButton*>();
+    for (ActionButton* button : buttons) {
+        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(sheet)) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 int heightAt(QWidget* widget, int width) {
@@ -252,12 +291,52 @@ void Sheet::layoutCard() {
     update();
 }
 
-void Sheet::focusInitial() {
+QWidget* Sheet::initialFocus() const {
     if (content_ && content_->focusProxy()) {
-        content_->setFocus(Qt::OtherFocusReason);
+        return content_;
+    }
+    const QList<QWidget*> stops = tabStops();
+    const auto field = std::find_if(stops.begin(), stops.end(), [](QWidget* stop) { return isInputField(stop); });
+    if (field != stops.end()) {
+        return *field;
+    }
+    return defaultButtonOf(this, card_);
+}
+
+void Sheet::focusInitial() {
+    if (QWidget* target = initialFocus()) {
+        target->setFocus(Qt::OtherFocusReason);
     } else {
         setFocus(Qt::OtherFocusReason);
     }
+}
+
+qint64 Sheet::steadyNow() {
+    if (const auto& clock = steadyClock()) {
+        return clock();
+    }
+    static QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+void Sheet::setSteadyClock(std::function<qint64()> clock) {
+    steadyClock() = std::move(clock);
+}
+
+bool Sheet::admitsEnter(const QKeyEvent* event) {
+    if (!guardsEnter_) {
+        return true;
+    }
+    // A fresh press decides; its repeats follow it. So a key held down since before the sheet
+    // showed never acts, however long it is held.
+    if (!event->isAutoRepeat()) {
+        enterArmed_ = steadyNow() - shownAt_ >= kEnterGuardMs;
+    }
+    return enterArmed_;
 }
 
 void Sheet::paintEvent(QPaintEvent*) {
@@ -323,12 +402,8 @@ void Sheet::pressEnter() {
             }
         }
     }
-    const auto buttons = card_->findChildren<ActionButton*>();
-    for (ActionButton* button : buttons) {
-        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(this)) {
-            button->click();
-            return;
-        }
+    if (ActionButton* button = defaultButtonOf(this, card_)) {
+        button->click();
     }
 }
 
@@ -476,6 +551,7 @@ Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QW
     sheet->setGeometry(rect());
     refresh();
     sheet->show();
+    sheet->shownAt_ = Sheet::steadyNow();
     sheet->raise();
     sheet->layoutCard();
     sheet->focusInitial();
@@ -540,6 +616,17 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
             setGeometry(parentWidget()->rect());
         } else if (event->type() == QEvent::ChildAdded && hasSheets()) {
             raise();
+        }
+        return false;
+    }
+    if (isEnterKey(event) && watchingFocus_) {
+        // An Enter the top sheet does not take yet goes nowhere, neither to the field nor below.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        Sheet* sheet = top();
+        if (widget && sheet && (widget == sheet || sheet->isAncestorOf(widget)) &&
+            !sheet->admitsEnter(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
         }
         return false;
     }

@@ -16,6 +16,12 @@
 // unless it is destructive); elsewhere it presses the default button, and without one it does
 // nothing. Tab and Shift+Tab go round the sheet's controls (the buttons show their focus ring),
 // never down to the page under it. When the sheet closes, the focus goes back where it was.
+//
+// A sheet opens with the focus on its first input field, or on its default button when it has no
+// field, unless its content names another (its focus proxy): a scanner types into it at once.
+// A sheet that guards money or stock (guardEnter()) takes no Enter in its first kEnterGuardMs on
+// screen, nor the repeats of an Enter held down from before: a scanner ends a code with one or
+// two Enters, and the second must not confirm what the cashier has not seen yet.
 
 #include "core/foundation/shared_result.h"
 
@@ -25,9 +31,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class IconButton;
+class QKeyEvent;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -77,6 +85,20 @@ public:
     // What the opener awaits: the value, or none.
     SheetResult::Awaiter result() const { return result_.wait(); }
 
+    // Enter acts on this sheet only once it has been on screen kEnterGuardMs, and only for a
+    // press that began after that (a click works at once).
+    static constexpr qint64 kEnterGuardMs = 300;
+    void guardEnter() { guardsEnter_ = true; }
+    bool guardsEnter() const { return guardsEnter_; }
+    // Where the focus goes when the sheet opens: the content's focus proxy, the first input
+    // field, the default button, or else the sheet itself (nullptr).
+    QWidget* initialFocus() const;
+
+    // Milliseconds on a steady clock, which the Enter guard reads; `clock` replaces it (tests),
+    // an empty one puts the real one back.
+    static qint64 steadyNow();
+    static void setSteadyClock(std::function<qint64()> clock);
+
     // The open sheet that holds `widget`, or nullptr.
     static Sheet* containing(QWidget* widget);
 
@@ -107,6 +129,8 @@ private:
     void pressEnter();
     // The controls Tab reaches in the sheet, in focus-chain order.
     QList<QWidget*> tabStops() const;
+    // Whether an Enter key press that reaches this sheet may act (see guardEnter).
+    bool admitsEnter(const QKeyEvent* event);
 
     QPointer<SheetHost> host_;
     QPointer<QWidget> page_; // the page it was opened for
@@ -128,6 +152,9 @@ private:
     int maxWidth_ = kMaxWidth;
     Anchor anchor_ = Anchor::centre;
     std::optional<int> dragFrom_; // where a drag by the top edge began, in the card
+    qint64 shownAt_ = 0;          // steadyNow() when it opened
+    bool guardsEnter_ = false;
+    bool enterArmed_ = false;     // the last fresh Enter press came after the guard time
 };
 
 class SheetHost : public QWidget {

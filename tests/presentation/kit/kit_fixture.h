@@ -4,6 +4,7 @@
 // under <build>/gallery/ for a person to look at.
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/sheet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,22 @@ protected:
 
 private:
     std::optional<BrandTheme> theme_;
+};
+
+// The sheets' steady clock, moved by hand while this lives: a test says how long a sheet has
+// been on screen when Enter reaches it.
+class ManualSteadyClock {
+public:
+    ManualSteadyClock() {
+        Sheet::setSteadyClock([this] { return now_; });
+    }
+    ~ManualSteadyClock() { Sheet::setSteadyClock({}); }
+    ManualSteadyClock(const ManualSteadyClock&) = delete;
+    ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
+    void advance(qint64 milliseconds) { now_ += milliseconds; }
+
+private:
+    qint64 now_ = 1'000'000;
 };
 
 } // namespace kit_testing

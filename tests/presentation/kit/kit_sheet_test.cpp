@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -328,4 +329,32 @@ TEST_F(KitSheets, AnOwnerGoingAwayClosesItsSheetsAndThoseStackedOverThem) {
     ASSERT_EQ(host()->sheets().size(), 1);
     top()->dismiss();
     EXPECT_FALSE(runTask(std::move(theirs)).has_value());
+}
+
+TEST_F(KitSheets, AGuardedConfirmationTakesNoEnterInItsFirstMomentsNorFromAKeyHeldSinceBefore) {
+    kit_testing::ManualSteadyClock clock;
+    const auto enter = [](bool repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QCoreApplication::processEvents();
+    };
+    auto confirmation = confirmGuarded(page_, QStringLiteral("确认收款"), QStringLiteral("请与顾客核对金额。"));
+    Sheet* sheet = top();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("confirm-action"))->hasFocus());
+
+    enter(false); // on screen 0 ms
+    clock.advance(Sheet::kEnterGuardMs - 1);
+    enter(true); // the same key, held
+    clock.advance(500);
+    enter(true); // still held, long after: it began too early
+    EXPECT_EQ(top(), sheet);
+
+    enter(false); // a fresh press, late enough
+    EXPECT_TRUE(runTask(std::move(confirmation)));
+
+    // A plain confirmation takes Enter at once.
+    auto plain = confirmAction(page_, QStringLiteral("确认交班？"), QStringLiteral("交班后本班次不可再收款。"));
+    enter(false);
+    EXPECT_TRUE(runTask(std::move(plain)));
 }

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace receipt_print_testing;
 using namespace CloudPrintersPanelText;
@@ -391,4 +392,41 @@ TEST_F(CloudPrintersPanelTest, TheKeyEditorIsEmptyOnceTheSheetClosesOrTheBindSuc
     EXPECT_EQ(backend.requestsTo(kBind).at(1).json().at("key"), "k3Y9");
     EXPECT_EQ(panel->rowCount(), 3);
     EXPECT_EQ(panel->rowTitle(0)->text(), QStringLiteral("收银台打印机 · 飞鹅云"));
+}
+
+TEST_F(CloudPrintersPanelTest, TheWheelScrollsTheRulesFormAndStepsOnlyTheFocusedDropDown) {
+    window->resize(1080, 520); // the rules form scrolls
+    CloudPrintersPanel* panel = show();
+    PrinterSettingsForm* form = openedForm<PrinterSettingsForm>(panel->rowConfigureButton(0));
+    ASSERT_TRUE(form);
+    kit_testing::settle();
+    QScrollBar* scroll = topSheet()->scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    QComboBox* newTemplate = form->templateBox(PrintScene::kNew);
+    QComboBox* width = form->widthBox();
+    ASSERT_EQ(newTemplate->currentIndex(), -1);
+    const auto wheelDown = [](QWidget* over) {
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+    };
+
+    // Not focused: the drop-down keeps its value and the form scrolls.
+    topSheet()->closeButton()->setFocus(Qt::TabFocusReason);
+    for (QComboBox* box : {newTemplate, width}) {
+        const int before = scroll->value();
+        const QString text = box->currentText();
+        wheelDown(box);
+        EXPECT_EQ(box->currentText(), text) << box->objectName().toStdString();
+        EXPECT_GT(scroll->value(), before) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(form->settings().newTemplateId, QStringLiteral("T-GONE"));
+
+    // Focused by the keyboard, it steps.
+    width->setFocus(Qt::TabFocusReason);
+    const int before = scroll->value();
+    wheelDown(width);
+    EXPECT_EQ(width->currentText(), QStringLiteral("80 mm"));
+    EXPECT_EQ(scroll->value(), before);
 }

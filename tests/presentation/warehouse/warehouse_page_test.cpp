@@ -233,6 +233,42 @@ TEST_F(WarehousePageTest, TheLineScanGivesEvidenceAndStopsSilentlyAtAnyClosedSte
     EXPECT_FALSE(vm->scanned("L-1"));
 }
 
+TEST_F(WarehousePageTest, AScannerAndTheKeyboardAloneCountALine) {
+    openDocument(documentDetail(document("D-1", "PICK"), Json::array({line("L-1")})));
+    kit_testing::ManualSteadyClock clock;
+    const auto keys = [](const QString& text, int enters) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClicks(focused, text);
+        for (int i = 0; i < enters; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    };
+    const auto waitFor = [this](const QString& title) {
+        return spinUntil([this, title] { return topSheet() && topSheet()->title() == title; });
+    };
+    QTest::mouseClick(named<ActionButton>(QStringLiteral("warehouse-scan-L-1")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor(kScanBin));
+    keys(QStringLiteral("A-01-02-03"), 1);
+    ASSERT_TRUE(waitFor(kScanProduct));
+    keys(QStringLiteral("6901234567890"), 1);
+    ASSERT_TRUE(waitFor(kScanBatch));
+    keys(QStringLiteral("B20260301"), 2); // this scanner ends its codes with CR LF
+
+    // The count opens with its field focused; the scanner's second Enter confirmed nothing.
+    ASSERT_TRUE(waitFor(kQuantityTitle));
+    auto* field = topSheet()->findChild<QLineEdit*>(QStringLiteral("warehouse-quantity-field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasFocus());
+    testing_support::spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(vm->message(), std::nullopt);
+    clock.advance(Sheet::kEnterGuardMs);
+    keys(QStringLiteral("12.5"), 1);
+    ASSERT_TRUE(spinUntil([this] { return vm->scanned("L-1"); })) << vm->message().value_or(QString()).toStdString();
+    EXPECT_EQ(vm->scans().value("L-1")->quantity, QStringLiteral("12.5"));
+    EXPECT_EQ(topSheet(), nullptr);
+}
+
 TEST_F(WarehousePageTest, AFailedActionLeavesOnlyTheRereadButtons) {
     openDocument(documentDetail(document("D-1", "SHIP", "VERIFIED", 5), Json::array({line()}), Json::array({task()})));
     auto* next = named<ActionButton>(QStringLiteral("warehouse-next-action"));

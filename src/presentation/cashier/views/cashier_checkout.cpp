@@ -148,6 +148,7 @@ QCoro::Task<void> checkoutBill(QPointer<QWidget> page, QPointer<StoreViewModel> 
     }
     auto* content = new CheckoutContent(viewModel, *viewModel->quote());
     QCoro::Task<std::optional<QVariant>> reviewing = sheetDialog(page, content, kCheckoutTitle, content->footer());
+    guardSheetEnter(content); // it collects: no scanner's stray Enter settles it
     const std::optional<QVariant> settled = co_await std::move(reviewing);
     if (!settled || !settled->toBool() || !page || !page->isVisible()) {
         co_return;

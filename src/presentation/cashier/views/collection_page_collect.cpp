@@ -54,7 +54,7 @@ QCoro::Task<void> CollectionPage::collect(std::optional<QString> channel) {
         if (!notice.isEmpty()) {
             message = notice + QStringLiteral("\n\n") + message;
         }
-        const bool confirmed = co_await confirmAction(this, tap ? kConfirmTapTitle : kConfirmTitle, message);
+        const bool confirmed = co_await confirmGuarded(this, tap ? kConfirmTapTitle : kConfirmTitle, message);
         if (!confirmed || !self || !vm) {
             co_return;
         }

@@ -715,7 +715,7 @@ QCoro::Task<void> RetailCartPanel::createOrder() {
     const QString message = QStringLiteral("%1 件商品 · 会员 %2\n主站应收 %3\n开单后进入收款，不会在此步骤扣款。")
                                 .arg(vm->itemCount())
                                 .arg(nickname, money(shown->priceCent));
-    const bool confirmed = co_await confirmAction(this, kConfirmTitle, message);
+    const bool confirmed = co_await confirmGuarded(this, kConfirmTitle, message);
     if (!self) {
         co_return;
     }

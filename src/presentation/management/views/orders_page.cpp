@@ -559,7 +559,7 @@ QCoro::Task<void> OrdersPage::showBill(SaleOrder order) {
 QCoro::Task<void> OrdersPage::confirmRefund(SaleOrder order) {
     QPointer<OrdersPage> self(this);
     const QString message = kRefundMessagePrefix + money(order.payPrice) + kRefundMessageSuffix;
-    QCoro::Task<bool> asking = confirmAction(this, kRefundTitle, message, kRefundAction, true);
+    QCoro::Task<bool> asking = confirmGuarded(this, kRefundTitle, message, kRefundAction, true);
     const bool confirmed = co_await std::move(asking);
     // Only a confirmation given while the page still shows refunds.
     if (!confirmed || !self || !self->isVisible()) {

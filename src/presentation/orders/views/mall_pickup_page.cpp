@@ -311,7 +311,7 @@ QCoro::Task<void> MallPickupPage::confirm() {
     const PickupOrderPtr order = viewModel_->order();
     const QString message = kOrderPrefix + order->orderNo + u'\n' + kConfirmPaidPrefix + money(order->priceCent) +
                             u'\n' + kConfirmCheck;
-    QCoro::Task<bool> asking = confirmAction(this, kConfirmTitle, message);
+    QCoro::Task<bool> asking = confirmGuarded(this, kConfirmTitle, message);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || !self->isVisible() || !self->viewModel_) {
         co_return;

@@ -240,7 +240,7 @@ QCoro::Task<void> OnlinePrintForm::confirmDiscard(QPointer<OnlinePrintForm> self
     if (!self || !viewModel) {
         co_return;
     }
-    QCoro::Task<bool> asking = confirmAction(self, ReceiptPrintSheetText::kDiscardTitle,
+    QCoro::Task<bool> asking = confirmGuarded(self, ReceiptPrintSheetText::kDiscardTitle,
                                              ReceiptPrintSheetText::kDiscardMessage,
                                              ReceiptPrintSheetText::kDiscardConfirm, true);
     const bool confirmed = co_await std::move(asking);

@@ -176,6 +176,7 @@ QCoro::Task<void> showShipSheet(QWidget* page, QPointer<OnlineOrdersViewModel> v
     const ChannelOrder order = viewModel->selected()->order;
     auto* form = new detail::ShipForm(viewModel, order);
     QCoro::Task<std::optional<QVariant>> showing = sheetDialog(caller, form, kShipTitle, form->footer());
+    guardSheetEnter(form); // shipping moves stock: no scanner's stray Enter confirms it
     const std::optional<QVariant> result = co_await std::move(showing);
     const auto input = detail::ShipForm::read(result);
     // Shipped only while the order the sheet was opened for is still the chosen one.

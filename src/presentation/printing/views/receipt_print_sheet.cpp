@@ -231,7 +231,7 @@ QCoro::Task<void> ReceiptPrintForm::confirmDiscard(QPointer<ReceiptPrintForm> se
     if (!self || !viewModel) {
         co_return;
     }
-    QCoro::Task<bool> asking = confirmAction(self, kDiscardTitle, kDiscardMessage, kDiscardConfirm, true);
+    QCoro::Task<bool> asking = confirmGuarded(self, kDiscardTitle, kDiscardMessage, kDiscardConfirm, true);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || !viewModel) {
         co_return;

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 
 QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content, QString title, QWidget* footer) {
     if (!page) {
@@ -24,7 +25,15 @@ void closeSheet(QWidget* inside, const QVariant& value) {
     }
 }
 
-QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, QString action, bool danger) {
+void guardSheetEnter(QWidget* inside) {
+    if (Sheet* sheet = Sheet::containing(inside)) {
+        sheet->guardEnter();
+    }
+}
+
+namespace {
+
+QCoro::Task<bool> confirmation(QWidget* page, QString title, QString message, QString action, bool danger, bool guarded) {
     auto* content = new QLabel;
     content->setObjectName(QStringLiteral("confirm-message"));
     content->setTextFormat(Qt::RichText);
@@ -54,6 +63,21 @@ QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, Q
     row->addWidget(cancel, 1);
     row->addWidget(confirm, 1);
 
-    const std::optional<QVariant> result = co_await sheetDialog(page, content, std::move(title), footer);
+    const QPointer<QWidget> inside(footer); // gone at once when there is no page
+    QCoro::Task<std::optional<QVariant>> showing = sheetDialog(page, content, std::move(title), footer);
+    if (guarded && inside) {
+        guardSheetEnter(inside);
+    }
+    const std::optional<QVariant> result = co_await std::move(showing);
     co_return result.has_value() && result->toBool();
+}
+
+} // namespace
+
+QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, QString action, bool danger) {
+    return confirmation(page, std::move(title), std::move(message), std::move(action), danger, false);
+}
+
+QCoro::Task<bool> confirmGuarded(QWidget* page, QString title, QString message, QString action, bool danger) {
+    return confirmation(page, std::move(title), std::move(message), std::move(action), danger, true);
 }

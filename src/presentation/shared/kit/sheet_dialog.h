@@ -13,6 +13,9 @@
 QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content, QString title, QWidget* footer = nullptr);
 // Closes the sheet that holds `inside` with `value`; does nothing outside a sheet.
 void closeSheet(QWidget* inside, const QVariant& value);
+// Marks the sheet that holds `inside` as one that guards money or stock: it takes no Enter in its
+// first moments on screen (Sheet::guardEnter). Does nothing outside a sheet.
+void guardSheetEnter(QWidget* inside);
 
 // A sheet with the message and the footer "取消" / `action` (danger style when `danger`);
 // true only when the action button was pressed. The action is the sheet's default button (Enter
@@ -21,3 +24,8 @@ inline const QString kConfirmDefaultAction = QStringLiteral("确认");
 inline const QString kConfirmCancel = QStringLiteral("取消");
 QCoro::Task<bool> confirmAction(QWidget* page, QString title, QString message, QString action = kConfirmDefaultAction,
                                 bool danger = false);
+// The same confirmation for an action that moves money or stock (collect, create an order,
+// refund, ship, hand over, discard a print request): Enter confirms it only once it has been on
+// screen a moment, so that a scanner's second Enter never does.
+QCoro::Task<bool> confirmGuarded(QWidget* page, QString title, QString message, QString action = kConfirmDefaultAction,
+                                 bool danger = false);

@@ -778,6 +778,9 @@ QCoro::Task<std::optional<QString>> WarehousePage::askQuantity() {
     row->addWidget(ok);
 
     QCoro::Task<std::optional<QVariant>> showing = sheetDialog(this, content, kQuantityTitle, footer);
+    // The count becomes stock evidence: the Enter that ended the batch scan (a scanner may send
+    // two) must not confirm an empty quantity.
+    guardSheetEnter(content);
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result) {
         co_return std::nullopt;
