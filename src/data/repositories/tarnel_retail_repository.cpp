@@ -15,6 +15,9 @@ namespace {
 constexpr qint64 kLargestDateMs = 8'640'000'000'000'000;
 constexpr qint64 kChinaOffsetMs = 8LL * 3600 * 1000;
 constexpr qint64 kCompletedStatus = 30;
+// Units of one product in one order beyond this are not a purchase but a corrupt reply; the
+// profile adds them up per product.
+constexpr qint64 kMostItemUnits = 1'000'000;
 
 QString path(const char* latin1) {
     return QString::fromLatin1(latin1);
@@ -111,7 +114,7 @@ MemberPurchase readPurchase(const Json& element, const QString& userId, const QS
         const Json& object = objectValue(entry);
         MemberPurchaseItem item;
         item.count = intValue(object, "count");
-        if (item.count < 1) {
+        if (item.count < 1 || item.count > kMostItemUnits) {
             throw AppFailure(RetailText::kPurchaseItemCount);
         }
         item.spuId = idValue(object, "spuId");

@@ -417,6 +417,8 @@ TEST_F(RetailRepositoryTest, PurchaseReplyFailures) {
         {"items missing", page(without(purchaseRow(), "items")), kList},
         {"item count 0", page(with(purchaseRow(), "items", Json::array({with(items[0], "count", 0)}))),
          RetailText::kPurchaseItemCount},
+        {"item count past a million", page(with(purchaseRow(), "items", Json::array({with(items[0], "count", 1000001)}))),
+         RetailText::kPurchaseItemCount},
         {"item name missing", page(with(purchaseRow(), "items", Json::array({without(items[0], "spuName")}))), kText},
         {"item spu missing", page(with(purchaseRow(), "items", Json::array({without(items[0], "spuId")}))), kId},
     };
