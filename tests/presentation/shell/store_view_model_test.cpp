@@ -15,6 +15,16 @@ namespace {
 
 const QString kWeChat = QStringLiteral("微信");
 
+// An experience bill of the snapshot.
+SaleOrder bill(const char* label, qint64 pay, qint64 refund, QList<CartLine> lines = {}) {
+    SaleOrder order;
+    order.paymentLabel = QString::fromUtf8(label);
+    order.payPrice = pay;
+    order.refundPrice = refund;
+    order.lines = std::move(lines);
+    return order;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -563,14 +573,6 @@ TEST_F(StoreViewModelTest, DerivedValuesFollowTheSnapshot) {
     Visit tomorrow = v2;
     tomorrow.time = QDateTime(QDate(2026, 3, 3), QTime(8, 0));
     data->visits = {v1, tomorrow, late};
-    auto bill = [](const char* label, qint64 pay, qint64 refund, QList<CartLine> lines) {
-        SaleOrder order;
-        order.paymentLabel = QString::fromUtf8(label);
-        order.payPrice = pay;
-        order.refundPrice = refund;
-        order.lines = std::move(lines);
-        return order;
-    };
     data->orders = {bill("体验微信", 3000, 0, {CartLine{p2, 1, {}}, CartLine{g1, 1, {}}}),
                     bill("体验现金", 1000, 1000, {CartLine{p1, 1, {}}}),
                     bill("体验微信", 500, 0, {CartLine{c1, 2, {}}})};
@@ -634,14 +636,6 @@ TEST_F(StoreViewModelTest, FiguresPastTheCeilingAreRefused) {
     const Product dear = product("dear", ItemKind::retail, 9, "DEAR", "主粮", ceiling / 2);
     auto data = std::make_shared<StoreSnapshot>(*store_data::snapshot());
     data->products.append(dear);
-    const auto bill = [](const char* label, qint64 pay, qint64 refund, QList<CartLine> lines = {}) {
-        SaleOrder order;
-        order.paymentLabel = QString::fromUtf8(label);
-        order.payPrice = pay;
-        order.refundPrice = refund;
-        order.lines = std::move(lines);
-        return order;
-    };
     data->orders = {bill("体验微信", ceiling, 0, {CartLine{dear, 3, {}}}), bill("体验微信", 1, 0),
                     bill("体验现金", ceiling, ceiling), bill("体验支付宝", ceiling, ceiling)};
     data->paidAmount = ceiling;
