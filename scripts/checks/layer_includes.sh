@@ -13,42 +13,61 @@
 #
 # Every layer may include its own headers. Data and the kit both stand on the domain, side by
 # side: nothing in presentation or the desktop frame sees data; only the composition root (app)
-# joins them. Tests, benchmarks and fuzz targets link what they need and are not checked.
+# joins them. Every file under src/ lies in one of these folders (a new folder elsewhere is
+# refused until it is placed in a layer here and in CMakeLists.txt). Tests, benchmarks and fuzz
+# targets link what they need and are not checked.
 #
 # Usage: layer_includes.sh [build folder]   checks ./src (the build folder is not used)
 #        layer_includes.sh --tree DIR       checks DIR/src only (no self-test)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# Prints one line per include that leaves what its layer may see; fails when there is any.
+# The layer of a path below src/ ("" when it lies in none), and "a/b/../c" -> "a/c".
+readonly layer_functions='
+function layer(path) {
+    if (path ~ /^core\/(foundation|config)\//) return "foundation"
+    if (path ~ /^domain\//) return "domain"
+    if (path ~ /^data\//) return "data"
+    if (path ~ /^presentation\/shared\//) return "kit"
+    if (path ~ /^presentation\/[^\/]+\//) return "features"
+    if (path ~ /^core\/desktop\//) return "desktop"
+    if (path ~ /^app\//) return "app"
+    if (path ~ /^vellum\//) return "engine"
+    if (path ~ /^host\//) return "host"
+    return ""
+}
+function normalize(path,    parts, count, i, out, depth) {
+    count = split(path, parts, "/")
+    depth = 0
+    for (i = 1; i <= count; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (depth > 0) depth--; continue }
+        out[++depth] = parts[i]
+    }
+    path = ""
+    for (i = 1; i <= depth; i++) path = path (i > 1 ? "/" : "") out[i]
+    return path
+}'
+
+# Prints one line per file that lies in no layer and per include that leaves what its layer may
+# see; fails when there is any. Every file under src/ but the CMake lists counts, whatever its
+# name ends with (.inc, .rc, ...), and so does every "#include" line of a text file, wherever the
+# directive stands on it (after a comment too; one in a comment is refused as well).
 check_tree() {
-    (cd "$1" && grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' src) |
-        awk -F: '
-        function layer(path) {
-            if (path ~ /^core\/(foundation|config)\//) return "foundation"
-            if (path ~ /^domain\//) return "domain"
-            if (path ~ /^data\//) return "data"
-            if (path ~ /^presentation\/shared\//) return "kit"
-            if (path ~ /^presentation\//) return "features"
-            if (path ~ /^core\/desktop\//) return "desktop"
-            if (path ~ /^app\//) return "app"
-            if (path ~ /^vellum\//) return "engine"
-            if (path ~ /^host\//) return "host"
-            return ""
-        }
-        # "a/b/../c" -> "a/c"
-        function normalize(path,    parts, count, i, out, depth) {
-            count = split(path, parts, "/")
-            depth = 0
-            for (i = 1; i <= count; i++) {
-                if (parts[i] == "" || parts[i] == ".") continue
-                if (parts[i] == "..") { if (depth > 0) depth--; continue }
-                out[++depth] = parts[i]
+    local status=0
+    (cd "$1" && find src -type f ! -name CMakeLists.txt | LC_ALL=C sort) |
+        awk "$layer_functions"'
+        {
+            file = $0
+            sub(/^src\//, "", file)
+            if (layer(file) == "") {
+                printf "src/%s: in no layer: move it into a folder of one (the list in this script)\n", file
+                refused++
             }
-            path = ""
-            for (i = 1; i <= depth; i++) path = path (i > 1 ? "/" : "") out[i]
-            return path
         }
+        END { exit refused > 0 }' || status=1
+    (cd "$1" && { grep -rnIE '#[[:space:]]*include[[:space:]]*["<]' src || [[ $? == 1 ]]; }) |
+        awk -F: "$layer_functions"'
         BEGIN {
             may["foundation"] = " foundation "
             may["domain"] = " foundation domain "
@@ -66,7 +85,9 @@ check_tree() {
             from = layer(file)
             if (from == "") next
             text = substr($0, length($1) + length($2) + 3)
-            if (!match(text, /["<][^">]+[">]/)) next
+            if (!match(text, /#[ \t]*include[ \t]*["<][^">]+[">]/)) next
+            text = substr(text, RSTART, RLENGTH)
+            match(text, /["<][^">]+[">]$/)
             header = substr(text, RSTART + 1, RLENGTH - 2)
             to = layer(normalize(header))
             if (to == "" || header ~ /^\.\.?\//) {
@@ -81,7 +102,8 @@ check_tree() {
                 refused++
             }
         }
-        END { exit refused > 0 }'
+        END { exit refused > 0 }' || status=1
+    return "$status"
 }
 
 if [[ "${1:-}" == "--tree" ]]; then
@@ -114,15 +136,20 @@ leaks=(
     'core/foundation/clock.cpp|#include "domain/entities/product.h"'
     'presentation/shared/kit/chip.cpp|#include "presentation/cashier/views/cashier_page.h"'
     'domain/entities/cart.h|#include <app/movik_app.h>'
+    'core/util/strings.h|#include <QString>'
+    'presentation/cashier/views/till.cpp|/* till */ #include "data/repositories/tarnel_client.h"'
+    'domain/entities/cart_lines.inc|#include "presentation/shared/brand_ui.h"'
 )
 for leak in "${leaks[@]}"; do
     file="$fixture/src/${leak%%|*}"
+    mkdir -p "$(dirname "$file")"
     printf '%s\n' "${leak#*|}" >"$file"
-    if check_tree "$fixture" >"$fixture/out" || ! grep -q "^src/${leak%%|*}:1:" "$fixture/out"; then
+    if check_tree "$fixture" >"$fixture/out" || ! grep -q "^src/${leak%%|*}:" "$fixture/out"; then
         echo "layer_includes: self-test failed: src/${leak%%|*} with ${leak#*|} was not refused" >&2
         exit 1
     fi
     rm "$file"
+    rmdir -p --ignore-fail-on-non-empty "$(dirname "$file")"
 done
 
 if ! check_tree . >"$fixture/out"; then
@@ -130,4 +157,4 @@ if ! check_tree . >"$fixture/out"; then
     echo "layer_includes: includes above their layer (see the list in scripts/checks/layer_includes.sh)" >&2
     exit 1
 fi
-echo "layer_includes: no include points up ($(find src -name '*.cpp' -o -name '*.h' | wc -l) files; self-test refused ${#leaks[@]} leaks)"
+echo "layer_includes: every file in a layer, no include points up ($(find src -type f ! -name CMakeLists.txt | wc -l) files; self-test refused ${#leaks[@]} leaks)"

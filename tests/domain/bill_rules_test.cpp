@@ -1,6 +1,7 @@
 #include "failure_text.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/money.h"
 #include "domain/usecases/bill_rules.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,29 @@ TEST(BillRules, QuoteGivesTheMemberDiscountLineByLineRoundedHalfUp) {
 TEST(BillRules, QuoteRefusesWhatValidationRefuses) {
     EXPECT_EQ(failureText([] { experienceQuote({line(s1, 1)}, std::nullopt, std::nullopt, QDateTime()); }),
               kCartServiceNeedsOwnerAndPet);
+}
+
+// A bill is priced only while every line and the subtotal stay within the ceiling of
+// ¥100,000,000; past it the quote is refused, never a wrapped number.
+TEST(BillRules, QuoteRefusesATotalPastTheCeiling) {
+    const QDateTime at(QDate(2026, 3, 2), QTime(10, 0, 0));
+    const Product atCeiling = item("pc", kAmountCeilingFen / 4, std::nullopt, ItemKind::retail, true);
+    const Product largest = item("pl", 9007199254740991, std::nullopt, ItemKind::retail, true);
+    const QuotedBill full = experienceQuote({line(atCeiling, 3), line(p4, 1)}, std::nullopt, std::nullopt, at);
+    EXPECT_EQ(full.subtotal, kAmountCeilingFen / 4 * 3 + 1800);
+    const QuotedBill member = experienceQuote({line(atCeiling, 4)}, m1, std::nullopt, at);
+    EXPECT_EQ(member.subtotal, kAmountCeilingFen);
+    EXPECT_EQ(member.payable, kAmountCeilingFen - kAmountCeilingFen / 20);
+
+    const std::vector<std::pair<const char*, QList<CartLine>>> refused{
+        {"a fen past the ceiling", {line(atCeiling, 4), line(item("p1f", 1, std::nullopt, ItemKind::retail), 1)}},
+        {"one line past the ceiling", {line(atCeiling, 5)}},
+        {"2^53 - 1 x 999", {line(largest, 999)}},
+        {"2^53 - 1 x 999, a hundred times", QList<CartLine>(100, line(largest, 999))},
+    };
+    for (const auto& [what, lines] : refused) {
+        EXPECT_EQ(failureText([&] { experienceQuote(lines, m1, std::nullopt, at); }), kCartAmountPastLimit) << what;
+    }
 }
 
 TEST(BillRules, FingerprintNamesCustomerPetAndEveryLine) {

@@ -12,8 +12,9 @@ CashierOrder cashierOrderFromJson(const Json& json) {
     CashierOrder order;
     order.businessPaid = businessPaid.get<bool>();
     order.canCollect = canCollect.get<bool>();
-    order.priceCent = intValue(json, "priceCent");
-    order.refundPriceCent = intValue(json, "refundPriceCent");
+    // Read signed: a negative amount fails with the order's own text below.
+    order.priceCent = signedAmountValue(json, "priceCent");
+    order.refundPriceCent = signedAmountValue(json, "refundPriceCent");
     if (order.priceCent < 0 || order.refundPriceCent < 0 || order.refundPriceCent > order.priceCent) {
         throw AppFailure(CashierOrderText::kAmountAbnormal);
     }
@@ -38,7 +39,7 @@ CashierOrder cashierOrderFromJson(const Json& json) {
         CashierLine read;
         read.name = textValue(line, "name");
         read.count = intValue(line, "count");
-        read.payPriceCent = intValue(line, "payPriceCent");
+        read.payPriceCent = signedAmountValue(line, "payPriceCent"); // a line's sign is not checked
         order.lines << std::move(read);
     }
     return order;

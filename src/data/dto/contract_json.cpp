@@ -277,6 +277,20 @@ qint64 intValue(const Json& value) {
     return value.get<qint64>();
 }
 
+namespace {
+qint64 checkedAmount(const Json& value, qint64 least) {
+    const qint64 fen = intValue(value);
+    if (fen < least || fen > kAmountCeilingFen) {
+        throw AppFailure(kContractNumberMissing);
+    }
+    return fen;
+}
+} // namespace
+
+qint64 amountValue(const Json& value) { return checkedAmount(value, 0); }
+
+qint64 signedAmountValue(const Json& value) { return checkedAmount(value, -kAmountCeilingFen); }
+
 const Json& listValue(const Json& value) {
     if (!value.is_array()) {
         throw AppFailure(kContractListMissing);

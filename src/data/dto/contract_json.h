@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/money.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,12 @@ const Json& objectValue(const Json& value);
 qint64 intValue(const Json& value);
 // A list.
 const Json& listValue(const Json& value);
+// Every amount in fen that a reply carries is read through these two: an integer from 0 to
+// kAmountCeilingFen, else kContractNumberMissing (negative, beyond the ceiling, not an integer).
+qint64 amountValue(const Json& value);
+// The same for an amount that may be negative, or whose negative value the caller refuses with a
+// text of its own: an integer within -kAmountCeilingFen..kAmountCeilingFen.
+qint64 signedAmountValue(const Json& value);
 
 inline QString idValue(const Json& object, std::string_view key) {
     return idValue(fieldOf(object, key));
@@ -74,6 +81,12 @@ inline qint64 intValue(const Json& object, std::string_view key) {
 inline const Json& listValue(const Json& object, std::string_view key) {
     return listValue(fieldOf(object, key));
 }
+inline qint64 amountValue(const Json& object, std::string_view key) {
+    return amountValue(fieldOf(object, key));
+}
+inline qint64 signedAmountValue(const Json& object, std::string_view key) {
+    return signedAmountValue(fieldOf(object, key));
+}
 
 // A field that may be absent or null (none); anything present must be a text / an integer.
 inline std::optional<QString> optionalTextValue(const Json& object, std::string_view key) {
@@ -83,6 +96,10 @@ inline std::optional<QString> optionalTextValue(const Json& object, std::string_
 inline std::optional<qint64> optionalIntValue(const Json& object, std::string_view key) {
     const Json& value = fieldOf(object, key);
     return value.is_null() ? std::nullopt : std::optional<qint64>(intValue(value));
+}
+inline std::optional<qint64> optionalSignedAmountValue(const Json& object, std::string_view key) {
+    const Json& value = fieldOf(object, key);
+    return value.is_null() ? std::nullopt : std::optional<qint64>(signedAmountValue(value));
 }
 
 inline std::string utf8(const QString& text) {

@@ -17,7 +17,8 @@ HospitalAppointment lenientHospitalAppointment(const Json& value, const QString&
     appointment.doctorName = textValue(object, "doctorName");
     appointment.serviceName = textValue(object, "serviceName");
     appointment.serviceUnit = textValue(object, "serviceUnit");
-    appointment.servicePriceCent = intValue(object, "servicePriceCent");
+    // A reference price only: this reading takes any sign.
+    appointment.servicePriceCent = signedAmountValue(object, "servicePriceCent");
     appointment.chiefComplaint = textValue(object, "chiefComplaint");
     appointment.startAt = textValue(object, "startAt");
     appointment.endAt = textValue(object, "endAt");
@@ -67,7 +68,8 @@ HospitalAppointment strictHospitalAppointment(const Json& value, const QString& 
     const Json& object = objectValue(value);
     HospitalAppointment appointment;
     appointment.id = idValue(object, "id");
-    appointment.servicePriceCent = intValue(object, "servicePriceCent");
+    // Read signed: a negative price fails with the identity text below.
+    appointment.servicePriceCent = signedAmountValue(object, "servicePriceCent");
     appointment.version = intValue(object, "version");
     appointment.status = textValue(object, "status");
 

@@ -1,6 +1,7 @@
 #include "data/repositories/experience_shop_repository.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/money.h"
 #include "data/repositories/experience_seed.h"
 #include "data/repositories/experience_shop_texts.h"
 #include "domain/usecases/bill_rules.h"
@@ -153,11 +154,11 @@ StoreSnapshotPtr ExperienceShopRepository::snapshotOf(const StoreIdentity& store
     snapshot->orders = orders_;
     snapshot->cages = cages_;
     snapshot->followUps = followUps_;
-    qint64 paid = 0;
+    std::optional<qint64> paid = 0;
     for (const SaleOrder& order : orders_) {
-        paid += order.payPrice; // refunded bills included
+        paid = addAmounts(paid, order.payPrice); // refunded bills included
     }
-    snapshot->paidAmount = paid;
+    snapshot->paidAmount = paid; // none past the ceiling
     snapshot->paidOrders = orders_.size();
     snapshot->metricDescription = kExperienceMetricDescription;
     snapshot->pharmacyTasks = pharmacyTasks_;

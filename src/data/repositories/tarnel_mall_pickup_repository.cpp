@@ -25,7 +25,7 @@ PickupLine readLine(const Json& value) {
     const Json& object = objectValue(value);
     PickupLine line;
     line.count = intValue(object, "count");
-    line.payPriceCent = intValue(object, "payPriceCent");
+    line.payPriceCent = signedAmountValue(object, "payPriceCent"); // negative: the line's own text
     if (line.count <= 0 || line.payPriceCent < 0) {
         throw AppFailure(MallPickupText::kLineAmount);
     }
@@ -44,7 +44,7 @@ PickupOrder TarnelMallPickupRepository::readOrder(const Json& data, const QStrin
     const Json& object = objectValue(data);
     PickupOrder order;
     order.tradeStatus = intValue(object, "tradeStatus");
-    order.priceCent = intValue(object, "priceCent");
+    order.priceCent = signedAmountValue(object, "priceCent"); // negative: the identity text below
     order.businessPaid = boolField(object, "businessPaid");
     order.canPickUp = boolField(object, "canPickUp");
     require(order.priceCent >= 0);

@@ -17,8 +17,9 @@ const QString kId = QStringLiteral("id");
 ChannelOrder readOrder(const Json& value) {
     const Json& object = objectValue(value);
     ChannelOrder order;
-    order.paidCent = intValue(object, "paidCent");
-    order.refundCent = intValue(object, "refundCent");
+    // Read signed: a negative amount fails with the order's own text below.
+    order.paidCent = signedAmountValue(object, "paidCent");
+    order.refundCent = signedAmountValue(object, "refundCent");
     if (order.paidCent < 0 || order.refundCent < 0 || order.refundCent > order.paidCent) {
         throw AppFailure(OnlineOrderText::kAmountsIncomplete);
     }
@@ -42,10 +43,7 @@ ChannelLine readLine(const Json& value) {
         line.specification = textValue(specification);
     }
     line.quantity = textValue(object, "quantity");
-    const Json& paidCent = fieldOf(object, "paidCent");
-    if (!paidCent.is_null()) {
-        line.paidCent = intValue(paidCent);
-    }
+    line.paidCent = optionalSignedAmountValue(object, "paidCent");
     return line;
 }
 
@@ -233,9 +231,10 @@ QCoro::Task<QList<ChannelMetric>> TarnelOnlineOrderRepository::metrics(QString s
         ChannelMetric metric;
         metric.channel = textValue(object, "channel");
         metric.paidOrders = intValue(object, "paidOrders");
-        metric.paidCent = intValue(object, "paidCent");
-        metric.lifetimeRefundCent = intValue(object, "lifetimeRefundCent");
-        metric.orderNetCent = intValue(object, "orderNetCent");
+        // Figures of a period: no sign is checked (a net amount may be negative).
+        metric.paidCent = signedAmountValue(object, "paidCent");
+        metric.lifetimeRefundCent = signedAmountValue(object, "lifetimeRefundCent");
+        metric.orderNetCent = signedAmountValue(object, "orderNetCent");
         result.append(metric);
     }
     co_return result;

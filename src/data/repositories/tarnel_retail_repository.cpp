@@ -15,6 +15,9 @@ namespace {
 constexpr qint64 kLargestDateMs = 8'640'000'000'000'000;
 constexpr qint64 kChinaOffsetMs = 8LL * 3600 * 1000;
 constexpr qint64 kCompletedStatus = 30;
+// Units of one product in one order beyond this are not a purchase but a corrupt reply; the
+// profile adds them up per product.
+constexpr qint64 kMostItemUnits = 1'000'000;
 
 QString path(const char* latin1) {
     return QString::fromLatin1(latin1);
@@ -54,7 +57,7 @@ RetailSku readSku(const Json& element) {
     sku.name = parts.isEmpty() ? RetailText::kDefaultSkuName : parts.join(QStringLiteral(" / "));
     sku.id = idValue(object, "id");
     sku.picUrl = textValue(object, "picUrl");
-    sku.price = intValue(object, "price");
+    sku.price = amountValue(object, "price");
     sku.stock = intValue(object, "stock");
     return sku;
 }
@@ -64,7 +67,7 @@ RetailProduct readProduct(const Json& object, bool detail = false) {
     product.id = idValue(object, "id");
     product.name = textValue(object, "name");
     product.picUrl = textValue(object, "picUrl");
-    product.price = intValue(object, "price");
+    product.price = amountValue(object, "price");
     product.stock = intValue(object, "stock");
     for (const Json& type : listValue(object, "deliveryTypes")) {
         // Store pick-up is the integer 2; a text "2" is not.
@@ -98,8 +101,9 @@ MemberPurchase readPurchase(const Json& element, const QString& userId, const QS
         throw AppFailure(RetailText::kPurchaseScope);
     }
     MemberPurchase purchase;
-    purchase.payPrice = intValue(row, "payPrice");
-    purchase.refundPrice = intValue(row, "refundPrice");
+    // Read signed: a negative amount fails with the purchase's own text below.
+    purchase.payPrice = signedAmountValue(row, "payPrice");
+    purchase.refundPrice = signedAmountValue(row, "refundPrice");
     if (purchase.payPrice < 0 || purchase.refundPrice < 0 || purchase.refundPrice > purchase.payPrice) {
         throw AppFailure(RetailText::kPurchaseAmount);
     }
@@ -110,7 +114,7 @@ MemberPurchase readPurchase(const Json& element, const QString& userId, const QS
         const Json& object = objectValue(entry);
         MemberPurchaseItem item;
         item.count = intValue(object, "count");
-        if (item.count < 1) {
+        if (item.count < 1 || item.count > kMostItemUnits) {
             throw AppFailure(RetailText::kPurchaseItemCount);
         }
         item.spuId = idValue(object, "spuId");
@@ -230,11 +234,12 @@ QCoro::Task<RetailQuote> TarnelRetailRepository::quote(RetailDraft draft) {
     const Json& reply = objectValue(data);
     const Json& price = objectValue(reply, "price");
     RetailQuote quote;
-    quote.priceCent = intValue(reply, "priceCent");
+    // Read signed: an amount below 1 fails with the quote's own text.
+    quote.priceCent = signedAmountValue(reply, "priceCent");
     if (quote.priceCent < 1) {
         throw AppFailure(RetailText::kQuoteMismatch);
     }
-    if (intValue(price, "payPrice") != quote.priceCent) {
+    if (signedAmountValue(price, "payPrice") != quote.priceCent) {
         throw AppFailure(RetailText::kQuoteMismatch);
     }
     const Json& items = listValue(reply, "items");
@@ -255,12 +260,13 @@ QCoro::Task<RetailQuote> TarnelRetailRepository::quote(RetailDraft draft) {
             throw AppFailure(RetailText::kQuoteItemsMismatch);
         }
     }
-    quote.totalPrice = intValue(price, "totalPrice");
-    quote.discountPrice = intValue(price, "discountPrice");
-    quote.deliveryPrice = intValue(price, "deliveryPrice");
-    quote.couponPrice = intValue(price, "couponPrice");
-    quote.pointPrice = intValue(price, "pointPrice");
-    quote.vipPrice = intValue(price, "vipPrice");
+    // The back end's breakdown: its signs are the back end's (an adjustment may be negative).
+    quote.totalPrice = signedAmountValue(price, "totalPrice");
+    quote.discountPrice = signedAmountValue(price, "discountPrice");
+    quote.deliveryPrice = signedAmountValue(price, "deliveryPrice");
+    quote.couponPrice = signedAmountValue(price, "couponPrice");
+    quote.pointPrice = signedAmountValue(price, "pointPrice");
+    quote.vipPrice = signedAmountValue(price, "vipPrice");
     co_return quote;
 }
 

@@ -103,7 +103,7 @@ void readDashboard(const Json& data, LoadState& state) {
         throw AppFailure(ShopText::kDashboardUnitUnknown);
     }
     const Json& commerce = objectValue(dashboard, "commerce");
-    const qint64 paidAmount = intValue(commerce, "paidAmount");
+    const qint64 paidAmount = amountValue(commerce, "paidAmount");
     const qint64 paidOrders = intValue(commerce, "paidOrders");
     // Checked as part of the contract; the snapshot does not carry it.
     localTimeOfEpochMs(intValue(dashboard, "updatedAt"));
@@ -119,8 +119,8 @@ SaleOrder readOrder(const Json& element) {
     order.id = idValue(object, "id");
     order.no = textValue(object, "no");
     const qint64 payTime = intValue(object, "payTime");
-    order.payPrice = intValue(object, "payPrice");
-    order.refundPrice = intValue(object, "refundPrice");
+    order.payPrice = amountValue(object, "payPrice");
+    order.refundPrice = amountValue(object, "refundPrice");
     const qint64 status = intValue(object, "status");
     order.customerName = QStringLiteral("—");
     order.statusText = TarnelShopRepository::orderStatusText(status);

@@ -1,6 +1,7 @@
 #include "domain/usecases/bill_rules.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/money.h"
 
 #include <QStringList>
 
@@ -30,20 +31,32 @@ void validateCart(const QList<CartLine>& lines, const std::optional<Customer>& c
 }
 
 qint64 memberLineDiscount(const CartLine& line) {
-    return (line.product.price * line.quantity * 5 + 50) / 100;
+    const std::optional<qint64> amount = multiplyAmount(line.product.price, line.quantity);
+    if (!amount) {
+        throw AppFailure(kCartAmountPastLimit);
+    }
+    return (*amount * 5 + 50) / 100;
 }
 
 QuotedBill experienceQuote(const QList<CartLine>& lines, const std::optional<Customer>& customer,
                            const std::optional<Pet>& pet, const QDateTime& quoteTime) {
     validateCart(lines, customer, pet);
-    QuotedBill bill;
+    std::optional<qint64> subtotal = 0;
+    std::optional<qint64> discount = 0;
     for (const CartLine& line : lines) {
-        bill.subtotal += line.product.price * line.quantity;
-        if (customer && line.product.memberDiscount) {
-            bill.discount += memberLineDiscount(line);
+        subtotal = addAmounts(subtotal, multiplyAmount(line.product.price, line.quantity));
+        if (subtotal && customer && line.product.memberDiscount) {
+            discount = addAmounts(discount, memberLineDiscount(line));
         }
     }
-    bill.payable = bill.subtotal - bill.discount;
+    const std::optional<qint64> payable = subtractAmounts(subtotal, discount);
+    if (!payable) {
+        throw AppFailure(kCartAmountPastLimit);
+    }
+    QuotedBill bill;
+    bill.subtotal = *subtotal;
+    bill.discount = *discount;
+    bill.payable = *payable;
     bill.fingerprint = cartFingerprint(lines, customer, pet);
     bill.expiresAt = quoteTime.addSecs(kQuoteLifetimeSeconds);
     return bill;

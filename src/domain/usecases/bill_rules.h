@@ -20,6 +20,7 @@ inline const QString kCartMedicalWithoutSource = QStringLiteral("医疗费用须
 inline const QString kCartQuantityOutOfRange = QStringLiteral("商品数量须在 1～999 之间。");
 inline const QString kCartServiceNeedsOwnerAndPet =
     QStringLiteral("服务及诊疗费用需要关联真实宠主与宠物，请先选择。");
+inline const QString kCartAmountPastLimit = QStringLiteral("合计金额超过单笔结算上限，请分开结算。");
 // Follows the product's name.
 inline const QString kCartStockShortSuffix = QStringLiteral("可售库存不足。");
 
@@ -30,10 +31,13 @@ inline constexpr qint64 kQuoteLifetimeSeconds = 300;
 // Throws the first failure found: an empty cart, a pet that is not the customer's, then line by
 // line (each line alone) a medical charge without source, a quantity outside 1-999, a service
 // without customer and pet, and a line beyond its own product's stock.
+// (The amounts are checked when the cart is priced: a line or subtotal past the ceiling of
+// ¥100,000,000 is kCartAmountPastLimit.)
 void validateCart(const QList<CartLine>& lines, const std::optional<Customer>& customer,
                   const std::optional<Pet>& pet);
 
-// The 5 % member discount of one line: 5 % of price x quantity, rounded half up.
+// The 5 % member discount of one line: 5 % of price x quantity, rounded half up. Throws
+// kCartAmountPastLimit when price x quantity passes the ceiling of amounts.
 qint64 memberLineDiscount(const CartLine& line);
 
 // Validates, then prices the cart: subtotal, member discount (only with a customer, only on

@@ -113,6 +113,43 @@ TEST(ContractHelpers, IdTextObjectIntList) {
     EXPECT_NO_THROW(listValue(value, "list"));
 }
 
+// Every amount is read as an integer between 0 (or minus the ceiling, for a signed one) and the
+// ceiling of ¥100,000,000; anything else is the contract's amount text. 2^53 arrives as a text.
+TEST(ContractHelpers, AmountsWithinTheCeiling) {
+    const Json reply = decodeContract(R"({"zero": 0, "ceiling": 10000000000, "past": 10000000001, "minusOne": -1,
+        "minusCeiling": -10000000000, "minusPast": -10000000001, "exact": 9007199254740991, "beyond": 9007199254740992,
+        "real": 150.0, "text": "150", "null": null})");
+    const std::optional<qint64> refused;
+    struct Case {
+        const char* key;
+        std::optional<qint64> amount;
+        std::optional<qint64> signedAmount;
+    };
+    const Case cases[] = {
+        {"zero", 0, 0},           {"ceiling", kAmountCeilingFen, kAmountCeilingFen},
+        {"past", refused, refused}, {"minusOne", refused, -1},
+        {"minusCeiling", refused, -kAmountCeilingFen}, {"minusPast", refused, refused},
+        {"exact", refused, refused}, {"beyond", refused, refused},
+        {"real", refused, refused}, {"text", refused, refused},
+        {"null", refused, refused}, {"absent", refused, refused},
+    };
+    const auto read = [](const std::function<qint64()>& reader) -> std::optional<qint64> {
+        try {
+            return reader();
+        } catch (const AppFailure& failure) {
+            EXPECT_EQ(failure.message(), kContractNumberMissing);
+            EXPECT_FALSE(failure.code().has_value());
+            return std::nullopt;
+        }
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read([&] { return amountValue(reply, c.key); }), c.amount) << c.key;
+        EXPECT_EQ(read([&] { return signedAmountValue(reply, c.key); }), c.signedAmount) << c.key;
+    }
+    EXPECT_EQ(optionalSignedAmountValue(reply, "null"), std::nullopt);
+    EXPECT_EQ(optionalSignedAmountValue(reply, "minusOne"), -1);
+}
+
 namespace {
 // True when no integer in `value` lies beyond 2^53 - 1 in magnitude.
 bool integersAreSafe(const Json& value) {

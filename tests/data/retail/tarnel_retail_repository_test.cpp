@@ -271,6 +271,36 @@ TEST_F(RetailRepositoryTest, ProductDetailNamesItsSkusAndRefusesWhatIsOffTheShel
     }
 }
 
+// A product's and a SKU's price is an amount from 0 to the ceiling of ¥100,000,000; a negative
+// price, one past the ceiling and one at 2^53 - 1 are refused with the amount text.
+TEST_F(RetailRepositoryTest, PricesLieBetweenZeroAndTheCeiling) {
+    const std::optional<qint64> refused;
+    const std::vector<std::pair<qint64, std::optional<qint64>>> prices{
+        {0, 0},
+        {kAmountCeilingFen, kAmountCeilingFen},
+        {kAmountCeilingFen + 1, refused},
+        {-1, refused},
+        {9007199254740991, refused},
+    };
+    const auto read = [this](const Json& detail, bool sku) -> std::optional<qint64> {
+        backend.script(kDetail, {FakeReply::data(detail)});
+        try {
+            const RetailProduct product = runTask(repository->product(QStringLiteral("31")));
+            return sku ? product.skus.at(0).price : product.price;
+        } catch (const AppFailure& failure) {
+            EXPECT_EQ(failure.message(), kNumber);
+            return std::nullopt;
+        }
+    };
+    for (const auto& [price, expected] : prices) {
+        const Json product = with(productRow(), "status", 1);
+        EXPECT_EQ(read(with(with(product, "price", price), "skus", Json::array({skuRow(nullptr)})), false), expected)
+            << "product " << price;
+        EXPECT_EQ(read(with(product, "skus", Json::array({with(skuRow(nullptr), "price", price)})), true), expected)
+            << "sku " << price;
+    }
+}
+
 TEST_F(RetailRepositoryTest, QuoteSendsTheDraftAndChecksTheReply) {
     backend.script(kQuote, {FakeReply::data(quoteReply())});
     const RetailQuote quote = runTask(repository->quote(draft()));
@@ -310,6 +340,13 @@ TEST_F(RetailRepositoryTest, QuoteSendsTheDraftAndChecksTheReply) {
          kNumber},
         {"item not an object", with(quoteReply(), "items", Json::array({1, 2})), kNotObject},
         {"vipPrice missing", with(quoteReply(), "price", without(price, "vipPrice")), kNumber},
+        {"priceCent negative", with(with(quoteReply(), "priceCent", -1), "price", with(price, "payPrice", -1)),
+         RetailText::kQuoteMismatch},
+        {"priceCent past the ceiling",
+         with(with(quoteReply(), "priceCent", kAmountCeilingFen + 1), "price", with(price, "payPrice", kAmountCeilingFen + 1)),
+         kNumber},
+        {"discount past the ceiling", with(quoteReply(), "price", with(price, "discountPrice", kAmountCeilingFen + 1)),
+         kNumber},
     };
     for (const Case& c : cases) {
         backend.script(kQuote, {FakeReply::data(c.data)});
@@ -373,11 +410,14 @@ TEST_F(RetailRepositoryTest, PurchaseReplyFailures) {
         {"refund above pay", page(with(purchaseRow(), "refundPrice", 5901)), RetailText::kPurchaseAmount},
         {"negative pay", page(with(with(purchaseRow(), "payPrice", -1), "refundPrice", -1)), RetailText::kPurchaseAmount},
         {"refund real", page(with(purchaseRow(), "refundPrice", 0.0)), kNumber},
+        {"pay past the ceiling", page(with(purchaseRow(), "payPrice", kAmountCeilingFen + 1)), kNumber},
         {"id missing", page(without(purchaseRow(), "id")), kId},
         {"no missing", page(without(purchaseRow(), "no")), kText},
         {"createTime text", page(with(purchaseRow(), "createTime", "1772431200000")), kNumber},
         {"items missing", page(without(purchaseRow(), "items")), kList},
         {"item count 0", page(with(purchaseRow(), "items", Json::array({with(items[0], "count", 0)}))),
+         RetailText::kPurchaseItemCount},
+        {"item count past a million", page(with(purchaseRow(), "items", Json::array({with(items[0], "count", 1000001)}))),
          RetailText::kPurchaseItemCount},
         {"item name missing", page(with(purchaseRow(), "items", Json::array({without(items[0], "spuName")}))), kText},
         {"item spu missing", page(with(purchaseRow(), "items", Json::array({without(items[0], "spuId")}))), kId},

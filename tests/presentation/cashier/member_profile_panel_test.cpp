@@ -116,3 +116,17 @@ TEST_F(MemberProfilePanelTest, AnEmptyHistoryShowsZeroesAndARefundedOrderItsRefu
     EXPECT_TRUE(texts.contains(QStringLiteral("订单 NO-7")));
     EXPECT_TRUE(texts.contains(QStringLiteral("已退款 ¥25.90")));
 }
+
+// Sums past the ceiling of amounts show as "—", never as a wrapped or absurd figure.
+TEST_F(MemberProfilePanelTest, SumsPastTheCeilingShowAsADash) {
+    const Json items = Json::array();
+    backend.script(kPurchases, {FakeReply::data(Json{{"list", Json::array({purchase("NO-1", kAmountCeilingFen, 0, items),
+                                                                          purchase("NO-2", 1, 1, items)})},
+                                                     {"total", 2}})});
+    show(true);
+    ASSERT_TRUE(spinUntil([&] { return model->history().has_value(); }));
+    spinFor(10ms);
+    const QStringList texts = panel->texts();
+    EXPECT_EQ(texts.count(QStringLiteral("—")), 2) << "paid and net";
+    EXPECT_TRUE(texts.contains(QStringLiteral("¥0.01"))) << "the refund stays within";
+}

@@ -192,6 +192,21 @@ TEST_F(MemberProfileTest, UsualTimeBandsInChinaTimeWhateverThePcZone) {
     EXPECT_EQ(refunded->refundCent(), 1);
 }
 
+// The sample's sums run through checked arithmetic: past the ceiling of ¥100,000,000 they are
+// refused (shown as "—"), never a wrapped or absurd number.
+TEST_F(MemberProfileTest, SampleSumsPastTheCeilingAreRefused) {
+    const Json atCeiling = with(with(order(9), "payPrice", kAmountCeilingFen), "refundPrice", kAmountCeilingFen);
+    QPointer<MemberProfileViewModel> one = loaded(Json::array({atCeiling, with(order(10), "payPrice", 0)}));
+    made.push_back(one);
+    EXPECT_EQ(one->paidCent(), std::optional<qint64>(kAmountCeilingFen));
+    EXPECT_EQ(one->refundCent(), std::optional<qint64>(kAmountCeilingFen));
+
+    QPointer<MemberProfileViewModel> two = loaded(Json::array({atCeiling, with(order(10), "payPrice", 1)}));
+    made.push_back(two);
+    EXPECT_EQ(two->paidCent(), std::optional<qint64>());
+    EXPECT_EQ(two->refundCent(), std::optional<qint64>(kAmountCeilingFen));
+}
+
 TEST_F(MemberProfileTest, FrequentProductsRankByOrdersThenUnitsThenName) {
     const Json orders = Json::array({
         order(9, Json::array({item("A", "冻干", 1), item("B", "猫砂", 2), item("C", "罐头", 9), item("E", "旧名", 1)})),

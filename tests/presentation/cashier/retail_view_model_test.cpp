@@ -96,6 +96,43 @@ TEST(RetailViewModel, TheCartKeepsItsLimits) {
     EXPECT_EQ(viewModel->lines().at(1).count, 2);
 }
 
+// A hundred lines of 999 units each: the cart takes every change whose total stays within the
+// ceiling of ¥100,000,000 and refuses the rest, whatever price a SKU carries; the reference
+// amount is never a wrapped number.
+TEST(RetailViewModel, TheCartTotalStaysWithinTheCeiling) {
+    constexpr qint64 ceiling = kAmountCeilingFen;
+    struct Case {
+        qint64 price;
+        qsizetype lines;
+        qint64 units;
+    };
+    const Case cases[] = {
+        {0, 100, 99900},
+        {ceiling / 99900, 100, 99900},   // 100 x 999 units end just below the ceiling
+        {ceiling / 99900 + 1, 100, 98902}, // the 100th line stays at 1 unit: 999 would pass it
+        {ceiling, 1, 1},
+        {ceiling + 1, 0, 0},
+        {-1, 0, 0},
+        {9007199254740991, 0, 0},
+    };
+    Sale sale;
+    for (const Case& c : cases) {
+        RetailViewModel* viewModel = sale.make();
+        runTask(viewModel->initialize());
+        for (int i = 1; i <= 100; ++i) {
+            const RetailSku line = sku(QStringLiteral("L-%1").arg(i).toLatin1().constData(), 5000, c.price);
+            viewModel->add(product({line}), line);
+            viewModel->quantity(line.id, 999);
+        }
+        EXPECT_EQ(viewModel->lines().size(), c.lines) << c.price;
+        EXPECT_EQ(viewModel->itemCount(), c.units) << c.price;
+        EXPECT_EQ(viewModel->referenceCent(), c.price * c.units) << c.price;
+        if (c.lines < 100) {
+            EXPECT_EQ(text(viewModel->error()), RetailSaleText::kCartLimit.toStdString()) << c.price;
+        }
+    }
+}
+
 TEST(RetailViewModel, MemberSearchAndChoice) {
     Sale sale;
     RetailViewModel* viewModel = sale.make();

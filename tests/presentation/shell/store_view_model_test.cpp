@@ -15,6 +15,16 @@ namespace {
 
 const QString kWeChat = QStringLiteral("微信");
 
+// An experience bill of the snapshot.
+SaleOrder bill(const char* label, qint64 pay, qint64 refund, QList<CartLine> lines = {}) {
+    SaleOrder order;
+    order.paymentLabel = QString::fromUtf8(label);
+    order.payPrice = pay;
+    order.refundPrice = refund;
+    order.lines = std::move(lines);
+    return order;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -563,14 +573,6 @@ TEST_F(StoreViewModelTest, DerivedValuesFollowTheSnapshot) {
     Visit tomorrow = v2;
     tomorrow.time = QDateTime(QDate(2026, 3, 3), QTime(8, 0));
     data->visits = {v1, tomorrow, late};
-    auto bill = [](const char* label, qint64 pay, qint64 refund, QList<CartLine> lines) {
-        SaleOrder order;
-        order.paymentLabel = QString::fromUtf8(label);
-        order.payPrice = pay;
-        order.refundPrice = refund;
-        order.lines = std::move(lines);
-        return order;
-    };
     data->orders = {bill("体验微信", 3000, 0, {CartLine{p2, 1, {}}, CartLine{g1, 1, {}}}),
                     bill("体验现金", 1000, 1000, {CartLine{p1, 1, {}}}),
                     bill("体验微信", 500, 0, {CartLine{c1, 2, {}}})};
@@ -592,11 +594,11 @@ TEST_F(StoreViewModelTest, DerivedValuesFollowTheSnapshot) {
     EXPECT_EQ(today.at(0).id, QStringLiteral("late")) << "earliest first";
     EXPECT_EQ(vm->refundTotal(), 1000);
     EXPECT_EQ(vm->netAmount(), 3500);
-    const InsertionOrderedMap<qint64> payments = vm->experiencePaymentTotals();
+    const auto payments = vm->experiencePaymentTotals();
     EXPECT_EQ(payments.keys(), (QStringList{"体验微信", "体验现金"}));
     EXPECT_EQ(*payments.value("体验微信"), 3500);
     EXPECT_EQ(*payments.value("体验现金"), 0);
-    const InsertionOrderedMap<qint64> kinds = vm->experienceCategoryTotals();
+    const auto kinds = vm->experienceCategoryTotals();
     EXPECT_EQ(kinds.keys(), (QStringList{"零售商品", "美容洗护", "诊疗项目"})) << "refunded bills left out";
     EXPECT_EQ(*kinds.value("诊疗项目"), 2000);
 
@@ -626,6 +628,34 @@ TEST_F(StoreViewModelTest, DerivedValuesFollowTheSnapshot) {
 
 // ---------------------------------------------------------------------------------------------
 // Over the experience shop itself
+
+// Every figure summed from the cart or the snapshot's orders runs through checked arithmetic:
+// past the ceiling of ¥100,000,000 it is refused (none), never a wrapped or absurd number.
+TEST_F(StoreViewModelTest, FiguresPastTheCeilingAreRefused) {
+    constexpr qint64 ceiling = kAmountCeilingFen;
+    const Product dear = product("dear", ItemKind::retail, 9, "DEAR", "主粮", ceiling / 2);
+    auto data = std::make_shared<StoreSnapshot>(*store_data::snapshot());
+    data->products.append(dear);
+    data->orders = {bill("体验微信", ceiling, 0, {CartLine{dear, 3, {}}}), bill("体验微信", 1, 0),
+                    bill("体验现金", ceiling, ceiling), bill("体验支付宝", ceiling, ceiling)};
+    data->paidAmount = ceiling;
+    shop->next = data;
+    runTask(vm->initialize());
+
+    EXPECT_EQ(vm->refundTotal(), std::optional<qint64>());
+    EXPECT_EQ(vm->netAmount(), std::optional<qint64>());
+    EXPECT_EQ(*vm->experiencePaymentTotals().value("体验微信"), std::optional<qint64>()) << "ceiling + 1";
+    EXPECT_EQ(*vm->experiencePaymentTotals().value("体验现金"), std::optional<qint64>(0));
+    EXPECT_EQ(*vm->experienceCategoryTotals().value("零售商品"), std::optional<qint64>()) << "3 x half the ceiling";
+
+    vm->add(dear);
+    vm->add(dear);
+    EXPECT_EQ(vm->subtotal(), std::optional<qint64>(ceiling));
+    vm->add(dear);
+    EXPECT_EQ(vm->subtotal(), std::optional<qint64>());
+    EXPECT_FALSE(vm->prepareQuote());
+    EXPECT_EQ(message(), kCartAmountPastLimit.toStdString());
+}
 
 TEST_F(StoreViewModelTest, SettlingAgainstTheExperienceShop) {
     auto experienceShop = std::make_shared<ExperienceShopRepository>(clock);

@@ -1,6 +1,7 @@
 #include "presentation/cashier/viewmodels/member_profile_view_model.h"
 
 #include "core/foundation/app_failure.h"
+#include "core/foundation/money.h"
 
 #include <QHash>
 #include <QPointer>
@@ -156,21 +157,21 @@ QList<MemberProductHabit> MemberProfileViewModel::frequentProducts() const {
     return frequent;
 }
 
-qint64 MemberProfileViewModel::paidCent() const {
-    qint64 sum = 0;
+std::optional<qint64> MemberProfileViewModel::paidCent() const {
+    std::optional<qint64> sum = 0;
     if (history_) {
         for (const MemberPurchase& purchase : history_->purchases) {
-            sum += purchase.payPrice;
+            sum = addAmounts(sum, purchase.payPrice);
         }
     }
     return sum;
 }
 
-qint64 MemberProfileViewModel::refundCent() const {
-    qint64 sum = 0;
+std::optional<qint64> MemberProfileViewModel::refundCent() const {
+    std::optional<qint64> sum = 0;
     if (history_) {
         for (const MemberPurchase& purchase : history_->purchases) {
-            sum += purchase.refundPrice;
+            sum = addAmounts(sum, purchase.refundPrice);
         }
     }
     return sum;

@@ -49,8 +49,9 @@ public:
     QString usualTime() const;
     // At most three products found in two habit orders or more, the most frequent first.
     QList<MemberProductHabit> frequentProducts() const;
-    qint64 paidCent() const;
-    qint64 refundCent() const;
+    // Summed with checked arithmetic: none past the ceiling of amounts.
+    std::optional<qint64> paidCent() const;
+    std::optional<qint64> refundCent() const;
 
 signals:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "core/foundation/app_failure.h"
 #include "core/foundation/detached_task.h"
+#include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/member_profile_view_model.h"
 
 #include <QPointer>
@@ -79,13 +80,18 @@ qint64 RetailViewModel::itemCount() const {
     return count;
 }
 
-qint64 RetailViewModel::referenceCent() const {
-    qint64 sum = 0;
-    for (const RetailCartLine& line : lines_) {
-        sum += line.sku.price * line.count;
+std::optional<qint64> RetailViewModel::referenceOf(const QList<RetailCartLine>& lines) {
+    std::optional<qint64> sum = 0;
+    for (const RetailCartLine& line : lines) {
+        if (line.sku.price < 0) {
+            return std::nullopt;
+        }
+        sum = addAmounts(sum, multiplyAmount(line.sku.price, line.count));
     }
     return sum;
 }
+
+std::optional<qint64> RetailViewModel::referenceCent() const { return referenceOf(lines_); }
 
 bool RetailViewModel::editable() const {
     return canSell_ && initialized_ && !busy_ && !pendingCreation_ && !createdOrder_;
@@ -260,12 +266,21 @@ void RetailViewModel::add(const RetailProduct& product, const RetailSku& sku) {
         notify();
         return;
     }
+    // The cart only takes a change whose reference amount stays within the ceiling.
+    const qsizetype index = line - lines_.begin();
+    QList<RetailCartLine> lines = lines_;
     RetailCartLine updated{product.name, sku, count};
-    if (line == lines_.end()) {
-        lines_.append(std::move(updated));
+    if (index == lines.size()) {
+        lines.append(std::move(updated));
     } else {
-        *line = std::move(updated);
+        lines[index] = std::move(updated);
     }
+    if (!referenceOf(lines)) {
+        error_ = RetailSaleText::kCartLimit;
+        notify();
+        return;
+    }
+    lines_ = std::move(lines);
     changedSale();
 }
 
@@ -281,7 +296,13 @@ void RetailViewModel::quantity(const QString& skuId, qint64 count) {
     if (count == 0) {
         lines_.erase(line);
     } else {
-        *line = RetailCartLine{line->productName, line->sku, count};
+        const qsizetype index = line - lines_.begin();
+        QList<RetailCartLine> lines = lines_;
+        lines[index] = RetailCartLine{lines[index].productName, lines[index].sku, count};
+        if (!referenceOf(lines)) {
+            return;
+        }
+        lines_ = std::move(lines);
     }
     changedSale();
 }

@@ -100,7 +100,9 @@ public:
     // Derived values.
     QList<RetailCartLine> lines() const { return lines_; }
     qint64 itemCount() const;
-    qint64 referenceCent() const;
+    // Sum of SKU price x count; none only if a line's price is negative or the sum passes the
+    // ceiling of amounts, which `add` and `quantity` never let the cart reach.
+    std::optional<qint64> referenceCent() const;
     // The sale may be edited: selling allowed, started, nothing running, nothing pending or created.
     bool editable() const;
     bool canCreate() const;
@@ -142,6 +144,8 @@ signals:
     void changed();
 
 private:
+    // The reference amount of these lines (see referenceCent).
+    static std::optional<qint64> referenceOf(const QList<RetailCartLine>& lines);
     using Initialization = SharedResult<std::monostate>;
 
     QCoro::Task<void> runInitialization(std::shared_ptr<Initialization> done);

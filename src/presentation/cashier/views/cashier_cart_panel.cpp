@@ -181,7 +181,7 @@ public:
             stepper_->setOnMinus(busy ? std::function<void()>() : step(-1));
             stepper_->setOnPlus(busy ? std::function<void()>() : step(1));
         }
-        amount_->setText(money(line.quantity * product.price));
+        amount_->setText(money(multiplyAmount(product.price, line.quantity)));
     }
 
 private:

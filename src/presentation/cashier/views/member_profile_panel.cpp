@@ -229,7 +229,7 @@ void MemberProfilePanel::rebuild() {
             {QStringLiteral("本店已完成订单"), QStringLiteral("%1 笔").arg(history.total)},
             {QStringLiteral("样本实付"), money(vm->paidCent())},
             {QStringLiteral("样本退款"), money(vm->refundCent())},
-            {QStringLiteral("样本净额"), money(vm->paidCent() - vm->refundCent())}};
+            {QStringLiteral("样本净额"), money(subtractAmounts(vm->paidCent(), vm->refundCent()))}};
         const int perRow = tilesPaired(width) ? 2 : 1;
         for (int i = 0; i < metrics.size(); ++i) {
             grid->addWidget(tile(metrics.at(i).first, metrics.at(i).second, tiles), i / perRow, i % perRow);

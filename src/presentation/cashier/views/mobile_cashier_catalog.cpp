@@ -203,7 +203,7 @@ public:
         layout_->addWidget(checkout_);
     }
 
-    void sync(qint64 units, qint64 subtotal, bool filled, bool busy) {
+    void sync(qint64 units, std::optional<qint64> subtotal, bool filled, bool busy) {
         summary_->setSummary(kInCartPrefix + QString::number(units) + kUnitsSuffix, money(subtotal));
         checkout_->setLoading(busy);
         checkout_->setOnPressed(filled && !busy ? onCheckout_ : std::function<void()>());

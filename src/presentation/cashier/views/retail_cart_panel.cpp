@@ -139,7 +139,7 @@ public:
             sku_->setText(line.sku.name);
         }
         setText(unit_, QStringLiteral("单价 ") + money(line.sku.price));
-        setText(amount_, money(line.sku.price * line.count));
+        setText(amount_, money(multiplyAmount(line.sku.price, line.count)));
         picture_->setUrl(line.sku.picUrl);
         if (stepper_->quantity() != line.count) {
             stepper_->setQuantity(int(line.count));
@@ -586,12 +586,15 @@ void RetailCartPanel::syncFooter() {
     } else {
         baseRow_->setLabel(QStringLiteral("商品总额"));
         baseRow_->setAmount(money(quote->totalPrice));
-        const qint64 discounts = quote->discountPrice + quote->couponPrice + quote->pointPrice + quote->vipPrice;
-        discountToggle_->setVisible(discounts != 0);
-        plainDiscount_->setVisible(discounts == 0);
+        const std::optional<qint64> discounts = addAmounts(addAmounts(quote->discountPrice, quote->couponPrice),
+                                                           addAmounts(quote->pointPrice, quote->vipPrice));
+        const bool anyDiscount = discounts != std::optional<qint64>(0);
+        discountToggle_->setVisible(anyDiscount);
+        plainDiscount_->setVisible(!anyDiscount);
         plainDiscount_->setAmount(QStringLiteral("无优惠"));
-        discountAmount_->setText(money(-discounts) + (unfolded_ ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
-        discountDetails_->setVisible(discounts != 0 && unfolded_);
+        discountAmount_->setText(money(subtractAmounts(0, discounts)) +
+                                 (unfolded_ ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+        discountDetails_->setVisible(anyDiscount && unfolded_);
         const std::pair<QString, qint64> parts[] = {{QStringLiteral("活动优惠"), quote->discountPrice},
                                                     {QStringLiteral("优惠券"), quote->couponPrice},
                                                     {QStringLiteral("积分抵扣"), quote->pointPrice},

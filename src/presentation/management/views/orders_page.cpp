@@ -538,7 +538,7 @@ QCoro::Task<void> OrdersPage::showBill(SaleOrder order) {
                                         BrandColors::textPrimary(), row);
             name->setWordWrap(true);
             rowLayout->addWidget(name, 1);
-            rowLayout->addWidget(new AmountText(money(line.product.price * line.quantity),
+            rowLayout->addWidget(new AmountText(money(multiplyAmount(line.product.price, line.quantity)),
                                                 TextStyle{.pixelSize = 14, .weight = QFont::Medium}, row),
                                  0, Qt::AlignRight | Qt::AlignVCenter);
             column->addWidget(row);

@@ -52,8 +52,8 @@ private:
     qreal share_;
 };
 
-QList<QPair<QString, qint64>> entriesOf(const InsertionOrderedMap<qint64>& map) {
-    QList<QPair<QString, qint64>> entries;
+QList<QPair<QString, std::optional<qint64>>> entriesOf(const InsertionOrderedMap<std::optional<qint64>>& map) {
+    QList<QPair<QString, std::optional<qint64>>> entries;
     for (const auto& [key, value] : map) {
         entries.append({key, value});
     }
@@ -228,9 +228,9 @@ void ReportsPage::syncIncome(const StoreViewModel& vm) {
     incomeBuilt_ = true;
     incomeShown_ = entries;
     clear(incomeRows_);
-    qint64 sum = 0;
+    std::optional<qint64> sum = 0;
     for (const auto& entry : entries) {
-        sum += entry.second;
+        sum = addAmounts(sum, entry.second);
     }
     auto* host = incomeRows_->parentWidget();
     for (const auto& [label, amount] : entries) {
@@ -249,8 +249,8 @@ void ReportsPage::syncIncome(const StoreViewModel& vm) {
         value->setObjectName(QStringLiteral("income-amount"));
         line->addWidget(value, 0, Qt::AlignRight);
         column->addLayout(line);
-        // Empty bars when nothing was sold: there is no share to show.
-        column->addWidget(new ShareBar(sum > 0 ? qreal(amount) / qreal(sum) : 0.0, row));
+        // Empty bars when nothing was sold, or a figure was refused: there is no share to show.
+        column->addWidget(new ShareBar(amount && sum > 0 ? qreal(*amount) / qreal(*sum) : 0.0, row));
         incomeRows_->addWidget(row);
     }
 }

@@ -57,8 +57,8 @@ private:
     Note* description_ = nullptr;
     QVBoxLayout* incomeRows_ = nullptr;
     QVBoxLayout* paymentRows_ = nullptr;
-    QList<QPair<QString, qint64>> incomeShown_;
-    QList<QPair<QString, qint64>> paymentsShown_;
+    QList<QPair<QString, std::optional<qint64>>> incomeShown_;
+    QList<QPair<QString, std::optional<qint64>>> paymentsShown_;
     bool incomeBuilt_ = false;
     bool paymentsBuilt_ = false;
 };

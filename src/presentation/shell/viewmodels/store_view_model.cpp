@@ -23,9 +23,9 @@ bool isSellable(const Product& product) {
     return product.kind == ItemKind::retail || product.kind == ItemKind::grooming;
 }
 
-void addTo(InsertionOrderedMap<qint64>& totals, const QString& key, qint64 amount) {
-    const qint64* current = totals.find(key);
-    totals.insert(key, (current != nullptr ? *current : 0) + amount);
+void addTo(InsertionOrderedMap<std::optional<qint64>>& totals, const QString& key, std::optional<qint64> amount) {
+    const std::optional<qint64>* current = totals.find(key);
+    totals.insert(key, addAmounts(current != nullptr ? *current : 0, amount));
 }
 
 } // namespace
@@ -48,10 +48,10 @@ StoreViewModel::~StoreViewModel() = default;
 
 bool StoreViewModel::isExperience() const { return session_ && session_->isExperience(); }
 
-qint64 StoreViewModel::subtotal() const {
-    qint64 total = 0;
+std::optional<qint64> StoreViewModel::subtotal() const {
+    std::optional<qint64> total = 0;
     for (const CartLine& line : cart_) {
-        total += line.product.price * line.quantity;
+        total = addAmounts(total, multiplyAmount(line.product.price, line.quantity));
     }
     return total;
 }
@@ -121,10 +121,10 @@ QList<HospitalAppointment> StoreViewModel::visibleHospitalAppointments() const {
     return result;
 }
 
-qint64 StoreViewModel::refundTotal() const {
-    qint64 total = 0;
+std::optional<qint64> StoreViewModel::refundTotal() const {
+    std::optional<qint64> total = 0;
     for (const SaleOrder& order : snapshot_->orders) {
-        total += order.refundPrice;
+        total = addAmounts(total, order.refundPrice);
     }
     return total;
 }
@@ -133,22 +133,22 @@ std::optional<qint64> StoreViewModel::netAmount() const {
     if (!isExperience() || !snapshot_->paidAmount) {
         return std::nullopt;
     }
-    return *snapshot_->paidAmount - refundTotal();
+    return subtractAmounts(snapshot_->paidAmount, refundTotal());
 }
 
-InsertionOrderedMap<qint64> StoreViewModel::experiencePaymentTotals() const {
-    InsertionOrderedMap<qint64> totals;
+InsertionOrderedMap<std::optional<qint64>> StoreViewModel::experiencePaymentTotals() const {
+    InsertionOrderedMap<std::optional<qint64>> totals;
     if (!isExperience()) {
         return totals;
     }
     for (const SaleOrder& order : snapshot_->orders) {
-        addTo(totals, order.paymentLabel, order.payPrice - order.refundPrice);
+        addTo(totals, order.paymentLabel, subtractAmounts(order.payPrice, order.refundPrice));
     }
     return totals;
 }
 
-InsertionOrderedMap<qint64> StoreViewModel::experienceCategoryTotals() const {
-    InsertionOrderedMap<qint64> totals;
+InsertionOrderedMap<std::optional<qint64>> StoreViewModel::experienceCategoryTotals() const {
+    InsertionOrderedMap<std::optional<qint64>> totals;
     if (!isExperience()) {
         return totals;
     }
@@ -157,7 +157,7 @@ InsertionOrderedMap<qint64> StoreViewModel::experienceCategoryTotals() const {
             continue;
         }
         for (const CartLine& line : order.lines) {
-            addTo(totals, label(line.product.kind), line.product.price * line.quantity);
+            addTo(totals, label(line.product.kind), multiplyAmount(line.product.price, line.quantity));
         }
     }
     return totals;

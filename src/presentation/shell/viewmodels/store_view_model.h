@@ -105,7 +105,8 @@ public:
     QList<CartLine> cart() const { return cart_; }
     // The parked carts, oldest first (a copy).
     QList<HeldCart> held() const { return held_; }
-    qint64 subtotal() const;
+    // Amounts are summed with checked arithmetic: a figure past the ceiling of amounts is none.
+    std::optional<qint64> subtotal() const;
     qint64 units() const;
     // "全部", then the distinct categories of the sellable products in order of first appearance.
     QStringList categories() const;
@@ -116,14 +117,14 @@ public:
     // The snapshot's visits on the calendar day of `appointmentDay`, earliest first.
     QList<Visit> dayVisits() const;
     QList<HospitalAppointment> visibleHospitalAppointments() const;
-    qint64 refundTotal() const;
+    std::optional<qint64> refundTotal() const;
     // Experience mode with a known paid amount: paid less refunds; absent otherwise.
     std::optional<qint64> netAmount() const;
     // Experience mode only: payment label -> pay price less refund, in order of first appearance.
-    InsertionOrderedMap<qint64> experiencePaymentTotals() const;
+    InsertionOrderedMap<std::optional<qint64>> experiencePaymentTotals() const;
     // Experience mode only: item kind label -> price x quantity over the lines of bills that are
     // not refunded, in order of first appearance.
-    InsertionOrderedMap<qint64> experienceCategoryTotals() const;
+    InsertionOrderedMap<std::optional<qint64>> experienceCategoryTotals() const;
 
     // Loading and module.
     QCoro::Task<void> initialize();
