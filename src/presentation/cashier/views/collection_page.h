@@ -38,7 +38,8 @@ class TextButton;
 // Two layouts from one set of view-model reads: the wide one (from 850 x 500, text scale below
 // 22/14) with the 350-wide payment panel and its docked actions, and the mobile one, whose payment
 // dock stays below the list unless the space is compact (below 440 high, or text beyond 1.5), when
-// it scrolls with the list. The page updates its widgets in place on every change: a re-read
+// it scrolls with the list. While a payment QR is shown the actions of both layouts follow the
+// code in its scrolling column, and a new code is scrolled into view. The page updates its widgets in place on every change: a re-read
 // never takes the focus or moves a scroll position.
 //
 // The page activates the view model when made and when the application is resumed, deactivates
@@ -122,6 +123,10 @@ private:
     void syncWide();
     void syncPanel();
     void syncMobile();
+    // Where the action columns stand: docked, or below the payment QR while one is shown.
+    void placeActions();
+    // Scrolls a newly shown payment QR into view.
+    void revealQr();
     void lookupFromField();
     std::optional<QString> verifyTarget() const;
     void verifyOriginal();
@@ -137,6 +142,7 @@ private:
     bool refocus_ = false;
     QSet<QString> openInfo_;
     QString infoOrderId_;
+    QString revealedQr_;
 
     EmptyState* denied_ = nullptr;
 
@@ -152,6 +158,8 @@ private:
     QScrollArea* wideEmptyScroll_ = nullptr;
     QScrollArea* wideLinesScroll_ = nullptr;
     collection_detail::OrderLinesView* wideLines_ = nullptr;
+    QScrollArea* panelScroll_ = nullptr;
+    BrandArt* panelArt_ = nullptr;
     QLabel* panelWaiting_ = nullptr;
     QWidget* panelOrder_ = nullptr;
     QLabel* panelOrderNo_ = nullptr;
