@@ -164,8 +164,8 @@ protected:
         }
     }
 
-    // The live counter sale's cart, before and after the quote, then the collection's refund line.
-    void checkLiveAmounts(const std::string& scale) {
+    // The live counter sale with a member, one line and the contact; nullptr when it failed.
+    RetailWorkspace* openLiveSale() {
         backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"parentId", 0}, {"name", "主粮"}}}))});
         backend.script(kRetailProducts, {FakeReply::data(Json{{"list", Json::array()}, {"total", 0}})});
         backend.script(kRetailMembers, {FakeReply::data(Json{{"list", Json::array({{{"id", 501},
@@ -182,15 +182,40 @@ protected:
         state().store()->navigate(ModuleKey::cashier);
         settle();
         auto* workspace = qobject_cast<RetailWorkspace*>(cashierPage());
-        ASSERT_NE(workspace, nullptr);
         RetailViewModel* sale = shell()->inputs().retailViewModel;
-        ASSERT_TRUE(spinUntil([&] { return sale->initialized() && !sale->busy() && !sale->loadingProducts(); }));
+        if (!workspace || !sale ||
+            !spinUntil([&] { return sale->initialized() && !sale->busy() && !sale->loadingProducts(); })) {
+            ADD_FAILURE() << "no counter sale";
+            return nullptr;
+        }
         const QList<RetailMember> members = runTask(sale->findMembers(kMobile));
-        ASSERT_EQ(members.size(), 1);
+        if (members.size() != 1) {
+            ADD_FAILURE() << "no member";
+            return nullptr;
+        }
         sale->chooseMember(members.front());
         const RetailSku sku{QStringLiteral("S-1"), QStringLiteral("规格: 标准装"), QString(), 19900, 20};
         sale->add(RetailProduct{QStringLiteral("31"), QStringLiteral("鲜肉主食冻干"), QString(), 19900, 20, true, {sku}}, sku);
         sale->contact(kMobile, QStringLiteral("王女士"), QStringLiteral("到店自提"));
+        return workspace;
+    }
+
+    // The collection tab on an order with a refund.
+    CollectionViewModel* openCollection(RetailWorkspace* workspace) {
+        workspace->showCollectionTab(true);
+        settle();
+        CollectionViewModel* collection = shell()->inputs().collectionViewModel;
+        EXPECT_TRUE(spinUntil([&] { return collection->restored(); }));
+        backend.script(kCashierOrderPath, {FakeReply::data(order(2000))});
+        runTask(collection->lookup(QStringLiteral("1880000000000000002")));
+        return collection;
+    }
+
+    // The live counter sale's cart, before and after the quote, then the collection's refund line.
+    void checkLiveAmounts(const std::string& scale) {
+        RetailWorkspace* workspace = openLiveSale();
+        ASSERT_NE(workspace, nullptr);
+        RetailViewModel* sale = shell()->inputs().retailViewModel;
 
         auto checkCart = [&](const QStringList& expected, const std::string& what) {
             for (const QSize size : kWindowSizes) {
@@ -215,12 +240,7 @@ protected:
         ASSERT_TRUE(sale->canCreate()) << sale->error().value_or(QString()).toStdString();
         checkCart({QStringLiteral("商品总额"), QStringLiteral("主站应收")}, "quoted sale");
 
-        workspace->showCollectionTab(true);
-        settle();
-        CollectionViewModel* collection = shell()->inputs().collectionViewModel;
-        ASSERT_TRUE(spinUntil([&] { return collection->restored(); }));
-        backend.script(kCashierOrderPath, {FakeReply::data(order(2000))});
-        runTask(collection->lookup(QStringLiteral("1880000000000000002")));
+        openCollection(workspace);
         for (const QSize size : kWindowSizes) {
             resizeTo(size);
             const QSet<QString> labels =
@@ -295,4 +315,56 @@ TEST_F(MovikAppCashierScreens, TheExperienceCartAtTheSmallestWindowShowsAWholeLi
     }
     EXPECT_EQ(lines, static_cast<int>(store->cart().size()));
     EXPECT_GE(page->grid()->width(), 2 * 140) << "the catalogue keeps two columns of products";
+}
+
+// Pictures of the three screens at the three sizes, and with large text, under <build>/gallery/.
+class MovikAppCashierScreensGallery : public MovikAppCashierScreens {
+protected:
+    void shootSizes(const QString& name, const QList<QSize>& sizes = kWindowSizes) {
+        for (const QSize size : sizes) {
+            shoot(QStringLiteral("app-cashier-%1-%2x%3").arg(name).arg(size.width()).arg(size.height()), size);
+        }
+    }
+    // The collection's payment QR, shown anew at each size.
+    void shootQr(RetailWorkspace* workspace, const QString& name, const QList<QSize>& sizes = kWindowSizes) {
+        CollectionViewModel* collection = openCollection(workspace);
+        int shown = 0;
+        for (const QSize size : sizes) {
+            resizeTo(size);
+            backend.script(kCashierOrderPath, {FakeReply::data(order(0))});
+            runTask(collection->lookup(QStringLiteral("1880000000000000002")));
+            Json collected{{"order", order(0)},
+                           {"displayMode", "qr_code"},
+                           {"displayContent", "weixin://wxpay/bizpayurl?pr=Xq8b3Zk" + std::to_string(++shown)}};
+            backend.script(kCashierCollectPath, {FakeReply::data(collected)});
+            backend.script(kCashierOrderPath, {FakeReply::data(order(0)).after(std::chrono::seconds(60))});
+            runTask(collection->collect(std::nullopt, QStringLiteral("wx_native")));
+            shootSizes(name, {size});
+        }
+    }
+};
+
+TEST_F(MovikAppCashierScreensGallery, ExperienceCart) {
+    StoreViewModel* store = openExperienceCashier();
+    shootSizes(QStringLiteral("experience-empty"), {{760, 600}});
+    fillExperienceCart(store);
+    shootSizes(QStringLiteral("experience"));
+}
+
+TEST_F(MovikAppCashierScreensGallery, CounterSaleAndItsQr) {
+    RetailWorkspace* workspace = openLiveSale();
+    ASSERT_NE(workspace, nullptr);
+    runTask(shell()->inputs().retailViewModel->quote());
+    shootSizes(QStringLiteral("sale-quoted"));
+    shootQr(workspace, QStringLiteral("qr"));
+}
+
+TEST_F(MovikAppCashierScreensGallery, LargeText) {
+    const ScopedTextScale large(1.6);
+    RetailWorkspace* workspace = openLiveSale();
+    ASSERT_NE(workspace, nullptr);
+    runTask(shell()->inputs().retailViewModel->quote());
+    workspace->narrowToggle()->click();
+    shootSizes(QStringLiteral("sale-quoted-large"), {{1440, 900}, {1080, 760}});
+    shootQr(workspace, QStringLiteral("qr-large"), {{1440, 900}, {1080, 760}});
 }
