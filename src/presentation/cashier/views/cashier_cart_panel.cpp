@@ -75,6 +75,7 @@ constexpr int kEndMargin = 14;
 constexpr int kDenseEndMargin = 8;
 constexpr int kSpacing = 10;
 constexpr int kDenseSpacing = 6;
+constexpr int kEmptySpacing = 6;
 
 QString productArt(const Product& product) {
     return QStringLiteral("products/") + product.artKey;
@@ -289,7 +290,7 @@ void CartPanel::buildContents() {
     empty_->setObjectName(QStringLiteral("cart-empty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setContentsMargins(0, 12, 0, 12);
-    emptyColumn->setSpacing(6);
+    emptyColumn->setSpacing(kEmptySpacing);
     auto* art = new BrandArt(kEmptyCartArt, 150, 116, empty_);
     art->setFixedSize(150, 116);
     emptyArt_ = art;
@@ -442,7 +443,7 @@ void CartPanel::fitEmptyArt() {
         emptyArt_->setVisible(true);
         return;
     }
-    const int withArt = contents_->sizeHint().height() + (emptyArt_->isHidden() ? emptyArt_->height() + 6 : 0);
+    const int withArt = contents_->sizeHint().height() + (emptyArt_->isHidden() ? emptyArt_->height() + kEmptySpacing : 0);
     emptyArt_->setVisible(withArt <= scroll_->viewport()->height());
 }
 

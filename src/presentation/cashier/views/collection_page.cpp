@@ -296,8 +296,8 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
-    // The actions stay in view below the content.
-    // While a payment QR is shown they move below it, into the content (see placeActions).
+    // The actions stay in view below the content; while a payment QR is shown they follow it in
+    // the content instead (placeActions).
     panelDock_ = column(panel, 12);
     panelDock_->setObjectName(QStringLiteral("collection-panel-dock"));
     columnOf(panelDock_)->setContentsMargins(0, 0, 0, 0);
@@ -583,6 +583,12 @@ void CollectionPage::lifecycleChanged(AppLifecycleState state) {
 void CollectionPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
+}
+
+void CollectionPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A code that appeared while the page was hidden (the sale tab was shown).
+    revealQr();
 }
 
 void CollectionPage::applyLayout() {

@@ -39,8 +39,8 @@ class TextButton;
 // 22/14) with the 350-wide payment panel and its docked actions, and the mobile one, whose payment
 // dock stays below the list unless the space is compact (below 440 high, or text beyond 1.5), when
 // it scrolls with the list. While a payment QR is shown the actions of both layouts follow the
-// code in its scrolling column, and a new code is scrolled into view. The page updates its widgets in place on every change: a re-read
-// never takes the focus or moves a scroll position.
+// code in its scrolling column, and a new code is scrolled into view once. The page updates its
+// widgets in place on every change: a re-read never takes the focus or moves a scroll position.
 //
 // The page activates the view model when made and when the application is resumed, deactivates
 // it when hidden, paused or destroyed, and ignores the inactive state. It never disposes it.
@@ -113,6 +113,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void sync();

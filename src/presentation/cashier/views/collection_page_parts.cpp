@@ -17,8 +17,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QTimer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
