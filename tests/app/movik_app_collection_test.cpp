@@ -3,6 +3,7 @@
 // pending order up before the last one, and pictures of the page in the live shell.
 
 #include "app_fixture.h"
+#include "app_window.h"
 
 #include "data/repositories/backend_paths.h"
 #include "data/repositories/preferences_payment_lookup_store.h"
@@ -13,8 +14,13 @@
 #include "presentation/shell/views/shortcut_dispatcher.h"
 #include "presentation/shell/views/workspace_pages.h"
 
+#include "presentation/shared/kit/qr_code_view.h"
+
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace app_testing;
 using namespace std::chrono_literals;
@@ -247,4 +253,46 @@ TEST_F(MovikAppCollectionGallery, LiveCashierStates) {
 TEST_F(MovikAppCollectionGallery, LiveCashierStatesWithLargeText) {
     ScopedTextScale large(1.6);
     shootStates(QStringLiteral("-large"), {{1440, 900}});
+}
+
+// The payment QR in the desktop window: whole in view, under no button, as soon as it appears;
+// from 1080 x 760 without scrolling (the panel's top stays where it was).
+class MovikAppCollectionInWindow : public WindowedApp<MovikAppCollectionTest> {};
+
+TEST_F(MovikAppCollectionInWindow, ThePaymentQrIsWhollyInViewWhenItAppears) {
+    openWindow();
+    signIn({kQuery}, 1);
+    openCashier();
+    CollectionViewModel* vm = collection();
+    ASSERT_TRUE(spinUntil([&] { return vm->restored() && !state().store()->loading(); }));
+    for (const QSize size : {QSize(1440, 900), QSize(1080, 760), QSize(760, 600)}) {
+        const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        window.resize(size);
+        settle();
+        backend.script(kOrderPath, {FakeReply::data(order(kLast, 0, std::nullopt, 12))});
+        runTask(vm->lookup(kLast));
+        settle();
+        Json collected{{"order", order(kLast, 0, QStringLiteral("501"), 12)},
+                       {"displayMode", "qr_code"},
+                       {"displayContent", "weixin://wxpay/bizpayurl?pr=Xq8b3Zk" + where}};
+        backend.script(kCollectPath, {FakeReply::data(collected)});
+        backend.script(kOrderPath, {FakeReply::data(order(kLast, 0, QStringLiteral("501"), 12)).after(60s)});
+        runTask(vm->collect(std::nullopt, QStringLiteral("wx_native")));
+        settle();
+        kit_testing::settleLayouts();
+        const QrCodeView* qr = page()->qrView();
+        ASSERT_NE(qr, nullptr) << where;
+        EXPECT_TRUE(kit_testing::shownWhole(qr)) << where;
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            EXPECT_FALSE(kit_testing::shownRect(button).intersects(kit_testing::shownRect(qr)))
+                << where << ": " << button->objectName().toStdString() << " " << button->text().toStdString();
+        }
+        if (size.height() >= 760) {
+            for (const QScrollArea* scroll : page()->findChildren<QScrollArea*>()) {
+                if (scroll->isAncestorOf(qr)) {
+                    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << where << ": shown without scrolling";
+                }
+            }
+        }
+    }
 }

@@ -1,7 +1,10 @@
 // Behaviour of the kit's components: what they show and what they report.
 
+#include "amount_checks.h"
 #include "kit_fixture.h"
 
+#include "core/foundation/money.h"
+#include "domain/entities/payment_order.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/customer_profile.h"
@@ -264,6 +267,37 @@ TEST_F(KitComponents, AmountTextScrollsInsteadOfCutting) {
     EXPECT_EQ(text->toolTip(), amount + QStringLiteral(" · 左右滑动查看完整金额"));
     // The whole amount is inside the strip and can be scrolled to.
     EXPECT_GT(text->strip()->widget()->width(), text->strip()->viewport()->width());
+}
+
+// Amounts set one after another, as a cart's total changes, in rows as wide as the cart panels'
+// footers (and one narrower than the largest amount), at both text scales.
+TEST_F(KitComponents, AmountsSetOneAfterAnotherAreDrawnWhole) {
+    const QList<qint64> amounts{0, 1800, 18900, 1234567, PaymentOrder::kMaxPrice, 18900, 0};
+    for (const qreal scale : {1.0, 1.6}) {
+        const ScopedTextScale scaled(scale);
+        for (const int width : {360, 318, 278, 180}) {
+            QWidget holder;
+            auto* column = new QVBoxLayout(&holder);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* row = new CartAmountRow(QStringLiteral("商品参考金额"), money(0), BrandColors::textPrimary(), &holder);
+            column->addWidget(row);
+            auto* total = new CheckoutAmount(QStringLiteral("参考合计"), money(0), QStringLiteral("优惠与最终金额以主站报价为准"),
+                                             BrandColors::primary(), &holder);
+            column->addWidget(total);
+            column->addStretch(1);
+            holder.resize(width, 400);
+            holder.show();
+            kit_testing::settleLayouts();
+            for (const qint64 fen : amounts) {
+                row->setAmount(money(fen));
+                total->setAmount(money(fen));
+                kit_testing::settleLayouts();
+                const std::string where = money(fen).toStdString() + " in " + std::to_string(width) + " at " + std::to_string(scale);
+                EXPECT_TRUE(kit_testing::drawnWhole(row->amount(), money(fen))) << "row, " << where;
+                EXPECT_TRUE(kit_testing::drawnWhole(total->amount(), money(fen))) << "checkout amount, " << where;
+            }
+        }
+    }
 }
 
 TEST_F(KitComponents, AmountTextKeepsItsSizeWhenMovedToAnotherParent) {

@@ -44,6 +44,32 @@ inline void settle() {
     QCoreApplication::processEvents();
 }
 
+// Where `widget` is drawn: its rectangle in its window's coordinates, cut by each parent it lies
+// in (a scroll area's viewport, a panel). Empty when it is hidden.
+inline QRect shownRect(const QWidget* widget) {
+    if (!widget->isVisible()) {
+        return {};
+    }
+    const QWidget* window = widget->window();
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget()) {
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    }
+    return shown & window->rect();
+}
+
+// Whether the whole of `widget` is drawn, nothing of it cut by a parent.
+inline bool shownWhole(const QWidget* widget) {
+    return widget->isVisible() && shownRect(widget) == QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// Lets nested layouts settle: each level asks its parent to lay out again in a later pass.
+inline void settleLayouts() {
+    for (int pass = 0; pass < 6; ++pass) {
+        QCoreApplication::processEvents();
+    }
+}
+
 // The widget named `name` inside `root`; a failed expectation when there is none.
 template <typename T = QWidget>
 T* findNamed(const QWidget* root, const QString& name) {

@@ -12,6 +12,7 @@
 #include "presentation/cashier/views/cashier_layout.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -68,6 +69,13 @@ constexpr char16_t kCartGlyph = 0xE8CC;    // a shopping cart
 constexpr char16_t kReceiptGlyph = 0xE8B0; // a receipt
 constexpr char16_t kDeleteGlyph = 0xE872;  // a bin
 constexpr int kLineArt = 44;
+// The docked panel's margins and spacing, and the closer ones of a short panel.
+constexpr int kSideMargin = 16;
+constexpr int kEndMargin = 14;
+constexpr int kDenseEndMargin = 8;
+constexpr int kSpacing = 10;
+constexpr int kDenseSpacing = 6;
+constexpr int kEmptySpacing = 6;
 
 QString productArt(const Product& product) {
     return QStringLiteral("products/") + product.artKey;
@@ -205,8 +213,8 @@ CartPanel::CartPanel(StoreViewModel* viewModel, bool sheet, CartPanelActions act
                           .arg(BrandColors::border().name()));
     }
     outer_ = new QVBoxLayout(this);
-    outer_->setContentsMargins(sheet ? 0 : 16, sheet ? 0 : 14, sheet ? 0 : 16, sheet ? 0 : 14);
-    outer_->setSpacing(10);
+    outer_->setContentsMargins(sheet ? 0 : kSideMargin, sheet ? 0 : kEndMargin, sheet ? 0 : kSideMargin, sheet ? 0 : kEndMargin);
+    outer_->setSpacing(kSpacing);
     scroll_ = plainScroll(this);
     scrollBody_ = new QWidget;
     scrollBody_->setObjectName(QStringLiteral("cart-scroll-body"));
@@ -215,6 +223,7 @@ CartPanel::CartPanel(StoreViewModel* viewModel, bool sheet, CartPanelActions act
     scrollLayout_->setSpacing(10);
     scroll_->setWidget(scrollBody_);
     scrollBody_->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
 
     buildHeader();
     buildContents();
@@ -281,9 +290,10 @@ void CartPanel::buildContents() {
     empty_->setObjectName(QStringLiteral("cart-empty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setContentsMargins(0, 12, 0, 12);
-    emptyColumn->setSpacing(6);
+    emptyColumn->setSpacing(kEmptySpacing);
     auto* art = new BrandArt(kEmptyCartArt, 150, 116, empty_);
     art->setFixedSize(150, 116);
+    emptyArt_ = art;
     emptyColumn->addWidget(art, 0, Qt::AlignHCenter);
     auto* emptyTitle = Brand::label(kEmptyCartTitle, 15, QFont::Bold, BrandColors::textPrimary(), empty_);
     emptyTitle->setAlignment(Qt::AlignHCenter);
@@ -307,7 +317,8 @@ void CartPanel::buildFooter() {
     footer_->setObjectName(QStringLiteral("cart-footer"));
     auto* column = new QVBoxLayout(footer_);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(kSpacing);
+    footerLayout_ = column;
     amount_ = new CheckoutAmount(kReviewAmount, QString(), QString(), BrandColors::primary(), footer_);
     amount_->setObjectName(QStringLiteral("cart-review-amount"));
     column->addWidget(amount_);
@@ -342,7 +353,18 @@ void CartPanel::buildFooter() {
 }
 
 void CartPanel::applyForm() {
-    const bool compact = !sheet_ && CashierLayout::cartPanelCompact(height(), TextScale::factor());
+    bool compact = !sheet_ && CashierLayout::cartPanelCompact(height(), TextScale::factor());
+    if (!sheet_ && !compact) {
+        // A whole line between the fixed header and footer, or everything scrolls together.
+        setDense(false);
+        if (roomForLines() < lineHeight()) {
+            setDense(true);
+            compact = roomForLines() < lineHeight();
+        }
+    }
+    if (compact) {
+        setDense(false);
+    }
     if (formApplied_ && compact == compact_) {
         return;
     }
@@ -377,6 +399,52 @@ void CartPanel::applyForm() {
 void CartPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyForm();
+}
+
+bool CartPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        fitEmptyArt();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CartPanel::setDense(bool dense) {
+    if (sheet_ || dense == dense_) {
+        return;
+    }
+    dense_ = dense;
+    const int end = dense ? kDenseEndMargin : kEndMargin;
+    outer_->setContentsMargins(kSideMargin, end, kSideMargin, end);
+    outer_->setSpacing(dense ? kDenseSpacing : kSpacing);
+    footerLayout_->setSpacing(dense ? kDenseSpacing : kSpacing);
+}
+
+int CartPanel::roomForLines() const {
+    const QMargins margins = outer_->contentsMargins();
+    const int width = this->width() - margins.left() - margins.right();
+    const int footer = footer_->hasHeightForWidth() ? footer_->heightForWidth(width) : footer_->sizeHint().height();
+    return height() - margins.top() - margins.bottom() - header_->sizeHint().height() - footer - 2 * outer_->spacing();
+}
+
+int CartPanel::lineHeight() {
+    if (rows_.isEmpty()) {
+        // The first row, made ahead and hidden until the cart has a line.
+        auto* row = new CartLineRow(contents_);
+        row->hide();
+        lines_->addWidget(row);
+        rows_.append(row);
+    }
+    return rows_.first()->sizeHint().height();
+}
+
+void CartPanel::fitEmptyArt() {
+    // The empty cart's text stays in view: its picture goes when both do not fit the lines' room.
+    if (compact_ || sheet_ || empty_->isHidden()) {
+        emptyArt_->setVisible(true);
+        return;
+    }
+    const int withArt = contents_->sizeHint().height() + (emptyArt_->isHidden() ? emptyArt_->height() + kEmptySpacing : 0);
+    emptyArt_->setVisible(withArt <= scroll_->viewport()->height());
 }
 
 void CartPanel::sync() {
@@ -422,6 +490,7 @@ void CartPanel::sync() {
     }
 
     empty_->setVisible(!filled);
+    fitEmptyArt();
     summary_->setVisible(filled);
     summary_->setText(kLinesPrefix + QString::number(cart.size()) + kLinesMiddle + QString::number(vm->units()) + kUnitsSuffix);
     // Rows are kept when the cart shrinks, hidden, for the next lines.

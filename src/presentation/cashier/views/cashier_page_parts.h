@@ -53,6 +53,10 @@ class CartLineRow;
 // fills the height and, below 180 + 180 x the text scale, scrolls header, lines and footer
 // together (otherwise only the lines scroll); in the cart sheet it takes the height its content
 // needs and the sheet scrolls it.
+//
+// Docked, the lines between the fixed header and footer always have room for one whole line: a
+// short panel first sets its parts closer together, and scrolls all of it together when even that
+// leaves less. The empty cart leaves out its picture when the text would not be in view with it.
 class CartPanel : public QWidget {
     Q_OBJECT
 public:
@@ -66,16 +70,24 @@ public:
 
     bool isSheet() const { return sheet_; }
     bool isCompact() const { return compact_; }
+    bool isDense() const { return dense_; }
     void sync();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();
     void buildContents();
     void buildFooter();
     void applyForm();
+    // Margins and spacing, closer together when `dense`.
+    void setDense(bool dense);
+    // The height left to the lines between the fixed header and footer.
+    int roomForLines() const;
+    int lineHeight();
+    void fitEmptyArt();
     void askClear();
     static QCoro::Task<void> clearing(QPointer<CartPanel> self);
     static QCoro::Task<void> checkingOut(QPointer<CartPanel> self);
@@ -85,6 +97,7 @@ private:
     bool sheet_;
     CartPanelActions actions_;
     bool compact_ = false;
+    bool dense_ = false;
     bool formApplied_ = false;
 
     QVBoxLayout* outer_ = nullptr;
@@ -103,11 +116,13 @@ private:
     Note* caution_ = nullptr;
     Note* source_ = nullptr;
     QWidget* empty_ = nullptr;
+    QWidget* emptyArt_ = nullptr;
     QLabel* summary_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
     QList<CartLineRow*> rows_;
 
     QWidget* footer_ = nullptr;
+    QVBoxLayout* footerLayout_ = nullptr;
     CheckoutAmount* amount_ = nullptr;
     ActionButton* checkout_ = nullptr;
     ActionButton* hold_ = nullptr;

@@ -37,6 +37,11 @@ namespace {
 
 constexpr char16_t kReceiptGlyph = 0xE8B0;
 constexpr int kGap = 16;
+// The payment panel's spacing, and the closer one while a QR is shown.
+constexpr int kPanelSpacing = 12;
+constexpr int kPanelSpacingWithQr = 6;
+constexpr int kOrderSpacing = 10;
+constexpr int kOrderSpacingWithQr = 4;
 
 using KitLayout::column;
 using KitLayout::columnOf;
@@ -239,7 +244,8 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
 
     auto* scroll = scrollArea(panel, QStringLiteral("collection-panel-scroll"));
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QWidget* content = column(nullptr, 12);
+    panelScroll_ = scroll;
+    QWidget* content = column(nullptr, kPanelSpacing);
     QVBoxLayout* contentLayout = columnOf(content);
     contentLayout->setContentsMargins(0, 0, 8, 12);
 
@@ -248,7 +254,8 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(Brand::label(kPanelTitle, 17, QFont::Bold, BrandColors::textPrimary(), header), 1,
                          Qt::AlignVCenter);
-    headerRow->addWidget(new BrandArt(kIdleArt, 54, 40, header), 0, Qt::AlignVCenter);
+    panelArt_ = new BrandArt(kIdleArt, 54, 40, header);
+    headerRow->addWidget(panelArt_, 0, Qt::AlignVCenter);
     contentLayout->addWidget(header);
     contentLayout->addWidget(new Divider(QString(), content));
 
@@ -257,7 +264,7 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     panelWaiting_->setMinimumHeight(TextScale::pixels(80));
     contentLayout->addWidget(panelWaiting_);
 
-    panelOrder_ = column(content, 10);
+    panelOrder_ = column(content, kOrderSpacing);
     QVBoxLayout* orderLayout = columnOf(panelOrder_);
     panelOrderNo_ = Brand::label(QString(), 15, QFont::DemiBold, BrandColors::textPrimary(), panelOrder_);
     panelOrderNo_->setObjectName(QStringLiteral("collection-order-no"));
@@ -289,7 +296,8 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
-    // The actions stay in view below the content.
+    // The actions stay in view below the content; while a payment QR is shown they follow it in
+    // the content instead (placeActions).
     panelDock_ = column(panel, 12);
     panelDock_->setObjectName(QStringLiteral("collection-panel-dock"));
     columnOf(panelDock_)->setContentsMargins(0, 0, 0, 0);
@@ -541,6 +549,12 @@ void CollectionPage::resizeEvent(QResizeEvent* event) {
     applyLayout();
 }
 
+void CollectionPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A code that appeared while the page was hidden (the sale tab was shown).
+    revealQr();
+}
+
 void CollectionPage::applyLayout() {
     const bool denied = !viewModel_ || !viewModel_->canQuery();
     Layout next = denied ? Layout::denied : (prefersWide(size(), TextScale::factor()) ? Layout::wide : Layout::mobile);
@@ -551,17 +565,61 @@ void CollectionPage::applyLayout() {
     wide_->setVisible(layout_ == Layout::wide);
     mobile_->setVisible(layout_ == Layout::mobile);
 
-    // The payment dock: at the list's end when compact, else fixed below it.
+    sync();
+}
+
+void CollectionPage::placeActions() {
+    const bool qrShown = viewModel_ && viewModel_->order() && viewModel_->qrContent().has_value();
+    // Wide: the actions stay docked below the content, except while a QR is shown: then they
+    // follow it in the content, so that the dock never covers the code, and the content is set
+    // closer together, without the header's picture, so that the code fits in view from 1080 x 760.
+    QWidget* content = panelScroll_->widget();
+    const bool actionsInContent = wideActions_->parentWidget() == content;
+    if (qrShown && !actionsInContent) {
+        columnOf(panelDock_)->removeWidget(wideActions_);
+        columnOf(content)->insertWidget(columnOf(content)->indexOf(panelOrder_) + 1, wideActions_);
+    } else if (!qrShown && actionsInContent) {
+        columnOf(content)->removeWidget(wideActions_);
+        wideActions_->setParent(panelDock_);
+        columnOf(panelDock_)->addWidget(wideActions_);
+    }
+    wideActions_->show();
+    panelDock_->setVisible(viewModel_ && viewModel_->order() && !qrShown);
+    panelArt_->setVisible(!qrShown);
+    columnOf(content)->setSpacing(qrShown ? kPanelSpacingWithQr : kPanelSpacing);
+    columnOf(panelOrder_)->setSpacing(qrShown ? kOrderSpacingWithQr : kOrderSpacing);
+
+    // Mobile: the payment dock at the list's end when compact or while a QR is shown, else fixed
+    // below the list.
     const bool inList = mobileDock_->parentWidget() != mobile_;
-    if (compact_ && !inList) {
+    const bool wantInList = compact_ || qrShown;
+    if (wantInList && !inList) {
         mobileLayout_->removeWidget(mobileDock_);
         mobileListLayout_->insertWidget(mobileListLayout_->count() - 1, mobileDock_);
-    } else if (!compact_ && inList) {
+    } else if (!wantInList && inList) {
         mobileListLayout_->removeWidget(mobileDock_);
         mobileDock_->setParent(mobile_);
         mobileLayout_->addWidget(mobileDock_);
     }
-    sync();
+}
+
+void CollectionPage::revealQr() {
+    const CollectionViewModel* vm = viewModel_.data();
+    if (!vm || !vm->order() || !vm->qrContent()) {
+        revealedQr_.clear();
+        return;
+    }
+    // Once for each code and layout: a later re-read leaves the scroll position to the cashier.
+    const QString key = QString::number(int(layout_)) + QLatin1Char('|') + *vm->qrContent();
+    if (key == revealedQr_ || layout_ == Layout::denied || !isVisible()) {
+        return;
+    }
+    revealedQr_ = key;
+    if (layout_ == Layout::wide) {
+        collection_detail::revealInScroll(panelScroll_, {panelQr_});
+    } else {
+        collection_detail::revealInScroll(mobileScroll_, {mobileQrBox_, mobileQr_});
+    }
 }
 
 void CollectionPage::sync() {
@@ -593,6 +651,8 @@ void CollectionPage::sync() {
     syncWide();
     syncPanel();
     syncMobile();
+    placeActions();
+    revealQr();
 }
 
 void CollectionPage::syncField() {
@@ -647,7 +707,6 @@ void CollectionPage::syncPanel() {
     const CashierOrderPtr& order = vm->order();
     panelWaiting_->setVisible(!order);
     panelOrder_->setVisible(bool(order));
-    panelDock_->setVisible(bool(order));
     if (order) {
         panelOrderNo_->setText(kOrderPrefix + order->orderNo);
         panelMember_->setText(kMemberPrefix + order->memberId);

@@ -39,8 +39,9 @@ class TextButton;
 // Two layouts from one set of view-model reads: the wide one (from 850 x 500, text scale below
 // 22/14) with the 350-wide payment panel and its docked actions, and the mobile one, whose payment
 // dock stays below the list unless the space is compact (below 440 high, or text beyond 1.5), when
-// it scrolls with the list. The page updates its widgets in place on every change: a re-read
-// never takes the focus or moves a scroll position.
+// it scrolls with the list. While a payment QR is shown the actions of both layouts follow the
+// code in its scrolling column, and a new code is scrolled into view once. The page updates its
+// widgets in place on every change: a re-read never takes the focus or moves a scroll position.
 //
 // The page activates the view model when made and when the application is resumed, deactivates
 // it when hidden, paused or destroyed, and ignores the inactive state. It never disposes it.
@@ -113,6 +114,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void sync();
@@ -125,6 +127,10 @@ private:
     void syncWide();
     void syncPanel();
     void syncMobile();
+    // Where the action columns stand: docked, or below the payment QR while one is shown.
+    void placeActions();
+    // Scrolls a newly shown payment QR into view.
+    void revealQr();
     void lookupFromField();
     // The confirmation's lines on what changed between `before` and `now`.
     static QString changeNotice(const CollectionTerms& before, const CollectionTerms& now);
@@ -145,6 +151,7 @@ private:
     QSet<QString> openInfo_;
     QString infoOrderId_;
     QString fieldOrderId_; // the order the field was last made to name, empty with none on screen
+    QString revealedQr_;
 
     EmptyState* denied_ = nullptr;
 
@@ -160,6 +167,8 @@ private:
     QScrollArea* wideEmptyScroll_ = nullptr;
     QScrollArea* wideLinesScroll_ = nullptr;
     collection_detail::OrderLinesView* wideLines_ = nullptr;
+    QScrollArea* panelScroll_ = nullptr;
+    BrandArt* panelArt_ = nullptr;
     QLabel* panelWaiting_ = nullptr;
     QWidget* panelOrder_ = nullptr;
     QLabel* panelOrderNo_ = nullptr;

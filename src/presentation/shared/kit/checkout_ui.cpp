@@ -26,9 +26,8 @@ constexpr int kSwapGap = 4;
 
 AmountText::AmountText(const QString& text, TextStyle style, QWidget* parent)
     : QWidget(parent), text_(text), style_(std::move(style)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSwapGap);
+    // No layout: the strip and the icon are placed by hand on the widget's final width, so that
+    // nothing decides on a width that is about to change.
     strip_ = new QScrollArea(this);
     strip_->setObjectName(QStringLiteral("amount-strip"));
     strip_->setFrameShape(QFrame::NoFrame);
@@ -49,11 +48,10 @@ AmountText::AmountText(const QString& text, TextStyle style, QWidget* parent)
     // A style sheet applied again (the amount moved to another parent) resets the label's font.
     label_->installEventFilter(this);
     QScroller::grabGesture(strip_->viewport(), QScroller::LeftMouseButtonGesture);
-    row->addWidget(strip_, 1);
     swap_ = new QLabel(this);
+    swap_->setObjectName(QStringLiteral("amount-swap"));
     swap_->setFixedSize(kSwapIcon, kSwapIcon);
     swap_->hide();
-    row->addWidget(swap_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     refresh();
 }
@@ -73,6 +71,10 @@ void AmountText::setStyle(TextStyle style) {
 
 QString AmountText::shownText() const {
     return label_->text();
+}
+
+QWidget* AmountText::swapIcon() const {
+    return swap_;
 }
 
 QFont AmountText::amountFont() const {
@@ -111,23 +113,37 @@ void AmountText::refresh() {
     Brand::setTextColor(label_, color);
     label_->setText(text_);
     label_->setAccessibleName(text_);
-    const QFontMetrics metrics(amount);
-    label_->resize(naturalWidth(), metrics.height());
-    const bool overflow = naturalWidth() > width() && width() > 0;
-    if (overflow != overflows_ || swap_->isVisible() != overflow) {
-        overflows_ = overflow;
-        swap_->setVisible(overflow);
+    label_->resize(naturalWidth(), QFontMetrics(amount).height());
+    refreshing_ = false;
+    // May resize this widget, which places the strip again; placed here too for the new text.
+    setFixedHeight(QFontMetrics(amount).height());
+    place();
+    updateGeometry();
+}
+
+void AmountText::place() {
+    // Decided on the width the widget has now, every time it or the text changes: an amount that
+    // fits stands whole in the full width; only a wider one scrolls, its strip ending before the
+    // swap icon so that the icon never covers a digit.
+    const int width = this->width();
+    const bool overflow = width > 0 && naturalWidth() > width;
+    const int stripWidth = overflow ? qMax(0, width - kSwapIcon - kSwapGap) : width;
+    strip_->setGeometry(0, 0, stripWidth, height());
+    swap_->move(width - kSwapIcon, (height() - kSwapIcon) / 2);
+    if (overflow && (!overflows_ || swap_->pixmap().isNull())) {
         swap_->setPixmap(BrandIcons::pixmap(KitIcons::kSwapHoriz, KitColors::textMuted(), kSwapIcon, devicePixelRatioF()));
     }
-    setToolTip(overflows_ ? text_ + kScrollHint : QString());
-    setFixedHeight(metrics.height());
-    updateGeometry();
-    refreshing_ = false;
+    swap_->setVisible(overflow);
+    overflows_ = overflow;
+    if (!overflow) {
+        strip_->horizontalScrollBar()->setValue(0);
+    }
+    setToolTip(overflow ? text_ + kScrollHint : QString());
 }
 
 void AmountText::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    refresh();
+    place();
 }
 
 void AmountText::changeEvent(QEvent* event) {

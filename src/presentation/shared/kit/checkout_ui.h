@@ -31,6 +31,7 @@ public:
     // The width the amount needs on one line.
     int naturalWidth() const;
     QScrollArea* strip() const { return strip_; }
+    QWidget* swapIcon() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,6 +43,7 @@ protected:
 
 private:
     void refresh();
+    void place();
     QFont amountFont() const;
 
     QString text_;
