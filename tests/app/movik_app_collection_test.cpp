@@ -18,9 +18,9 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace app_testing;
 using namespace std::chrono_literals;
