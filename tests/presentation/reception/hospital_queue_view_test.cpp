@@ -48,6 +48,15 @@ protected:
             .toStdString();
     }
 
+    // A new clinic view model in place of the last, loaded.
+    void freshHospital() {
+        if (hospital) {
+            hospital->dispose();
+        }
+        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
+        testing_support::runTask(hospital->load());
+    }
+
     // A start whose verification reads `summary` back.
     void startVerified(const HospitalQueueEntry& entry, const Json& summary) {
         backend.script(kStart, {FakeReply::data(true)});
@@ -118,11 +127,7 @@ TEST_F(QueueViewTest, ShowsTheSnapshotThroughTheClinicViewModelsState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (hospital) {
-            hospital->dispose();
-        }
-        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
-        testing_support::runTask(hospital->load());
+        freshHospital();
         c.prepare();
         StoreViewModel* store = liveQueue(c.queue);
         if (c.focus) {
@@ -172,11 +177,7 @@ TEST_F(QueueViewTest, TheCountsFollowTheVerifiedVisit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (hospital) {
-            hospital->dispose();
-        }
-        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
-        testing_support::runTask(hospital->load());
+        freshHospital();
         InsertionOrderedMap<qint64> counts;
         counts.insert(QStringLiteral("WAITING"), 1);
         counts.insert(QStringLiteral("IN_CONSULTATION"), 2);
@@ -233,11 +234,7 @@ TEST_F(QueueViewTest, AStartedConsultationIsVerifiedBeforeTheQueueIsReadAgain) {
     const std::vector<Case> cases{{"started", FakeReply::data(true)}, {"start reply lost", FakeReply::dropped()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (hospital) {
-            hospital->dispose();
-        }
-        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
-        testing_support::runTask(hospital->load());
+        freshHospital();
         StoreViewModel* store = liveQueue({entryOf()});
         showQueue(store, hospital);
         backend.script(kStart, {c.start});

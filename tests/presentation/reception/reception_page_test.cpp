@@ -93,6 +93,13 @@ protected:
         emit field->activated(index);
         ShellWindow::settle();
     }
+    // The first owner, pet and groomer, and the grooming item `item`.
+    static void fill(AppointmentForm* form, int item = 0) {
+        choose(form->ownerField(), 0);
+        choose(form->petField(), 0);
+        choose(form->itemField(), item);
+        choose(form->groomerField(), 0);
+    }
 };
 
 } // namespace
@@ -277,10 +284,7 @@ TEST_F(ExperienceReceptionTest, ABookingAtTheLastSlotMovesThePageToItsDay) {
     showReception(store);
     AppointmentForm* form = openForm();
     ASSERT_NE(form, nullptr);
-    choose(form->ownerField(), 0);
-    choose(form->petField(), 0);
-    choose(form->itemField(), 1);
-    choose(form->groomerField(), 0);
+    fill(form, 1);
     form->setTime(QDateTime(QDate(2026, 3, 3), QTime(18, 30)));
     click(form->submitButton());
     ASSERT_TRUE(testing_support::spinUntil([&] { return pageWindow->sheet() == nullptr; }));
@@ -355,10 +359,7 @@ TEST_F(ExperienceReceptionTest, ARefusalShowsOnceInTheSheetAndKeepsTheFocusInIts
         showReception(store, false, size);
         QPointer<AppointmentForm> form = openForm();
         ASSERT_NE(form, nullptr);
-        choose(form->ownerField(), 0);
-        choose(form->petField(), 0);
-        choose(form->itemField(), 0);
-        choose(form->groomerField(), 0);
+        fill(form);
         form->setTime(QDateTime(QDate(2026, 3, 3), QTime(18, 31)));
         ShellWindow::settle();
         form->groomerField()->setFocus(Qt::OtherFocusReason);
@@ -411,10 +412,7 @@ TEST_F(ExperienceReceptionTest, ABookingRefusedForABusyStoreSaysSo) {
 
     QPointer<AppointmentForm> form = openForm();
     ASSERT_NE(form, nullptr);
-    choose(form->ownerField(), 0);
-    choose(form->petField(), 0);
-    choose(form->itemField(), 0);
-    choose(form->groomerField(), 0);
+    fill(form);
     click(form->submitButton());
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->saving());
