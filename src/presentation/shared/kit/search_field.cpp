@@ -44,7 +44,8 @@ const QString SearchField::kFocusName = QStringLiteral("workspace-search");
 
 SearchField::SearchField(const QString& hint, std::function<void(const QString&)> onChanged,
                          std::function<void(const QString&)> onSubmitted, QWidget* trailing, QWidget* parent)
-    : QWidget(parent), trailing_(trailing), onChanged_(std::move(onChanged)), onSubmitted_(std::move(onSubmitted)) {
+    : QWidget(parent), hint_(hint), trailing_(trailing), onChanged_(std::move(onChanged)),
+      onSubmitted_(std::move(onSubmitted)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -102,6 +103,7 @@ void SearchField::setText(const QString& text) {
 }
 
 void SearchField::setHint(const QString& hint) {
+    hint_ = hint;
     edit_->setAccessibleName(hint);
     fitHint();
 }
@@ -109,10 +111,9 @@ void SearchField::setHint(const QString& hint) {
 void SearchField::fitHint() {
     // The hint has the field to itself while it is empty (the clear button comes with text).
     // Too long for it, it loses the blanks around its separators; Qt cuts what still overflows.
-    const QString hint = edit_->accessibleName();
     const int room = static_cast<SearchEdit*>(edit_)->placeholderRoom();
-    QString shown = hint;
-    if (edit_->fontMetrics().horizontalAdvance(hint) > room) {
+    QString shown = hint_;
+    if (edit_->fontMetrics().horizontalAdvance(hint_) > room) {
         shown.replace(QStringLiteral(" / "), QStringLiteral("/"));
     }
     if (edit_->placeholderText() != shown) {

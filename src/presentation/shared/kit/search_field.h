@@ -43,6 +43,7 @@ private:
     static constexpr int kClearRoom = 34; // kept free at the end of typed text for the clear button
     void refreshClear();
     void fitHint();
+    QString hint_; // whole; the field may show it tightened
     QLineEdit* edit_;
     IconButton* clear_;
     QPointer<QWidget> trailing_;
