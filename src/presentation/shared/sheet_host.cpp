@@ -258,6 +258,10 @@ void Sheet::setAnchor(Anchor anchor) {
     layoutCard();
 }
 
+void Sheet::setKeepsTop(bool keepsTop) {
+    keepsTop_ = keepsTop;
+}
+
 void Sheet::layoutCard() {
     if (layingOut_) {
         return;
@@ -286,7 +290,15 @@ void Sheet::layoutCard() {
         natural += 1 + heightAt(footerBox_, width);
     }
     const int cardHeight = qMin(maxHeight, natural);
-    card_->setGeometry(area.x() + (area.width() - width) / 2, (height() - cardHeight) / 2, width, cardHeight);
+    int top = (height() - cardHeight) / 2;
+    if (keepsTop_ && drawn_ && cardTop_ && laidOutIn_ == size()) {
+        // Grown or shrunk in place once seen: the top stays, unless the bottom would leave the
+        // window. Until it is first drawn the card is centred on its final content.
+        top = qMax(area.top(), qMin(*cardTop_, area.bottom() + 1 - cardHeight));
+    }
+    cardTop_ = top;
+    laidOutIn_ = size();
+    card_->setGeometry(area.x() + (area.width() - width) / 2, top, width, cardHeight);
     layingOut_ = false;
     update();
 }
@@ -340,6 +352,7 @@ bool Sheet::admitsEnter(const QKeyEvent* event) {
 }
 
 void Sheet::paintEvent(QPaintEvent*) {
+    drawn_ = true;
     QPainter painter(this);
     painter.fillRect(rect(), KitColors::scrim());
     painter.setRenderHint(QPainter::Antialiasing, true);

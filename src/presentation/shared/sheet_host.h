@@ -78,6 +78,12 @@ public:
     void setAnchor(Anchor anchor);
     Anchor anchor() const { return anchor_; }
 
+    // A centred card that keeps its top edge when its content grows or shrinks while it is open
+    // (a form whose refusal appears under its fields), moving up only as far as the window
+    // needs; a new window size centres it again. Off unless set: the card is centred anew.
+    void setKeepsTop(bool keepsTop);
+    bool keepsTop() const { return keepsTop_; }
+
     // Closes the sheet with `value` (the first close wins).
     void closeWith(const QVariant& value);
     // Closes the sheet without a value.
@@ -151,6 +157,10 @@ private:
     bool layingOut_ = false;
     int maxWidth_ = kMaxWidth;
     Anchor anchor_ = Anchor::centre;
+    bool keepsTop_ = false;
+    bool drawn_ = false;
+    std::optional<int> cardTop_; // where the centred card stood, for the size it was laid out in
+    QSize laidOutIn_;
     std::optional<int> dragFrom_; // where a drag by the top edge began, in the card
     qint64 shownAt_ = 0;          // steadyNow() when it opened
     bool guardsEnter_ = false;

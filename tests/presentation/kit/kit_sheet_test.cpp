@@ -155,6 +155,42 @@ TEST_F(KitSheets, SheetIsAtMost580WideAnd88PercentHighAndScrollsBeyond) {
     runTask(std::move(shortOne));
 }
 
+// A form whose card grows while it is open (a refusal appears under its fields) keeps its top
+// edge, so the fields stay under the pointer; it moves up only as far as the window needs, and
+// a new window size centres it again. A sheet without the option is centred every time.
+TEST_F(KitSheets, ASheetThatKeepsItsTopGrowsDownwards) {
+    for (const bool keepsTop : {true, false}) {
+        SCOPED_TRACE(keepsTop);
+        auto* grows = tallContent(200);
+        auto shown = sheetDialog(page_, grows, QStringLiteral("表单"));
+        Sheet* sheet = top();
+        sheet->setKeepsTop(keepsTop);
+        QCoreApplication::processEvents();
+        const QRect first = sheet->card()->geometry();
+        EXPECT_EQ(first.top(), (760 - first.height()) / 2) << "opens centred";
+
+        grows->setMinimumHeight(260);
+        QCoreApplication::processEvents();
+        const QRect grown = sheet->card()->geometry();
+        EXPECT_EQ(grown.height(), first.height() + 60);
+        EXPECT_EQ(grown.top(), keepsTop ? first.top() : first.top() - 30);
+
+        grows->setMinimumHeight(560); // no longer fits below the old top
+        QCoreApplication::processEvents();
+        EXPECT_LE(sheet->card()->geometry().bottom(), 760 - Sheet::kEdgeMargin);
+        EXPECT_GE(sheet->card()->geometry().top(), Sheet::kEdgeMargin);
+
+        window_->resize(1000, 700);
+        QCoreApplication::processEvents();
+        const QRect resized = sheet->card()->geometry();
+        EXPECT_EQ(resized.top(), (700 - resized.height()) / 2) << "a new window size centres it";
+        sheet->dismiss();
+        runTask(std::move(shown));
+        window_->resize(1080, 760);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(KitSheets, StackedSheetsCloseFromTheTopAndKeepTheFocusInside) {
     pageField_->setFocus();
     ASSERT_TRUE(pageField_->hasFocus());

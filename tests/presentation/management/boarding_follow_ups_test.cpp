@@ -102,6 +102,7 @@ TEST_F(FollowUpsPageTest, ABlankResultKeepsTheSheetAndARealOneClosesIt) {
     click(save);
     ASSERT_EQ(pageWindow->sheet(), sheet);
     EXPECT_EQ(textsOf(sheet, QStringLiteral("follow-up-message")), QStringList{"请记录实际回访结果。"});
+    EXPECT_FALSE(vm->message().has_value()) << "shown once, in the sheet";
     EXPECT_EQ(field->toPlainText(), QStringLiteral("   "));
     EXPECT_FALSE(static_cast<ActionButton*>(save)->isLoading());
 

@@ -47,6 +47,14 @@ TEST_F(OnlineOrdersPageFixture, Gallery) {
     shot(QStringLiteral("ship-courier-1440x900"), desktop);
     ASSERT_TRUE(closeTop());
 
+    // Shipped: the card shows the status the detail read back, before any poll.
+    detailStatus = "SHIPPED";
+    backend.script(kShip, {FakeReply::data(Json{{"description", "发货已回传"}})});
+    runTask(vm->ship(QStringLiteral("SF1234567890"), std::nullopt));
+    settle();
+    shot(QStringLiteral("platform-shipped-1440x900"), desktop);
+    detailStatus = "PAID";
+
     // The print sheet with a restored request and a pending task.
     runTask(store->save(kStoreId, OnlinePrintAttempt{"pos-0123456789abcdef", "1001", "D-80", "T-NEW", "NEW",
                                                      "顾客反馈小票缺失，人工核对后补打"}));

@@ -157,6 +157,45 @@ TEST_F(OnlineOrdersFixture, AShipKeepsItsKeyUntilTheNextSelect) {
     EXPECT_NE(keyOf(ships[2]), *key) << "a new select makes a new key";
 }
 
+// The list card of an order shipped, synchronised or opened shows what the detail read back at once,
+// not the old status until the next poll; the page keeps its rows.
+TEST_F(OnlineOrdersFixture, TheListedOrderFollowsItsShipAndSyncAtOnce) {
+    OnlineOrdersViewModel* vm = make();
+    runTask(vm->initialize());
+    runTask(vm->select(listed("1002")));
+    const auto statuses = [vm] {
+        QStringList shown;
+        for (const ChannelOrder& listedOrder : *vm->orders()) {
+            shown << listedOrder.id + ":" + listedOrder.status;
+        }
+        return shown;
+    };
+    ASSERT_EQ(statuses(), (QStringList{"1001:PAID", "1002:PAID"}));
+    const int lists = backend.countOf(kOrders);
+
+    detailStatus = "SHIPPED";
+    backend.script(kShip, {FakeReply::data(Json{{"description", "发货已回传"}})});
+    runTask(vm->ship(QStringLiteral("SF1"), std::nullopt));
+    EXPECT_EQ(statuses(), (QStringList{"1001:PAID", "1002:SHIPPED"}));
+
+    detailStatus = "COMPLETED";
+    backend.script(kSync, {FakeReply::data(true)});
+    runTask(vm->syncOrder());
+    EXPECT_EQ(statuses(), (QStringList{"1001:PAID", "1002:COMPLETED"}));
+    EXPECT_EQ(backend.countOf(kOrders), lists) << "no list read for it";
+
+    // Opening another order shows its detail in its card as well.
+    detailStatus = "CANCELLED";
+    runTask(vm->select(listed("1001")));
+    EXPECT_EQ(statuses(), (QStringList{"1001:CANCELLED", "1002:COMPLETED"}));
+
+    // A re-read that fails leaves the card as it was.
+    detailFails = true;
+    runTask(vm->syncOrder());
+    EXPECT_TRUE(vm->error().has_value());
+    EXPECT_EQ(statuses(), (QStringList{"1001:CANCELLED", "1002:COMPLETED"}));
+}
+
 TEST_F(OnlineOrdersFixture, AnExpiredLoginEndsAShipWithoutARepeatButAPollRenewsOnce) {
     OnlineOrdersViewModel* vm = make(40ms);
     runTask(vm->initialize());

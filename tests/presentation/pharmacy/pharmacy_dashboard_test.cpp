@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 #include <QTest>
 
@@ -249,6 +251,36 @@ TEST_F(PharmacyDashboardTest, TabsMenuAndClearButton) {
     EXPECT_EQ(rows(), QStringList{"pharmacy-task-R1 已退费*"});
     click(part<QAbstractButton>(QStringLiteral("pharmacy-clear-filter")));
     EXPECT_EQ(vm->filter(), PharmacyFilter::all);
+}
+
+// The search hint is never cut to "处方号 / 宠物 / ···": the whole hint where the queue is wide
+// enough, a tighter one where it is not, with the whole hint in the tooltip.
+TEST_F(PharmacyDashboardTest, TheSearchHintFitsItsField) {
+    StoreViewModel* store = experienceStoreWith(snapshotWith({task("S1")}));
+    showDashboard(store);
+    struct Case {
+        QSize size; // what the shell leaves the page in a window of 1440x900, 1080x760 and 760x600
+        QString hint;
+    };
+    const QString whole = QStringLiteral("处方号 / 宠物 / 宠主");
+    for (const Case& c : std::vector<Case>{{{1376, 780}, whole}, {{1016, 640}, whole},
+                                           {{696, 480}, QStringLiteral("处方号/宠物/宠主")}}) {
+        SCOPED_TRACE(c.size.width());
+        pageWindow->resize(c.size);
+        auto* edit = part<SearchField>(QStringLiteral("pharmacy-search"))->lineEdit();
+        // Where QLineEdit draws its placeholder.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        option.state |= QStyle::State_Sunken;
+        const QMargins margins = edit->textMargins();
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                         margins.left() - margins.right() - 4;
+        EXPECT_EQ(edit->placeholderText(), c.hint);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), room);
+        EXPECT_EQ(edit->accessibleName(), whole);
+    }
 }
 
 TEST_F(PharmacyDashboardTest, LayoutByWidthHeightAndTextScale) {

@@ -144,6 +144,7 @@ TEST_F(PharmacyPageTest, AnEarlierRefusalStaysWhileARetryRunsAndTheScanFillsTheB
     fill(form, QStringLiteral("drug-d1"), QStringLiteral("BD1"), QStringLiteral("abc"));
     click(form->submitButton());
     EXPECT_EQ(error(form), kMismatch);
+    EXPECT_FALSE(store->message().has_value()) << "shown once, in the sheet";
     EXPECT_EQ(fakeShop->dispenses.back().quantity, 0);
     EXPECT_FALSE(form->busy());
 

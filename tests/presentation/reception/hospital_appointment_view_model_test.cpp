@@ -198,7 +198,8 @@ TEST_F(AppointmentViewModelTest, OnlyARefusalWithACodeOutsideFiveHundredsClearsT
             // Settle it the way the user would: the re-read shows the appointment cancelled.
             backend.script(kDetail, {FakeReply::data(appointmentJson({{"status", "CANCELLED"}}))});
             runTask(viewModel->reloadSelected());
-            EXPECT_EQ(viewModel->notice(), QStringLiteral("已查证原预约：已取消。请以原就诊单继续。")) << c.name;
+            // A cancelled appointment has no visit to go on with.
+            EXPECT_EQ(viewModel->notice(), QStringLiteral("已查证原预约：已取消。")) << c.name;
             EXPECT_FALSE(viewModel->locked()) << c.name;
         }
     }

@@ -440,6 +440,18 @@ TEST_F(AppointmentGallery, WideNarrowPendingAndTheDialogs) {
     shoot(QStringLiteral("appointment-workbench-list-error-1440x900"));
 }
 
+TEST_F(AppointmentGallery, LockedByAnUnverifiedConsultationStart) {
+    backend.script(kStart, {FakeReply::dropped()});
+    backend.script(kSummary, {FakeReply::raw(503, "")});
+    open({1440, 900});
+    loadAndSelect();
+    runTask(viewModel->startConsultation(hospitalQueueEntry(visitJson())));
+    ASSERT_TRUE(viewModel->pendingConsultation().has_value());
+    shoot(QStringLiteral("appointment-workbench-consultation-locked-1440x900"));
+    page->resize(696, 500);
+    shoot(QStringLiteral("appointment-workbench-consultation-locked-696x500"));
+}
+
 TEST_F(AppointmentGallery, LargeTextAtTheWideLimit) {
     ScopedTextScale large(1.5);
     Brand::apply(*qApp);

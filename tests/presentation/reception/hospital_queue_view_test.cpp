@@ -48,12 +48,31 @@ protected:
             .toStdString();
     }
 
+    // A new clinic view model in place of the last, loaded.
+    void freshHospital() {
+        if (hospital) {
+            hospital->dispose();
+        }
+        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
+        testing_support::runTask(hospital->load());
+    }
+
     // A start whose verification reads `summary` back.
     void startVerified(const HospitalQueueEntry& entry, const Json& summary) {
         backend.script(kStart, {FakeReply::data(true)});
         backend.script(kSummary, {FakeReply::data(summary)});
         testing_support::runTask(hospital->startConsultation(entry));
         ASSERT_FALSE(hospital->pendingConsultation().has_value());
+    }
+
+    // The count pills, in their order.
+    QStringList pills() const {
+        ShellWindow::settle();
+        QStringList texts;
+        for (const char* status : {"WAITING", "IN_CONSULTATION", "COMPLETED", "CANCELLED"}) {
+            texts << shownText(part(QStringLiteral("queue-count-") + QString::fromLatin1(status)));
+        }
+        return texts;
     }
 
     void openOriginalVisit() {
@@ -108,11 +127,7 @@ TEST_F(QueueViewTest, ShowsTheSnapshotThroughTheClinicViewModelsState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (hospital) {
-            hospital->dispose();
-        }
-        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
-        testing_support::runTask(hospital->load());
+        freshHospital();
         c.prepare();
         StoreViewModel* store = liveQueue(c.queue);
         if (c.focus) {
@@ -129,11 +144,7 @@ TEST_F(QueueViewTest, CountsShowADashForWhatTheBackEndDidNotSay) {
     counts.insert(QStringLiteral("COMPLETED"), 0);
     StoreViewModel* store = liveQueue({entryOf()}, counts);
     showQueue(store, nullptr);
-    QStringList pills;
-    for (const char* status : {"WAITING", "IN_CONSULTATION", "COMPLETED", "CANCELLED"}) {
-        pills << shownText(part(QStringLiteral("queue-count-") + QString::fromLatin1(status)));
-    }
-    EXPECT_EQ(pills, (QStringList{"候诊中  3", "接诊中  —", "病历已归档  0", "已取消  —"}));
+    EXPECT_EQ(pills(), (QStringList{"候诊中  3", "接诊中  —", "病历已归档  0", "已取消  —"}));
     EXPECT_EQ(shownText(part(QStringLiteral("queue-footer"))),
               QStringLiteral("共 — 条，本页最多 100 条。需要挂号或临床操作时请使用主 PMS 对应岗位入口。"));
 
@@ -150,6 +161,40 @@ TEST_F(QueueViewTest, CountsShowADashForWhatTheBackEndDidNotSay) {
     const int loads = shop->loads;
     click(part<QAbstractButton>(QStringLiteral("queue-reread")));
     EXPECT_EQ(shop->loads, loads + 1);
+}
+
+// A start whose outcome was settled by "查证原接诊结果": the counts move with the verified visit
+// as its card does, without waiting for the next read of the queue.
+TEST_F(QueueViewTest, TheCountsFollowTheVerifiedVisit) {
+    struct Case {
+        const char* name;
+        qint64 verifiedVersion;
+        QStringList pills;
+    };
+    const std::vector<Case> cases{
+        {"verified at a higher version", 5, {"候诊中  0", "接诊中  3", "病历已归档  —", "已取消  0"}},
+        {"verified at the snapshot's version", 4, {"候诊中  1", "接诊中  2", "病历已归档  —", "已取消  0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshHospital();
+        InsertionOrderedMap<qint64> counts;
+        counts.insert(QStringLiteral("WAITING"), 1);
+        counts.insert(QStringLiteral("IN_CONSULTATION"), 2);
+        counts.insert(QStringLiteral("CANCELLED"), 0);
+        StoreViewModel* store = liveQueue({entryOf()}, counts, 3);
+        showQueue(store, hospital);
+        // The start's reply is lost and its first verification fails: the outcome stays open.
+        backend.script(kStart, {FakeReply::dropped()});
+        backend.script(kSummary, {FakeReply::raw(503, ""), FakeReply::data(inConsultation(c.verifiedVersion))});
+        testing_support::runTask(hospital->startConsultation(entryOf()));
+        ASSERT_TRUE(hospital->pendingConsultation().has_value());
+        EXPECT_EQ(pills(), (QStringList{"候诊中  1", "接诊中  2", "病历已归档  —", "已取消  0"}));
+
+        click(part<QAbstractButton>(QStringLiteral("queue-verify")));
+        ASSERT_TRUE(testing_support::spinUntil([&] { return !hospital->pendingConsultation().has_value(); }));
+        EXPECT_EQ(pills(), c.pills);
+    }
 }
 
 TEST_F(QueueViewTest, TheDayMovesByCalendarDaysAndOnlyAnotherDayDropsTheFocus) {
@@ -189,11 +234,7 @@ TEST_F(QueueViewTest, AStartedConsultationIsVerifiedBeforeTheQueueIsReadAgain) {
     const std::vector<Case> cases{{"started", FakeReply::data(true)}, {"start reply lost", FakeReply::dropped()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (hospital) {
-            hospital->dispose();
-        }
-        hospital = new HospitalAppointmentViewModel(TarnelHospitalAppointmentRepository::create(client), kStore, clock);
-        testing_support::runTask(hospital->load());
+        freshHospital();
         StoreViewModel* store = liveQueue({entryOf()});
         showQueue(store, hospital);
         backend.script(kStart, {c.start});
@@ -244,9 +285,15 @@ TEST_F(QueueViewTest, AnUnverifiedStartKeepsTheQueueAndLocksTheWorkbench) {
     EXPECT_TRUE(shown(QStringLiteral("queue-verify")));
     EXPECT_EQ(describe(), "cards=V-9(候诊中) starts=V-9:off notes=0 parts=consultation-notice,verify");
 
-    // The workbench on the same view model is locked as well.
+    // The workbench on the same view model is locked as well, and says why beside its day
+    // buttons.
     HospitalAppointmentWorkbench workbench(hospital, {});
     EXPECT_FALSE(workbench.findChild<QWidget*>(QStringLiteral("appointment-previous-day"))->isEnabled());
+    auto* locked = workbench.findChild<Note*>(QStringLiteral("appointment-locked"));
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(locked->isVisibleTo(&workbench));
+    EXPECT_TRUE(locked->text().startsWith(QStringLiteral("接诊结果待确认，请勿另建挂号。"))) << locked->text().toStdString();
+    EXPECT_TRUE(locked->text().contains(QStringLiteral("查证原接诊结果"))) << "where to settle it";
 
     // The verification settles it; the queue is then read again by the user.
     click(part<QAbstractButton>(QStringLiteral("queue-verify")));
@@ -255,6 +302,34 @@ TEST_F(QueueViewTest, AnUnverifiedStartKeepsTheQueueAndLocksTheWorkbench) {
     EXPECT_FALSE(notice->isWarning());
     EXPECT_FALSE(shown(QStringLiteral("queue-verify")));
     EXPECT_EQ(describe(), "cards=V-9(接诊中) starts= notes=1 parts=consultation-notice");
+    EXPECT_FALSE(locked->isVisibleTo(&workbench));
+    EXPECT_TRUE(workbench.findChild<QWidget*>(QStringLiteral("appointment-previous-day"))->isEnabled());
+}
+
+// A cancellation whose outcome is open locks the start of a consultation too: the greyed button
+// says why, with the appointment's own text, and only while the lock holds.
+TEST_F(QueueViewTest, AnAppointmentActionAwaitingItsOutcomeSaysWhyTheStartIsLocked) {
+    testing_support::runTask(hospital->load());
+    StoreViewModel* store = liveQueue({entryOf()});
+    showQueue(store, hospital);
+    EXPECT_FALSE(shown(QStringLiteral("queue-start-locked")));
+
+    backend.script(kDetail, {FakeReply::data(appointmentJson())});
+    testing_support::runTask(hospital->select(hospital->items().first()));
+    backend.on(kCancel, [](const RecordedRequest&) { return FakeReply::dropped(); });
+    testing_support::runTask(hospital->act(AppointmentAction::cancel, hospital->selected(), QStringLiteral("宠主改期")));
+    ASSERT_TRUE(hospital->pendingAction().has_value());
+    ShellWindow::settle();
+    EXPECT_EQ(describe(), "cards=V-9(候诊中) starts=V-9:off notes=0 parts=");
+    ASSERT_TRUE(shown(QStringLiteral("queue-start-locked")));
+    EXPECT_EQ(shownText(part(QStringLiteral("queue-start-locked"))), AppointmentText::kNotConfirmed);
+
+    // The re-read settles it: the start is open again and the reason goes.
+    backend.script(kDetail, {FakeReply::data(appointmentJson({{"status", "CANCELLED"}}))});
+    testing_support::runTask(hospital->reloadSelected());
+    ShellWindow::settle();
+    EXPECT_EQ(describe(), "cards=V-9(候诊中) starts=V-9:on notes=0 parts=");
+    EXPECT_FALSE(shown(QStringLiteral("queue-start-locked")));
 }
 
 // A veterinarian who opens reception first: entering it reads who consults, so the start shows.

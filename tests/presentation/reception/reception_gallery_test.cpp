@@ -39,6 +39,27 @@ TEST_F(ReceptionGalleryTest, OutpatientQueueWithTheOriginalVisitAndAnOpenStart) 
     testing_support::runTask(hospital->startConsultation(*hospital->openedVisit()));
     ShellWindow::settle();
     pageWindow->shoot(QStringLiteral("reception-queue-pending"));
+
+    // "查证原接诊结果" settles it: the card and the counts follow the verified visit.
+    Json verified = visitJson("IN_CONSULTATION");
+    verified["version"] = 5;
+    backend.script(kSummary, {FakeReply::data(verified)});
+    testing_support::runTask(hospital->verifyConsultation());
+    ShellWindow::settle();
+    pageWindow->shoot(QStringLiteral("reception-queue-verified"));
+}
+
+TEST_F(ReceptionGalleryTest, OutpatientQueueLockedByAnAppointmentAction) {
+    testing_support::runTask(hospital->load());
+    backend.script(kDetail, {FakeReply::data(appointmentJson())});
+    testing_support::runTask(hospital->select(hospital->items().first()));
+    backend.on(kCancel, [](const RecordedRequest&) { return FakeReply::dropped(); });
+    testing_support::runTask(hospital->act(AppointmentAction::cancel, hospital->selected(), QStringLiteral("宠主改期")));
+    StoreViewModel* store = liveQueue({entryOf()});
+    for (const QSize size : {QSize(1376, 800), QSize(696, 500)}) {
+        showQueue(store, hospital, size);
+        pageWindow->shoot(QStringLiteral("reception-queue-start-locked-%1").arg(size.width()));
+    }
 }
 
 TEST_F(ReceptionGalleryTest, StandByAppointmentList) {

@@ -6,11 +6,14 @@
 #include "presentation/reception/views/appointment_form.h"
 #include "presentation/reception/views/reception_page.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace management_testing;
 using reception_detail::AppointmentForm;
@@ -89,6 +92,13 @@ protected:
         field->setCurrentIndex(index);
         emit field->activated(index);
         ShellWindow::settle();
+    }
+    // The first owner, pet and groomer, and the grooming item `item`.
+    static void fill(AppointmentForm* form, int item = 0) {
+        choose(form->ownerField(), 0);
+        choose(form->petField(), 0);
+        choose(form->itemField(), item);
+        choose(form->groomerField(), 0);
     }
 };
 
@@ -274,10 +284,7 @@ TEST_F(ExperienceReceptionTest, ABookingAtTheLastSlotMovesThePageToItsDay) {
     showReception(store);
     AppointmentForm* form = openForm();
     ASSERT_NE(form, nullptr);
-    choose(form->ownerField(), 0);
-    choose(form->petField(), 0);
-    choose(form->itemField(), 1);
-    choose(form->groomerField(), 0);
+    fill(form, 1);
     form->setTime(QDateTime(QDate(2026, 3, 3), QTime(18, 30)));
     click(form->submitButton());
     ASSERT_TRUE(testing_support::spinUntil([&] { return pageWindow->sheet() == nullptr; }));
@@ -342,6 +349,49 @@ TEST_F(ExperienceReceptionTest, TheTimeButtonTakesADayThenATime) {
     EXPECT_NE(form->time(), initial);
 }
 
+// The demo shop's refusal is shown once, in the sheet (the store keeps no message for the shell
+// to show behind it) and in view; the fields above it stay where they were, and the focus comes
+// back to the field the booking was sent from, not to the sheet's close button.
+TEST_F(ExperienceReceptionTest, ARefusalShowsOnceInTheSheetAndKeepsTheFocusInItsField) {
+    for (const QSize size : {QSize(1440, 900), QSize(760, 600)}) {
+        SCOPED_TRACE(size.width());
+        StoreViewModel* store = experienceStore();
+        showReception(store, false, size);
+        QPointer<AppointmentForm> form = openForm();
+        ASSERT_NE(form, nullptr);
+        fill(form);
+        form->setTime(QDateTime(QDate(2026, 3, 3), QTime(18, 31)));
+        ShellWindow::settle();
+        form->groomerField()->setFocus(Qt::OtherFocusReason);
+        const QScrollArea* scroll = pageWindow->sheet()->scrollArea();
+        const bool scrolls = scroll->verticalScrollBar()->maximum() > 0;
+        const QPoint fieldAt = form->groomerField()->mapTo(&pageWindow->window, QPoint(0, 0));
+
+        // Enter in the last drop-down sends the booking.
+        QTest::keyClick(form->groomerField(), Qt::Key_Return);
+        ASSERT_TRUE(testing_support::spinUntil([&] { return form && !form->saving() && form->error(); }));
+        ShellWindow::settle();
+        EXPECT_EQ(form->error(), QStringLiteral("请选择营业时间 09:00～20:00 内可完成的90分钟服务时段。"));
+        auto* note = form->findChild<Note*>(QStringLiteral("booking-error"));
+        EXPECT_TRUE(note->isVisibleTo(form));
+        EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(note->mapTo(scroll->viewport(), QPoint(0, 0)), note->size())))
+            << "the refusal is in view";
+        EXPECT_FALSE(store->message().has_value()) << "not again behind the sheet";
+        EXPECT_EQ(QApplication::focusWidget(), form->groomerField());
+        if (!scrolls) {
+            EXPECT_EQ(form->groomerField()->mapTo(&pageWindow->window, QPoint(0, 0)), fieldAt) << "the sheet did not move";
+        }
+
+        // Sent from the button, the refusal brings the focus to the first field.
+        form->submitButton()->setFocus(Qt::MouseFocusReason);
+        click(form->submitButton());
+        ASSERT_TRUE(testing_support::spinUntil([&] { return form && !form->saving(); }));
+        ShellWindow::settle();
+        EXPECT_EQ(QApplication::focusWidget(), form->ownerField());
+        EXPECT_FALSE(store->message().has_value());
+    }
+}
+
 // A booking sent while another command still runs is not made; the form says why instead of
 // going quiet.
 TEST_F(ExperienceReceptionTest, ABookingRefusedForABusyStoreSaysSo) {
@@ -362,10 +412,7 @@ TEST_F(ExperienceReceptionTest, ABookingRefusedForABusyStoreSaysSo) {
 
     QPointer<AppointmentForm> form = openForm();
     ASSERT_NE(form, nullptr);
-    choose(form->ownerField(), 0);
-    choose(form->petField(), 0);
-    choose(form->itemField(), 0);
-    choose(form->groomerField(), 0);
+    fill(form);
     click(form->submitButton());
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->saving());

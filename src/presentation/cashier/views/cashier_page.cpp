@@ -9,6 +9,7 @@
 #include "presentation/cashier/views/mobile_cashier_catalog.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/guarded_call.h"
+#include "presentation/shared/kit/scroll_edge_hints.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -304,6 +305,8 @@ void CashierPage::buildWide() {
     chipsRow_->addStretch(1);
     chipsScroll_->setWidget(chipsBox_);
     chipsBox_->setAutoFillBackground(false);
+    // Without a scroll bar the row would end in a cut chip: its ends say when more follow.
+    new ScrollEdgeHints(chipsScroll_, BrandColors::pageBackground(), QStringLiteral("cashier-categories"));
     bodyColumn->addWidget(chipsScroll_);
 
     count_ = Brand::label(QString(), 13, QFont::Medium, BrandColors::textSecondary(), body);

@@ -155,6 +155,10 @@ QCoro::Task<void> FollowUpsPage::recordResult(FollowUp followUp) {
     }
     auto* form = new FollowUpForm(vm, std::move(followUp));
     QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(this, form, kSheetTitle);
+    // A refusal appears under the field: it stays where it is.
+    if (Sheet* opened = Sheet::containing(form)) {
+        opened->setKeepsTop(true);
+    }
     co_await std::move(sheet);
 }
 
@@ -244,7 +248,8 @@ QCoro::Task<void> FollowUpForm::save() {
         co_return;
     }
     self->saving_ = false;
-    self->messageText_ = vm ? vm->message() : std::nullopt;
+    // Shown here only, not again by the shell behind the sheet.
+    self->messageText_ = vm ? vm->takeMessage() : std::nullopt;
     self->refresh();
 }
 

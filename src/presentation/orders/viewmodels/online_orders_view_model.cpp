@@ -208,12 +208,24 @@ QCoro::Task<void> OnlineOrdersViewModel::selectSteps(Self self, quint64 run, Cha
         co_return;
     }
     self->selected_ = std::move(detail);
+    self->showInList(self->selected_->order);
     self->shipRequestKey_ = makeRequestKey();
     self->notice_.reset();
     // The print state belongs to the order it was made for.
     self->attempt_.reset();
     self->task_.reset();
     self->refusedKey_.reset();
+}
+
+void OnlineOrdersViewModel::showInList(const ChannelOrder& order) {
+    for (qsizetype i = 0; orders_ && i < orders_->size(); ++i) {
+        if (orders_->at(i).id == order.id) {
+            auto next = std::make_shared<QList<ChannelOrder>>(*orders_);
+            (*next)[i] = order;
+            orders_ = std::move(next);
+            return;
+        }
+    }
 }
 
 QCoro::Task<void> OnlineOrdersViewModel::syncOrder() {
@@ -238,6 +250,7 @@ QCoro::Task<void> OnlineOrdersViewModel::syncSteps(Self self, quint64 run) {
         co_return;
     }
     self->selected_ = std::move(detail);
+    self->showInList(self->selected_->order);
 }
 
 QCoro::Task<void> OnlineOrdersViewModel::ship(QString trackingNo, std::optional<DeliveryCourier> courier) {
@@ -271,6 +284,7 @@ QCoro::Task<void> OnlineOrdersViewModel::shipSteps(Self self, quint64 run, QStri
         co_return;
     }
     self->selected_ = std::move(detail);
+    self->showInList(self->selected_->order);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -137,6 +137,9 @@ private:
         return self && !self->disposed_ && self->generation_.isCurrent(run);
     }
     void notify();
+    // The detail read back stands in for the order's row of the listed page at once (the page
+    // keeps its rows); the next list read replaces it as usual.
+    void showInList(const ChannelOrder& order);
     void tick();
     static QCoro::Task<void> poll(Self self);
 

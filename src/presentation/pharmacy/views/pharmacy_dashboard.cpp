@@ -352,13 +352,14 @@ QWidget* PharmacyDashboard::buildQueue() {
         },
         nullptr, trailing);
     search_->setObjectName(QStringLiteral("pharmacy-search"));
-    search_->lineEdit()->setToolTip(kSearchHint); // the hint is cut in the narrowest queue
+    search_->lineEdit()->setToolTip(kSearchHint); // whole, also where the field shows it tightened
     if (vm_) {
         search_->setText(vm_->search());
     }
     auto* header = new QWidget;
     auto* headerRow = new QVBoxLayout(header);
-    headerRow->setContentsMargins(12, 12, 12, 8);
+    // Narrow side margins: the search hint fits the narrowest queue with its separators tightened.
+    headerRow->setContentsMargins(8, 12, 8, 8);
     headerRow->addWidget(search_);
     column->addWidget(header);
 

@@ -6,6 +6,7 @@
 #include "presentation/pharmacy/views/pharmacy_dashboard.h"
 #include "presentation/pharmacy/views/pharmacy_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
@@ -66,6 +67,10 @@ QCoro::Task<void> PharmacyPage::dispense(QPointer<PharmacyPage> self, PharmacyTa
     }
     auto* form = new pharmacy_detail::DispenseForm(self->store_, std::move(task));
     QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(self, form, kSheetTitle);
+    // A refusal appears under the fields: they stay where they are.
+    if (Sheet* opened = Sheet::containing(form)) {
+        opened->setKeepsTop(true);
+    }
     co_await std::move(sheet);
 }
 
@@ -203,7 +208,8 @@ QCoro::Task<void> DispenseForm::submit() {
         co_return;
     }
     self->busy_ = false;
-    self->error_ = self->store_ ? self->store_->message() : std::nullopt;
+    // Shown here only, not again by the shell behind the sheet.
+    self->error_ = self->store_ ? self->store_->takeMessage() : std::nullopt;
     self->refresh();
 }
 

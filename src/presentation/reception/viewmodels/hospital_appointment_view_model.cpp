@@ -258,7 +258,9 @@ QCoro::Task<void> HospitalAppointmentViewModel::reloadSelected() {
         if (pendingAction_) {
             if (isFinal(selected_->status)) {
                 pendingAction_.reset();
-                notice_ = AppointmentText::kSettledPrefix + selected_->statusLabel() + AppointmentText::kSettledSuffix;
+                // Only a check-in leaves a visit to go on with; a closed appointment has none.
+                notice_ = AppointmentText::kSettledPrefix + selected_->statusLabel() +
+                          (selected_->visitId ? AppointmentText::kSettledSuffix : AppointmentText::kClosedSuffix);
             } else {
                 notice_ = AppointmentText::kStillPending;
             }

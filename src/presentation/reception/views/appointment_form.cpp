@@ -5,11 +5,15 @@
 #include "presentation/reception/views/reception_parts.h"
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -239,12 +243,19 @@ QCoro::Task<void> AppointmentForm::runSubmit(QPointer<AppointmentForm> self) {
     if (!self->customer_ || !self->pet_ || !self->item_ || !self->groomer_) {
         self->error_ = kIncomplete;
         self->refresh();
+        self->revealError();
         co_return;
     }
     QPointer<StoreViewModel> store = self->store_;
     if (!store) {
         co_return;
     }
+    // The fields are off while the booking runs, which takes the focus from them: a refusal
+    // gives it back to the field it was sent from, or to the first field when it was sent from
+    // the button.
+    QWidget* focused = QApplication::focusWidget();
+    QPointer<QWidget> returnTo =
+        focused && self->isAncestorOf(focused) && focused != self->submit_ ? focused : self->owner_;
     // A warning shown before stays until the answer.
     self->saving_ = true;
     self->refresh();
@@ -262,9 +273,24 @@ QCoro::Task<void> AppointmentForm::runSubmit(QPointer<AppointmentForm> self) {
         co_return;
     }
     self->saving_ = false;
-    // The demo shop's reason; a store busy with another command says so itself.
-    self->error_ = store && store->message() ? store->message() : std::optional<QString>(StoreText::kBusy);
+    // The demo shop's reason, shown here only (not again by the shell behind the sheet); a store
+    // busy with another command says so itself.
+    const std::optional<QString> refusal = store ? store->takeMessage() : std::nullopt;
+    self->error_ = refusal ? refusal : std::optional<QString>(StoreText::kBusy);
     self->refresh();
+    self->revealError();
+    if (returnTo && returnTo->isEnabled()) {
+        returnTo->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AppointmentForm::revealError() {
+    QTimer::singleShot(0, this, [this] {
+        Sheet* sheet = Sheet::containing(this);
+        if (sheet && errorNote_->isVisible()) {
+            sheet->scrollArea()->ensureWidgetVisible(errorNote_, 0, 12);
+        }
+    });
 }
 
 QCoro::Task<void> showBookingForm(QWidget* page, QPointer<StoreViewModel> store, std::shared_ptr<Clock> clock) {
@@ -272,7 +298,12 @@ QCoro::Task<void> showBookingForm(QWidget* page, QPointer<StoreViewModel> store,
         co_return;
     }
     auto* form = new AppointmentForm(store, std::move(clock));
-    co_await sheetDialog(page, form, kBookingSheetTitle);
+    QCoro::Task<std::optional<QVariant>> showing = sheetDialog(page, form, kBookingSheetTitle);
+    // A refusal appears under the fields: they stay where they are.
+    if (Sheet* sheet = Sheet::containing(form)) {
+        sheet->setKeepsTop(true);
+    }
+    co_await std::move(showing);
 }
 
 } // namespace reception_detail

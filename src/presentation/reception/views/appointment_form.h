@@ -63,6 +63,9 @@ private:
     void choosePet(int index);
     void rebuildPetField();
     void refresh();
+    // Scrolls the sheet, once laid out, so that the warning is in view (a low window scrolls
+    // the form).
+    void revealError();
     static QCoro::Task<void> runPickTime(QPointer<AppointmentForm> self);
     static QCoro::Task<void> runSubmit(QPointer<AppointmentForm> self);
 

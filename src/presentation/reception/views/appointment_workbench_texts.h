@@ -13,6 +13,8 @@ inline const QString kTotalPrefix = QStringLiteral("医院预约 · 共 ");
 inline const QString kTotalSuffix = QStringLiteral(" 条");
 inline const QString kTicket = QStringLiteral("到院码核验");
 inline const QString kAllStatuses = QStringLiteral("ALL");
+// After the view model's own text for an unverified consultation start: where to settle it.
+inline const QString kConsultationLocked = QStringLiteral("请到“前台接待”的门诊队列点“查证原接诊结果”，查证后才可办理预约。");
 
 // List pane.
 inline const QString kListErrorTitle = QStringLiteral("预约暂时无法读取");

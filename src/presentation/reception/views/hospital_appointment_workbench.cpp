@@ -209,6 +209,12 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
     fitChips();
     rows->addWidget(chipsArea_);
 
+    // A consultation start awaiting its verification (in the outpatient queue) locks the page.
+    locked_ = new Note(AppointmentText::kVerifyUnconfirmed + kConsultationLocked, true, toolbar);
+    locked_->setObjectName(QStringLiteral("appointment-locked"));
+    locked_->setVisible(false);
+    rows->addWidget(locked_);
+
     column->addWidget(toolbar);
 }
 
@@ -487,6 +493,7 @@ void HospitalAppointmentWorkbench::syncToolbar(const HospitalAppointmentViewMode
         dayButton_->setText(vm.day());
         dayButton_->updateGeometry();
     }
+    locked_->setVisible(vm.pendingConsultation().has_value());
     refresh_->setEnabled(!vm.acting());
     setText(total_, kTotalPrefix + QString::number(vm.total()) + kTotalSuffix);
     setActive(ticket_, !locked && vm.canManage());

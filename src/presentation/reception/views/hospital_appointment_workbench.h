@@ -107,6 +107,8 @@ private:
     ActionButton* ticket_ = nullptr;
     QList<SelectionChip*> chips_;
     QScrollArea* chipsArea_ = nullptr;
+    // Why the toolbar and the list are locked when the view model alone cannot show it here.
+    Note* locked_ = nullptr;
 
     // Body.
     QWidget* listPane_ = nullptr;

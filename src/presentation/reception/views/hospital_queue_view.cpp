@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 
 using namespace ReceptionText;
@@ -47,6 +48,38 @@ QColor countColor(int row) {
     default:
         return BrandColors::primary();
     }
+}
+
+// The count of each status of the table as shown: the snapshot's, with every visit that a
+// verification has moved on since (the card shows the verified visit) counted under its new
+// status. A count the back end did not give stays unknown.
+std::array<std::optional<qint64>, kCountRows.size()> shownCounts(
+    const StoreSnapshot& snapshot, const std::function<HospitalQueueEntry(const HospitalQueueEntry&)>& effective) {
+    std::array<std::optional<qint64>, kCountRows.size()> counts;
+    for (std::size_t row = 0; row < kCountRows.size(); ++row) {
+        counts[row] = snapshot.visitCounts.value(QString::fromLatin1(kCountRows[row].status));
+    }
+    const auto rowOf = [](const QString& status) -> std::optional<std::size_t> {
+        for (std::size_t row = 0; row < kCountRows.size(); ++row) {
+            if (status == QLatin1String(kCountRows[row].status)) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    };
+    for (const HospitalQueueEntry& entry : snapshot.queue) {
+        const QString now = effective(entry).status;
+        if (now == entry.status) {
+            continue;
+        }
+        if (const auto from = rowOf(entry.status); from && counts[*from] && *counts[*from] > 0) {
+            *counts[*from] -= 1;
+        }
+        if (const auto to = rowOf(now); to && counts[*to]) {
+            *counts[*to] += 1;
+        }
+    }
+    return counts;
 }
 
 // A pale blue behind the card of the visit the user came for.
@@ -299,8 +332,10 @@ void HospitalQueueView::sync() {
     if (dayButton_->spec().label != day) {
         dayButton_->setLabel(day);
     }
+    const auto counts =
+        shownCounts(snapshot, [vm](const HospitalQueueEntry& entry) { return effective(entry, vm); });
     for (int row = 0; row < int(kCountRows.size()); ++row) {
-        const std::optional<qint64> count = snapshot.visitCounts.value(QString::fromLatin1(kCountRows[row].status));
+        const std::optional<qint64>& count = counts[row];
         const QString text = QString::fromUtf16(kCountRows[row].label) + kPillGap +
                              (count ? QString::number(*count) : kMissingCount);
         if (pills_[row]->text() != text) {
@@ -422,8 +457,18 @@ QWidget* HospitalQueueView::consultationAction(const HospitalQueueEntry& entry, 
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 4, 0, 0);
-    row->addWidget(start);
-    row->addStretch(1);
+    row->setSpacing(12);
+    row->addWidget(start, 0, Qt::AlignVCenter);
+    // An appointment action whose outcome is open locks every start: say so beside the greyed
+    // button, with the appointment's own text. (A start of its own is explained by the notice
+    // above the queue.)
+    if (vm->pendingAction() && !start->isEnabled()) {
+        auto* why = wrapped(AppointmentText::kNotConfirmed, 13, QFont::Normal, KitColors::warningText(), box);
+        why->setObjectName(QStringLiteral("queue-start-locked"));
+        row->addWidget(why, 1, Qt::AlignVCenter);
+    } else {
+        row->addStretch(1);
+    }
     return box;
 }
 

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -16,6 +18,15 @@ class SearchEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     bool submits = false;
+
+    // The width QLineEdit draws its placeholder in (it keeps 2 pixels each side of the text).
+    int placeholderRoom() const {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QMargins margins = textMargins();
+        return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() - margins.left() -
+               margins.right() - 4;
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -33,7 +44,8 @@ const QString SearchField::kFocusName = QStringLiteral("workspace-search");
 
 SearchField::SearchField(const QString& hint, std::function<void(const QString&)> onChanged,
                          std::function<void(const QString&)> onSubmitted, QWidget* trailing, QWidget* parent)
-    : QWidget(parent), trailing_(trailing), onChanged_(std::move(onChanged)), onSubmitted_(std::move(onSubmitted)) {
+    : QWidget(parent), hint_(hint), trailing_(trailing), onChanged_(std::move(onChanged)),
+      onSubmitted_(std::move(onSubmitted)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -44,7 +56,6 @@ SearchField::SearchField(const QString& hint, std::function<void(const QString&)
     edit_->setPlaceholderText(hint);
     edit_->setAccessibleName(hint);
     edit_->setClearButtonEnabled(false);
-    edit_->setTextMargins(0, 0, 34, 0);
     Brand::addLeadingIcon(edit_, KitIcons::kSearch);
     row->addWidget(edit_, 1);
 
@@ -92,8 +103,22 @@ void SearchField::setText(const QString& text) {
 }
 
 void SearchField::setHint(const QString& hint) {
-    edit_->setPlaceholderText(hint);
+    hint_ = hint;
     edit_->setAccessibleName(hint);
+    fitHint();
+}
+
+void SearchField::fitHint() {
+    // The hint has the field to itself while it is empty (the clear button comes with text).
+    // Too long for it, it loses the blanks around its separators; Qt cuts what still overflows.
+    const int room = static_cast<SearchEdit*>(edit_)->placeholderRoom();
+    QString shown = hint_;
+    if (edit_->fontMetrics().horizontalAdvance(hint_) > room) {
+        shown.replace(QStringLiteral(" / "), QStringLiteral("/"));
+    }
+    if (edit_->placeholderText() != shown) {
+        edit_->setPlaceholderText(shown);
+    }
 }
 
 void SearchField::setOnChanged(std::function<void(const QString&)> onChanged) {
@@ -117,7 +142,15 @@ void SearchField::refreshClear() {
     const int side = qMin(IconButton::kSize, qMax(32, edit_->height()));
     clear_->setFixedSize(side, side);
     clear_->move(edit_->width() - side - 2, (edit_->height() - side) / 2);
-    clear_->setVisible(!edit_->text().isEmpty());
+    const bool holdsText = !edit_->text().isEmpty();
+    clear_->setVisible(holdsText);
+    // Typed text stops short of the clear button; the hint may use the whole field.
+    QMargins margins = edit_->textMargins();
+    margins.setRight(holdsText ? kClearRoom : 0);
+    if (margins != edit_->textMargins()) {
+        edit_->setTextMargins(margins);
+    }
+    fitHint();
 }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event) {

@@ -10,7 +10,8 @@
 class IconButton;
 class QLineEdit;
 
-// A one-line search field with a search icon and `hint`. Enter calls onSubmitted (and, with it,
+// A one-line search field with a search icon and `hint` (shown with tighter separators when the
+// field is too narrow for it; the accessible name keeps it whole). Enter calls onSubmitted (and, with it,
 // goes no further: inside a sheet it does not press the sheet's default button), every edit by
 // the user calls onChanged. While it holds text, a clear button "清空搜索" empties it, calls
 // onChanged with an empty text and puts the focus back. `trailing` stands after it.
@@ -39,7 +40,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kClearRoom = 34; // kept free at the end of typed text for the clear button
     void refreshClear();
+    void fitHint();
+    QString hint_; // whole; the field may show it tightened
     QLineEdit* edit_;
     IconButton* clear_;
     QPointer<QWidget> trailing_;

@@ -257,6 +257,14 @@ void StoreViewModel::clearMessage() {
     notify();
 }
 
+std::optional<QString> StoreViewModel::takeMessage() {
+    std::optional<QString> taken = std::exchange(message_, std::nullopt);
+    if (taken) {
+        notify();
+    }
+    return taken;
+}
+
 void StoreViewModel::dispose() {
     if (disposed_) {
         return;

@@ -130,6 +130,9 @@ public:
     QCoro::Task<void> initialize();
     void navigate(ModuleKey module);
     void clearMessage();
+    // For a form that shows a refusal itself: the message, which the store then no longer holds
+    // (the shell would show it a second time behind the form).
+    std::optional<QString> takeMessage();
     void dispose();
 
     // Experience catalogue and cart.

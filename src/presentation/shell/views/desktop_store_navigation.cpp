@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -72,10 +73,25 @@ DesktopStoreNavigation::DesktopStoreNavigation(ModuleKey selected, std::function
 }
 
 void DesktopStoreNavigation::setSelected(ModuleKey selected) {
+    const bool changed = selected != selected_;
     selected_ = selected;
     for (const auto& entry : entries_) {
         if (entry) {
             entry->setSelected(entry->property("module").toInt() == int(selected));
+        }
+    }
+    if (changed) {
+        keepSelectedInView();
+    }
+}
+
+void DesktopStoreNavigation::keepSelectedInView() {
+    // Null while the list is being destroyed, when its scroll bar may still report.
+    auto* scroll = qobject_cast<QScrollArea*>(scroll_.data());
+    for (const auto& entry : entries_) {
+        if (scroll && entry && entry->property("module").toInt() == int(selected_)) {
+            scroll->ensureWidgetVisible(entry, 0, 8);
+            return;
         }
     }
 }
@@ -200,6 +216,11 @@ void DesktopStoreNavigation::rebuild() {
     }
     rows->addStretch(1);
     column->addWidget(scroll, 1);
+    scroll_ = scroll;
+    // The list's range moves when the rail is laid out anew or made lower or higher; the entries
+    // have their places once that layout is done.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { keepSelectedInView(); },
+            Qt::QueuedConnection);
 
     // The toggle, last.
     NavEntryButton* toggleButton = railEntry(expanded_ ? KitIcons::kDoubleArrowLeft : KitIcons::kDoubleArrowRight,

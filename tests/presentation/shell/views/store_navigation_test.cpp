@@ -8,6 +8,7 @@
 #include "presentation/shell/views/store_navigation.h"
 
 #include <QLabel>
+#include <QScrollArea>
 
 using namespace shell_testing;
 
@@ -83,4 +84,38 @@ TEST_F(StoreNavigationTest, TheBottomBarSelectsMoreForModulesOffTheBar) {
     EXPECT_EQ(chosen, (QList<ModuleKey>{ModuleKey::cashier, ModuleKey::reception, ModuleKey::appointments,
                                         ModuleKey::customers}));
     EXPECT_EQ(more, 1);
+}
+
+// A rail lower than its list keeps the current module in view: when the module changes, when
+// the window is made lower, and after the rail is expanded or collapsed.
+TEST_F(StoreNavigationTest, TheCurrentModuleIsScrolledIntoView) {
+    DesktopStoreNavigation rail(ModuleKey::cashier, {}, {}, true);
+    rail.resize(rail.sizeHint().width(), 760);
+    rail.show();
+    ShellWindow::settle();
+    const auto inView = [&rail](ModuleKey module) {
+        ShellWindow::settle();
+        NavEntryButton* entry = rail.entry(module);
+        auto* scroll = entry ? qobject_cast<QScrollArea*>(entry->parentWidget()->parentWidget()->parentWidget()) : nullptr;
+        if (!scroll) {
+            return false;
+        }
+        const QRect box(entry->mapTo(scroll->viewport(), QPoint(0, 0)), entry->size());
+        return scroll->viewport()->rect().contains(box);
+    };
+    ASSERT_TRUE(inView(ModuleKey::cashier));
+    ASSERT_FALSE(inView(ModuleKey::settings)) << "the list is longer than the rail";
+
+    rail.setSelected(ModuleKey::settings);
+    EXPECT_TRUE(inView(ModuleKey::settings));
+    rail.setSelected(ModuleKey::cashier);
+    EXPECT_TRUE(inView(ModuleKey::cashier));
+
+    rail.setSelected(ModuleKey::warehouse);
+    rail.resize(rail.width(), 480);
+    EXPECT_TRUE(inView(ModuleKey::warehouse));
+    rail.toggleButton()->click();
+    EXPECT_TRUE(inView(ModuleKey::warehouse)) << "expanded";
+    rail.resize(rail.width(), 360);
+    EXPECT_TRUE(inView(ModuleKey::warehouse));
 }
