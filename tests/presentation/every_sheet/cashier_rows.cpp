@@ -4,11 +4,14 @@
 
 #include "presentation/cashier/collection_fixture.h"
 #include "presentation/cashier/retail_fixture.h"
+#include "presentation/printing/receipt_print_fixture.h"
 
 #include "presentation/cashier/views/cashier_texts.h"
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
+#include "presentation/printing/views/receipt_print_sheet.h"
+#include "presentation/shared/kit/customer_profile.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/kit/text_button.h"
 
@@ -135,6 +138,17 @@ QList<SheetCase> cashierSheets() {
              EXPECT_EQ(t.sheet(), nullptr);
              EXPECT_EQ(t.store->customer()->id, t.store->snapshot()->customers.first().id);
          }},
+        {"customer profile from the cart",
+         [](T& t) {
+             t.store = t.experienceStore();
+             t.store->selectCustomer(t.store->snapshot()->customers.first(), std::nullopt);
+             t.openCashier(t.store);
+             click(t.named<MemberSummaryRow>(MemberSummaryRow::kObjectName)->detailsButton());
+         },
+         Focus::sheet, {}, {}, [](T& t) {
+             ASSERT_NE(t.sheet(), nullptr) << "nothing to confirm: it stays";
+             EXPECT_EQ(t.sheet()->title(), kCustomerProfileTitle);
+         }},
         {"held carts",
          [](T& t) {
              t.store = t.experienceStore();
@@ -207,6 +221,22 @@ QList<SheetCase> cashierSheets() {
              ASSERT_TRUE(spinUntil([page] { return page->wideActions()->stopTapButton()->isVisible(); }));
              click(page->wideActions()->stopTapButton());
              EXPECT_TRUE(spinUntil([&live] { return !live.reader->waiting(); }));
+         }},
+        // A collected order's receipt printed again on a cloud printer: the printer first.
+        {"cashier receipt reprint",
+         [](T& t) {
+             LiveCollection& live = t.rig<LiveCollection>();
+             ReceiptPrintViewModel* receipt = t.rig<receipt_print_testing::ReceiptPrintBackend>().vm;
+             auto* page = t.show<CollectionPage>([&live, receipt] { return new CollectionPage(live.vm, receipt); });
+             offerCashierReprint(page);
+             live.show(OrderReply{}.paid());
+             ShellWindow::settle();
+             click(page->wideActions()->reprintButton());
+         },
+         Focus::field, QStringLiteral("receipt-print-device"), {},
+         [](T& t) {
+             EXPECT_EQ(t.sheet()->title(), collection_text::kReprint);
+             EXPECT_EQ(T::focusedName(), QStringLiteral("receipt-print-template")) << "Enter moves on to the template";
          }},
         {"pay code scan",
          [](T& t) { click(collectionPage(t, {QStringLiteral("wx_bar")})->wideActions()->scanButton()); },

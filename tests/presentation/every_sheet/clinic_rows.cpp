@@ -11,6 +11,7 @@
 #include "presentation/reception/views/appointment_form.h"
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/reception/views/hospital_appointment_workbench.h"
+#include "presentation/reception/views/hospital_appointments_view.h"
 #include "presentation/reception/views/hospital_queue_view.h"
 #include "presentation/reception/views/reception_page.h"
 #include "presentation/reception/views/reception_texts.h"
@@ -74,6 +75,12 @@ struct Prescriptions : prescription_testing::PrescriptionBackend {
     }
 };
 
+// The store's day, picked as it stood: the sheet closes and the day stays.
+void dayKept(EverySheetTest& t) {
+    EXPECT_EQ(t.sheet(), nullptr);
+    EXPECT_EQ(t.store->appointmentDay().date(), QDate(2026, 3, 2));
+}
+
 } // namespace
 
 QList<SheetCase> clinicSheets() {
@@ -105,11 +112,22 @@ QList<SheetCase> clinicSheets() {
          }},
         {"reception day",
          [](T& t) { click(receptionPage(t)->findChild<QAbstractButton*>(QStringLiteral("reception-day"))); },
-         Focus::field, QStringLiteral("date-picker-calendar"), {},
+         Focus::field, QStringLiteral("date-picker-calendar"), {}, dayKept},
+        // The live queue and stand-by list pick their day as the front desk does.
+        {"queue day",
          [](T& t) {
-             EXPECT_EQ(t.sheet(), nullptr);
-             EXPECT_EQ(t.store->appointmentDay().date(), QDate(2026, 3, 2));
-         }},
+             t.store = t.liveStoreWith(std::make_shared<StoreSnapshot>());
+             t.show<HospitalQueueView>([&t] { return new HospitalQueueView(t.store, nullptr); });
+             click(t.pageWindow->part<QAbstractButton>(QStringLiteral("queue-day")));
+         },
+         Focus::field, QStringLiteral("date-picker-calendar"), {}, dayKept},
+        {"stand-by appointments day",
+         [](T& t) {
+             t.store = t.liveStoreWith(std::make_shared<StoreSnapshot>());
+             t.show<HospitalAppointmentsView>([&t] { return new HospitalAppointmentsView(t.store, t.clock); });
+             click(t.pageWindow->part<QAbstractButton>(QStringLiteral("appointments-day")));
+         },
+         Focus::field, QStringLiteral("date-picker-calendar"), {}, dayKept},
         {"visit stage confirmation",
          [](T& t) {
              receptionPage(t);
