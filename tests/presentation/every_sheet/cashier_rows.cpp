@@ -95,14 +95,6 @@ struct CounterSale {
     RetailWorkspace* page = nullptr;
 };
 
-Json sku(const char* id, qint64 stock, const char* value) {
-    return Json{{"id", id},
-                {"picUrl", ""},
-                {"price", 5900},
-                {"stock", stock},
-                {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
-}
-
 } // namespace
 
 QList<SheetCase> cashierSheets() {
@@ -369,10 +361,11 @@ QList<SheetCase> cashierSheets() {
              CounterSale& sale = t.rig<CounterSale>();
              sale.sale.backend.script(retail_testing::kProducts,
                                       {FakeReply::data({{"list", Json::array({retail_testing::catalogueRow(32)})}, {"total", 1}})});
-             Json detail = retail_testing::catalogueRow(32);
-             detail["status"] = 1;
-             detail["skus"] = Json::array({sku("S-2", 4, "2kg"), sku("S-3", 0, "5kg")});
-             sale.sale.backend.script(retail_testing::kDetail, {FakeReply::data(detail)});
+             using retail_testing::skuRow;
+             sale.sale.backend.script(retail_testing::kDetail,
+                                      {FakeReply::data(retail_testing::detailOf(
+                                          retail_testing::catalogueRow(32),
+                                          Json::array({skuRow("S-2", 4, "2kg"), skuRow("S-3", 0, "5kg")})))});
              sale.open(t);
              QTest::mouseClick(sale.page->productCard(QStringLiteral("32")), Qt::LeftButton);
          },

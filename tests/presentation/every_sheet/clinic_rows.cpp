@@ -26,15 +26,6 @@ namespace {
 
 using testing_support::FakeReply;
 
-ActionButton* firstEnabled(QWidget* root, const QString& name) {
-    for (auto* button : root->findChildren<ActionButton*>(name)) {
-        if (button->isEnabled() && button->isVisibleTo(root)) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 // The experience front desk.
 ReceptionPage* receptionPage(EverySheetTest& t) {
     t.store = t.experienceStore();

@@ -9,6 +9,7 @@
 
 #include "core/foundation/detached_task.h"
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/printing/views/receipt_print_texts.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 
@@ -43,6 +44,16 @@ QCoro::Task<void> keepOutcome(QCoro::Task<T> task, std::shared_ptr<Outcome> outc
     const T value = co_await std::move(task);
     outcome->value = asVariant(value);
     outcome->done = true;
+}
+
+// The first of the buttons named `name` under `root` that can be pressed.
+inline ActionButton* firstEnabled(QWidget* root, const QString& name) {
+    for (auto* button : root->findChildren<ActionButton*>(name)) {
+        if (button->isEnabled() && button->isVisibleTo(root)) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 class EverySheetTest;
@@ -151,7 +162,7 @@ public:
     }
     // Tab until the widget named `name` has the focus (at most once round a sheet's controls).
     static bool tabTo(const QString& name) {
-        for (int i = 0; i < 12 && focusedName() != name; ++i) {
+        for (int i = 0; i < 12 && QApplication::focusWidget() && focusedName() != name; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         return focusedName() == name;
@@ -160,6 +171,29 @@ public:
     void enterAfterGuard() {
         steady.advance(Sheet::kEnterGuardMs);
         enter();
+    }
+    // A print form (its fields named `prefix` and "-device", "-template", "-reason") whose printer
+    // was typed and Enter pressed: the template typed (`templateKey`), Enter, the reason as
+    // offered, Enter.
+    static void printThrough(const QString& prefix, const QString& templateKey) {
+        ASSERT_EQ(focusedName(), prefix + QStringLiteral("-template"));
+        type(templateKey);
+        enter();
+        ASSERT_EQ(focusedName(), prefix + QStringLiteral("-reason"));
+        enter();
+    }
+    // A destructive confirmation of a print request to discard: Enter does nothing however late;
+    // the action reached by Tab takes an Enter once the sheet has been seen. `held` says whether
+    // the request is still there.
+    void discardByKeyboard(const std::function<bool()>& held) {
+        ASSERT_NE(sheet(), nullptr);
+        EXPECT_EQ(sheet()->title(), ReceiptPrintSheetText::kDiscardTitle);
+        steady.advance(Sheet::kEnterGuardMs);
+        enter();
+        EXPECT_TRUE(held()) << "Enter does not destroy";
+        ASSERT_TRUE(tabTo(QStringLiteral("confirm-action")));
+        enter();
+        EXPECT_TRUE(spinUntil([&held] { return !held(); }));
     }
     void sheetsClosed() {
         while (Sheet* open = sheet()) {

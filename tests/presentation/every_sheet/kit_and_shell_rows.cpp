@@ -35,15 +35,6 @@ StoreSnapshotPtr paidBill() {
 
 const Customer kMember{.id = QStringLiteral("c1"), .name = QStringLiteral("林小满"), .level = QStringLiteral("金卡会员")};
 
-ActionButton* firstEnabled(QWidget* root, const QString& name) {
-    for (auto* button : root->findChildren<ActionButton*>(name)) {
-        if (button->isEnabled() && button->isVisibleTo(root)) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 QList<SheetCase> kitAndShellSheets() {

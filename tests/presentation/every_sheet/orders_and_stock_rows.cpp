@@ -9,7 +9,6 @@
 #include "presentation/orders/views/mall_pickup_texts.h"
 #include "presentation/orders/views/online_orders_page.h"
 #include "presentation/orders/views/online_orders_texts.h"
-#include "presentation/printing/views/receipt_print_texts.h"
 #include "presentation/warehouse/views/warehouse_page.h"
 
 namespace every_sheet {
@@ -117,11 +116,7 @@ QList<SheetCase> ordersAndStockSheets() {
          Focus::field, QStringLiteral("online-print-device"), QStringLiteral("前"),
          [](T& t) {
              PlatformOrders& orders = t.rig<PlatformOrders>();
-             ASSERT_EQ(T::focusedName(), QStringLiteral("online-print-template"));
-             T::type(QStringLiteral("新"));
-             T::enter();
-             ASSERT_EQ(T::focusedName(), QStringLiteral("online-print-reason"));
-             T::enter();
+             T::printThrough(QStringLiteral("online-print"), QStringLiteral("新"));
              ASSERT_TRUE(orders.backend.waitForRequests(online::kPrint, 1));
              const Json sent = orders.backend.requestsTo(online::kPrint).at(0).json();
              EXPECT_EQ(sent.at("deviceId"), "D-80");
@@ -143,14 +138,8 @@ QList<SheetCase> ordersAndStockSheets() {
          },
          Focus::sheet, {}, {},
          [](T& t) {
-             PlatformOrders& orders = t.rig<PlatformOrders>();
-             EXPECT_EQ(t.sheet()->title(), ReceiptPrintSheetText::kDiscardTitle);
-             t.steady.advance(Sheet::kEnterGuardMs);
-             T::enter();
-             EXPECT_TRUE(orders.vm->attempt().has_value()) << "Enter does not destroy";
-             ASSERT_TRUE(T::tabTo(QStringLiteral("confirm-action")));
-             T::enter();
-             EXPECT_TRUE(spinUntil([&orders] { return !orders.vm->attempt() && !orders.vm->busy(); }));
+             OnlineOrdersViewModel* vm = t.rig<PlatformOrders>().vm;
+             t.discardByKeyboard([vm] { return vm->attempt() || vm->busy(); });
          }},
 
         // Mall pick-up.

@@ -8,7 +8,6 @@
 #include "presentation/printing/viewmodels/cloud_printers_view_model.h"
 #include "presentation/printing/views/cloud_printers_panel.h"
 #include "presentation/printing/views/cloud_printers_texts.h"
-#include "presentation/printing/views/receipt_print_texts.h"
 
 #include <QLineEdit>
 
@@ -66,11 +65,7 @@ QList<SheetCase> printingSheets() {
          Focus::field, QStringLiteral("receipt-print-device"), QStringLiteral("前"),
          [](T& t) {
              Printers& rig = t.rig<Printers>();
-             ASSERT_EQ(T::focusedName(), QStringLiteral("receipt-print-template"));
-             T::type(QStringLiteral("试"));
-             T::enter();
-             ASSERT_EQ(T::focusedName(), QStringLiteral("receipt-print-reason"));
-             T::enter();
+             T::printThrough(QStringLiteral("receipt-print"), QStringLiteral("试"));
              ASSERT_TRUE(rig.backend.waitForRequests(kPrint, 1));
              const Json sent = rig.backend.requestsTo(kPrint).at(0).json();
              EXPECT_EQ(sent.at("deviceId"), "D-80");
@@ -91,14 +86,8 @@ QList<SheetCase> printingSheets() {
          },
          Focus::sheet, {}, {},
          [](T& t) {
-             Printers& rig = t.rig<Printers>();
-             EXPECT_EQ(t.sheet()->title(), ReceiptPrintSheetText::kDiscardTitle);
-             t.steady.advance(Sheet::kEnterGuardMs);
-             T::enter();
-             EXPECT_TRUE(rig.vm->attempt().has_value()) << "Enter does not destroy";
-             ASSERT_TRUE(T::tabTo(QStringLiteral("confirm-action")));
-             T::enter();
-             EXPECT_TRUE(spinUntil([&rig] { return !rig.vm->attempt() && !rig.vm->busy(); }));
+             ReceiptPrintViewModel* vm = t.rig<Printers>().vm;
+             t.discardByKeyboard([vm] { return vm->attempt() || vm->busy(); });
          }},
         // A new printer typed in from the vendor on: Enter moves through the fields and, in the
         // last, asks to bind; Enter there binds.
