@@ -59,6 +59,22 @@ inline Json catalogueRow(int id, qint64 stock = 12, bool pickup = true) {
                 {"deliveryTypes", pickup ? Json::array({1, 2}) : Json::array({1})}};
 }
 
+// A SKU row of a product's detail, of specification `value`.
+inline Json skuRow(const char* id, qint64 stock, const char* value) {
+    return Json{{"id", id},
+                {"picUrl", ""},
+                {"price", 5900},
+                {"stock", stock},
+                {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
+}
+
+// The detail of the catalogue row `row`, on sale, with its SKU rows.
+inline Json detailOf(Json row, Json skus) {
+    row["status"] = 1;
+    row["skus"] = std::move(skus);
+    return row;
+}
+
 // The order the back end made, as the creation replies carry it.
 inline Json orderJson(Json storeId = "9", Json memberId = "501", qint64 priceCent = 5900) {
     return Json{{"tradeOrderId", "T-88"}, {"orderNo", "NO-88"},   {"storeId", std::move(storeId)},

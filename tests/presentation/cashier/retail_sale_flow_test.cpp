@@ -39,20 +39,6 @@ Json createdOrder() {
     return order;
 }
 
-Json detailOf(Json row, Json skus) {
-    row["status"] = 1;
-    row["skus"] = std::move(skus);
-    return row;
-}
-
-Json skuRow(const char* id, qint64 stock, const char* value) {
-    return Json{{"id", id},
-                {"picUrl", ""},
-                {"price", 5900},
-                {"stock", stock},
-                {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
-}
-
 class RetailSaleFlowTest : public kit_testing::ThemedTest {
 protected:
     void SetUp() override {

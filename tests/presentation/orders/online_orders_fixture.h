@@ -67,9 +67,9 @@ inline QString queryValue(const RecordedRequest& request, const QString& name) {
     return {};
 }
 
-class OnlineOrdersFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The back end, its client and the view models made over them (disposed at the end).
+struct OnlineOrdersBackend {
+    OnlineOrdersBackend() {
         client->setTokens(Json{{"accessToken", "a1"}, {"refreshToken", "r1"}});
         client->setOnExpired([this] { ++expired; });
         backend.script(kOrders, {FakeReply::data(orderPage(2, 2))});
@@ -84,7 +84,7 @@ protected:
         backend.script(kDevices, {FakeReply::data(devices())});
         backend.script(kTemplates, {FakeReply::data(onlineTemplates())});
     }
-    void TearDown() override {
+    ~OnlineOrdersBackend() {
         for (const QPointer<OnlineOrdersViewModel>& made : made_) {
             if (made) {
                 made->dispose();
@@ -139,5 +139,7 @@ protected:
 private:
     QList<QPointer<OnlineOrdersViewModel>> made_;
 };
+
+class OnlineOrdersFixture : public ::testing::Test, protected OnlineOrdersBackend {};
 
 } // namespace online_orders_testing

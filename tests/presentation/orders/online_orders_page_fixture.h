@@ -17,13 +17,11 @@ namespace online_orders_testing {
 class OnlineOrdersPageFixture : public OnlineOrdersFixture {
 protected:
     void SetUp() override {
-        OnlineOrdersFixture::SetUp();
         theme_.emplace();
     }
     void TearDown() override {
         window.reset();
         theme_.reset();
-        OnlineOrdersFixture::TearDown();
     }
 
     // The page over a started view model, in a window whose tab is `tabWidth` wide.

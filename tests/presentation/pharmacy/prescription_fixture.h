@@ -71,9 +71,8 @@ inline Json headers(int count, int first = 501) {
 }
 
 // The view model over the real repository on a fake back end; counts its notifications.
-class PrescriptionFixture : public ::testing::Test {
-protected:
-    PrescriptionFixture() : client(TarnelClient::create(backend.baseUrl(), 3s)) {
+struct PrescriptionBackend {
+    PrescriptionBackend() : client(TarnelClient::create(backend.baseUrl(), 3s)) {
         client->setTokens(Json{{"accessToken", "a1"}, {"refreshToken", "r1"}});
         backend.script(kPage, {FakeReply::data(pageOf(headers(3), 3))});
         backend.script(kDetail, {FakeReply::data(detailJson())});
@@ -81,7 +80,7 @@ protected:
                                               backend.baseUrl());
         QObject::connect(viewModel, &PrescriptionViewModel::changed, viewModel, [this] { ++changes; });
     }
-    ~PrescriptionFixture() override {
+    ~PrescriptionBackend() {
         if (viewModel) {
             viewModel->dispose();
         }
@@ -93,5 +92,7 @@ protected:
     QPointer<PrescriptionViewModel> viewModel;
     int changes = 0;
 };
+
+class PrescriptionFixture : public ::testing::Test, protected PrescriptionBackend {};
 
 } // namespace prescription_testing

@@ -2,6 +2,7 @@
 // back end, and renders for a person to look at.
 
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/printing/cloud_printer_replies.h"
 #include "presentation/printing/print_sheet_fixture.h"
 
 #include "data/repositories/tarnel_cloud_printer_repository.h"
@@ -31,35 +32,6 @@ using testing_support::runTask;
 using testing_support::spinUntil;
 
 namespace {
-
-const QString kBind = path(BackendPath::kOnlineDeviceBind);
-const QString kSettings = path(BackendPath::kOnlineDeviceSettings);
-const QString kStatus = path(BackendPath::kOnlineDeviceStatus);
-
-Json cloudPrinter(const char* id, const char* name, const char* status, const char* provider, int width, int copies) {
-    return Json{{"id", id},
-                {"storeId", kStoreId.toStdString()},
-                {"sn", std::string("00918") + id},
-                {"name", name},
-                {"status", status},
-                {"provider", provider},
-                {"enabled", true},
-                {"autoNew", true},
-                {"autoCancel", false},
-                {"allowBasicLayout", false},
-                {"autoCashier", true},
-                {"copies", copies},
-                {"paperWidth", width},
-                {"version", 3},
-                {"cashierTemplateId", "T-C58"},
-                {"newTemplateId", "T-GONE"},
-                {"cancelTemplateId", nullptr}};
-}
-
-Json cloudTemplates() {
-    return Json::array({printTemplate("T-C58", "收银小票 58", "CASHIER", 58), printTemplate("T-C80", "收银小票 80", "CASHIER", 80),
-                        printTemplate("T-N80", "平台新单 80", "NEW", 80)});
-}
 
 class CloudPrintersPanelTest : public PrintSheetFixture {
 protected:

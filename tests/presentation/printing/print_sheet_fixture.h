@@ -17,7 +17,6 @@ namespace receipt_print_testing {
 class PrintSheetFixture : public ReceiptPrintFixture {
 protected:
     void SetUp() override {
-        ReceiptPrintFixture::SetUp();
         font_ = QApplication::font();
         palette_ = QApplication::palette();
         styleSheet_ = qApp->styleSheet();
@@ -36,7 +35,6 @@ protected:
         qApp->setStyleSheet(styleSheet_);
         QApplication::setPalette(palette_);
         QApplication::setFont(font_);
-        ReceiptPrintFixture::TearDown();
     }
 
     Sheet* topSheet() const {

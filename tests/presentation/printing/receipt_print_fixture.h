@@ -63,16 +63,16 @@ inline FakeBackend::Handler printAnswer(const char* state, const char* id = "77"
     };
 }
 
-class ReceiptPrintFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The back end, its client and a view model over them (those it made are disposed at the end).
+struct ReceiptPrintBackend {
+    ReceiptPrintBackend() {
         client->setTokens(Json{{"accessToken", "a1"}, {"refreshToken", "r1"}});
         client->setOnExpired([this] { ++expired; });
         backend.script(kDevices, {FakeReply::data(devices())});
         backend.script(kTemplates, {FakeReply::data(templates())});
         vm = make();
     }
-    void TearDown() override {
+    ~ReceiptPrintBackend() {
         for (const QPointer<ReceiptPrintViewModel>& made : made_) {
             if (made) {
                 made->dispose();
@@ -116,5 +116,7 @@ protected:
 private:
     QList<QPointer<ReceiptPrintViewModel>> made_;
 };
+
+class ReceiptPrintFixture : public ::testing::Test, protected ReceiptPrintBackend {};
 
 } // namespace receipt_print_testing

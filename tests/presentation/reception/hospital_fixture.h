@@ -103,9 +103,8 @@ inline HospitalAppointmentRef recordOf(const Json& json) {
 }
 
 // The view model over the real repository on a fake back end.
-class HospitalFixture : public ::testing::Test {
-protected:
-    explicit HospitalFixture(std::chrono::milliseconds timeout = 3s) : client(TarnelClient::create(backend.baseUrl(), timeout)) {
+struct HospitalBackend {
+    explicit HospitalBackend(std::chrono::milliseconds timeout = 3s) : client(TarnelClient::create(backend.baseUrl(), timeout)) {
         client->setTokens(Json{{"accessToken", "a1"}, {"refreshToken", "r1"}});
         client->setOnExpired([this] { ++expired; });
         backend.script(kOptions, {FakeReply::data(options())});
@@ -119,7 +118,7 @@ protected:
             }
         });
     }
-    ~HospitalFixture() override {
+    ~HospitalBackend() {
         if (viewModel) {
             viewModel->dispose();
         }
@@ -141,6 +140,11 @@ protected:
     int expired = 0;
     int changes = 0;
     QStringList notices;
+};
+
+class HospitalFixture : public ::testing::Test, protected HospitalBackend {
+protected:
+    explicit HospitalFixture(std::chrono::milliseconds timeout = 3s) : HospitalBackend(timeout) {}
 };
 
 } // namespace hospital_testing

@@ -34,15 +34,15 @@ inline WarehouseScan goodScan(const char* lineId = "L-1", const char* bin = "A-0
     return WarehouseScan{lineId, bin, "501", "6901234567890", "B20260301", quantity};
 }
 
-class WarehouseFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The back end, its client and the view model over them (disposed at the end).
+struct WarehouseBackend {
+    WarehouseBackend() {
         client->setTokens(Json{{"accessToken", "a1"}, {"refreshToken", "r1"}});
         vm->setKeySources([this] { return ++micros; }, [] { return quint32(7); });
         backend.script(kCatalog, {FakeReply::data(catalog())});
         backend.script(kWorkspace, {FakeReply::data(workspace())});
     }
-    void TearDown() override {
+    ~WarehouseBackend() {
         if (vm) {
             vm->dispose();
             delete vm.data();
@@ -64,5 +64,7 @@ protected:
     QPointer<WarehouseViewModel> vm = new WarehouseViewModel(repository);
     qint64 micros = 1700000000000000;
 };
+
+class WarehouseFixture : public ::testing::Test, protected WarehouseBackend {};
 
 } // namespace warehouse_test

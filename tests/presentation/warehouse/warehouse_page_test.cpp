@@ -32,7 +32,6 @@ protected:
         palette_ = QApplication::palette();
         styleSheet_ = qApp->styleSheet();
         Brand::apply(*qApp);
-        WarehouseFixture::SetUp();
         window = std::make_unique<QWidget>();
         window->resize(1080, 800);
         auto* column = new QVBoxLayout(window.get());
@@ -42,7 +41,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        WarehouseFixture::TearDown();
         qApp->setStyleSheet(styleSheet_);
         QApplication::setPalette(palette_);
         QApplication::setFont(font_);

@@ -327,6 +327,8 @@ void CartPanel::buildFooter() {
     checkout_->setObjectName(QStringLiteral("cart-checkout"));
     column->addWidget(checkout_);
     if (sheet_) {
+        // The cart sheet's one way on: Enter starts the checkout (F8 waits while a sheet is open).
+        checkout_->setDefault(true);
         holdInSheet_ = new TextButton(kHoldInSheet, [self] {
             if (self && self->viewModel_) {
                 self->viewModel_->holdCart();

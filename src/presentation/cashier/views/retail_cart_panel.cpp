@@ -22,6 +22,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -74,6 +75,44 @@ class FixedHeightLabel : public QLabel {
 public:
     using QLabel::QLabel;
     bool hasHeightForWidth() const override { return false; }
+};
+
+// The keys of the contact form, typed through without the mouse: Enter in the mobile field moves
+// on to the purpose (the kit's Enter would save past it), where Enter starts a new line and
+// Ctrl+Enter saves.
+class ContactKeys : public QObject {
+public:
+    ContactKeys(QLineEdit* mobile, QPlainTextEdit* purpose, ActionButton* save)
+        : QObject(mobile), mobile_(mobile), purpose_(purpose), save_(save) {
+        mobile->installEventFilter(this);
+        purpose->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+            return false;
+        }
+        if (watched == mobile_ && modifiers == Qt::NoModifier) {
+            purpose_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == purpose_ && modifiers == Qt::ControlModifier && save_) {
+            save_->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* mobile_;
+    QPlainTextEdit* purpose_;
+    QPointer<ActionButton> save_;
 };
 
 // One cart line: picture, names and unit price, remove button, stepper, line amount. A line
@@ -677,6 +716,7 @@ QCoro::Task<void> RetailCartPanel::editContact() {
     remark->setObjectName(QStringLiteral("retail-contact-remark"));
     remark->setPlaceholderText(QStringLiteral("填写本次购买或代客开单用途"));
     remark->setFixedHeight(QFontMetrics(remark->font()).lineSpacing() * 3 + 16);
+    remark->setTabChangesFocus(true);
     for (auto [label, field] : {std::pair<QString, QWidget*>{QStringLiteral("联系人 *"), name},
                                 {QStringLiteral("联系手机 *"), mobile},
                                 {QStringLiteral("开单用途 *"), remark}}) {
@@ -694,7 +734,9 @@ QCoro::Task<void> RetailCartPanel::editContact() {
         closeSheet(footer, QVariant(QStringList{name->text(), mobile->text(), remark->toPlainText().left(200)}));
     }, ActionStyle::primary, footer);
     save->setObjectName(QStringLiteral("retail-contact-save"));
+    save->setDefault(true);
     footerRow->addWidget(save);
+    new ContactKeys(mobile, remark, save);
     const std::optional<QVariant> texts = co_await sheetDialog(this, form, kContactTitle, footer);
     if (!self || !vm || !texts || !texts->isValid()) {
         co_return;
