@@ -59,7 +59,7 @@ inline Json catalogueRow(int id, qint64 stock = 12, bool pickup = true) {
                 {"deliveryTypes", pickup ? Json::array({1, 2}) : Json::array({1})}};
 }
 
-// A SKU row of a product's detail, of specification `value`.
+// A SKU row of a product's detail whose 规格 (variant) is `value`.
 inline Json skuRow(const char* id, qint64 stock, const char* value) {
     return Json{{"id", id},
                 {"picUrl", ""},
