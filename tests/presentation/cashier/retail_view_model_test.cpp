@@ -127,7 +127,7 @@ TEST(RetailViewModel, TheCartTotalStaysWithinTheCeiling) {
         EXPECT_EQ(viewModel->lines().size(), c.lines) << c.price;
         EXPECT_EQ(viewModel->itemCount(), c.units) << c.price;
         EXPECT_EQ(viewModel->referenceCent(), c.price * c.units) << c.price;
-        if (c.lines < 100) {
+        if (c.units < 100 * 999) {
             EXPECT_EQ(text(viewModel->error()), RetailSaleText::kCartLimit.toStdString()) << c.price;
         }
     }

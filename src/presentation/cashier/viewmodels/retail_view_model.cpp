@@ -300,6 +300,8 @@ void RetailViewModel::quantity(const QString& skuId, qint64 count) {
         QList<RetailCartLine> lines = lines_;
         lines[index] = RetailCartLine{lines[index].productName, lines[index].sku, count};
         if (!referenceOf(lines)) {
+            error_ = RetailSaleText::kCartLimit;
+            notify();
             return;
         }
         lines_ = std::move(lines);
