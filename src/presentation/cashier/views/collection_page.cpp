@@ -10,6 +10,7 @@
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/column_widget.h"
 #include "presentation/shared/kit/qr_code_view.h"
+#include "presentation/shared/kit/scroll_reveal.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
@@ -616,9 +617,9 @@ void CollectionPage::revealQr() {
     }
     revealedQr_ = key;
     if (layout_ == Layout::wide) {
-        collection_detail::revealInScroll(panelScroll_, {panelQr_});
+        revealInScroll(panelScroll_, {panelQr_});
     } else {
-        collection_detail::revealInScroll(mobileScroll_, {mobileQrBox_, mobileQr_});
+        revealInScroll(mobileScroll_, {mobileQrBox_, mobileQr_});
     }
 }
 

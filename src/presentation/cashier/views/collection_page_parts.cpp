@@ -10,15 +10,12 @@
 #include "presentation/shared/text_scale.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -453,48 +450,6 @@ QrCodeView* makeQrView(int side, QWidget* parent) {
     view->setQuietModules(2);
     view->setFixedSize(side, side);
     return view;
-}
-
-namespace {
-
-// The smallest move from `from` that puts each target, in turn, wholly in view (the last one
-// wins where they cannot all be).
-void scrollTo(QScrollArea* scroll, const QList<QPointer<QWidget>>& targets, int from) {
-    QWidget* content = scroll->widget();
-    const int view = scroll->viewport()->height();
-    int value = from;
-    for (const QPointer<QWidget>& target : targets) {
-        if (!target || !content || !content->isAncestorOf(target)) {
-            continue;
-        }
-        const int top = target->mapTo(content, QPoint(0, 0)).y();
-        const int bottom = top + target->height();
-        if (bottom - value > view) {
-            value = bottom - view;
-        }
-        if (top < value) {
-            value = top;
-        }
-    }
-    scroll->verticalScrollBar()->setValue(value);
-}
-
-} // namespace
-
-void revealInScroll(QScrollArea* scroll, const QList<QWidget*>& targets) {
-    // The targets were shown a moment ago: let the layouts place them first (each level asks the
-    // one above it in turn), so that they are found where they will stand.
-    for (int level = 0; level < 6; ++level) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-    QList<QPointer<QWidget>> shown;
-    for (QWidget* target : targets) {
-        shown.append(target);
-    }
-    const int from = scroll->verticalScrollBar()->value();
-    scrollTo(scroll, shown, from);
-    // Once more when what is still pending has run, from the same position.
-    QTimer::singleShot(0, scroll, [scroll, shown, from] { scrollTo(scroll, shown, from); });
 }
 
 QColor statusColor(const CashierOrder& order) { return order.isComplete() ? KitColors::success() : KitColors::amber(); }

@@ -5,7 +5,6 @@
 
 #include "domain/entities/cashier_order.h"
 
-#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -229,10 +228,6 @@ QScrollArea* scrollArea(QWidget* parent, const QString& name);
 QLabel* selectableLabel(qreal pixelSize, QWidget* parent);
 QLineEdit* orderEdit(const QString& placeholder, QWidget* parent);
 QrCodeView* makeQrView(int side, QWidget* parent);
-// Scrolls `scroll` as little as it takes to put each of `targets` (inside its content) wholly in
-// view, the last one first where not all fit. The content is laid out first, so that a widget
-// shown a moment ago is found where it will stand.
-void revealInScroll(QScrollArea* scroll, const QList<QWidget*>& targets);
 // The colour of the order's status pill.
 QColor statusColor(const CashierOrder& order);
 

@@ -5,6 +5,7 @@
 #include "presentation/printing/views/cloud_printers_texts.h"
 #include "presentation/printing/views/print_form_fields.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/scroll_reveal.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
 
@@ -97,12 +98,9 @@ void showNote(Note* note, const std::optional<QString>& text) {
     if (appears) {
         // Once the layouts have made room for it.
         QTimer::singleShot(0, note, [note] {
-            Sheet* sheet = Sheet::containing(note);
-            if (!sheet || note->isHidden()) {
-                return;
+            if (Sheet* sheet = Sheet::containing(note); sheet && !note->isHidden()) {
+                revealInScroll(sheet->scrollArea(), {note}, kRevealMargin);
             }
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            sheet->scrollArea()->ensureWidgetVisible(note, 0, kRevealMargin);
         });
     }
 }

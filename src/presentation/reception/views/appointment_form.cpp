@@ -5,6 +5,7 @@
 #include "presentation/reception/views/reception_parts.h"
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/scroll_reveal.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
@@ -288,7 +289,7 @@ void AppointmentForm::revealError() {
     QTimer::singleShot(0, this, [this] {
         Sheet* sheet = Sheet::containing(this);
         if (sheet && errorNote_->isVisible()) {
-            sheet->scrollArea()->ensureWidgetVisible(errorNote_, 0, 12);
+            revealInScroll(sheet->scrollArea(), {errorNote_}, 12);
         }
     });
 }
