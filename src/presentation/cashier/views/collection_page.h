@@ -117,6 +117,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The payment panel's spacing, and the closer one while a QR is shown.
+    static constexpr int kPanelSpacing = 12;
+    static constexpr int kPanelSpacingWithQr = 6;
+    static constexpr int kOrderSpacing = 10;
+    static constexpr int kOrderSpacingWithQr = 4;
+
     void sync();
     void applyLayout();
     QWidget* buildWide();
