@@ -2,6 +2,7 @@
 
 #include "core/foundation/hex_digit.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ constexpr char kEol[] = "\r\n";
 constexpr char kEol[] = "\n";
 #endif
 
+// What QSettings (qsettings.cpp) counts as a blank between lines: space, tab and line breaks.
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -25,9 +27,10 @@ bool isLineEnd(char c) {
 }
 
 // One line of the file as QSettings splits it: leading blanks skipped; a ";" at its start makes
-// a comment up to the end of the physical line (skipped); a ";" elsewhere outside quotes ends
-// it; a line break inside quotes or after a backslash does not. `equals` is the first "="
-// outside quotes, or -1.
+// a comment up to the end of the physical line, skipped with the blanks after it; a ";"
+// elsewhere outside quotes ends the line; a line break inside quotes or after a backslash does
+// not. `equals` is the first "=" outside quotes, or -1. `data` ends where the lines end (the
+// section being read).
 struct RawLine {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -71,6 +74,9 @@ bool nextLine(QByteArrayView data, qsizetype& position, RawLine& line) {
                 while (i < size && !isLineEnd(data[i])) {
                     ++i;
                 }
+                while (i < size && isBlank(data[i])) {
+                    ++i;
+                }
                 start = i;
             } else if (!quoted) {
                 --i;
@@ -83,41 +89,50 @@ bool nextLine(QByteArrayView data, qsizetype& position, RawLine& line) {
     return line.length > 0;
 }
 
-// A key as QSettings reads it: "\" stands for "/", "%XX" and "%UXXXX" for a character.
+// A key as QSettings reads it: its UTF-8 decoded, then "\" stands for "/", and "%XX" and "%UXXXX"
+// for a character, the digits read as QString::toUShort reads them (as QSettings does).
 QString unescapedKey(QByteArrayView raw) {
+    const QString decoded = QString::fromUtf8(raw);
+    const qsizetype size = decoded.size();
     QString key;
-    key.reserve(raw.size());
+    key.reserve(size);
     qsizetype i = 0;
-    while (i < raw.size()) {
-        const char c = raw[i];
-        if (c == '\\') {
-            key += QLatin1Char('/');
+    while (i < size) {
+        const QChar c = decoded[i];
+        if (c == u'\\') {
+            key += u'/';
             ++i;
             continue;
         }
-        if (c == '%' && i + 1 < raw.size()) {
-            const bool wide = raw[i + 1] == 'U';
-            const qsizetype first = i + (wide ? 2 : 1);
-            const qsizetype digits = wide ? 4 : 2;
-            if (first + digits <= raw.size()) {
-                char16_t code = 0;
-                bool hex = true;
-                for (qsizetype d = first; d < first + digits && hex; ++d) {
-                    const int value = hexDigitValue(uchar(raw[d]));
-                    hex = value >= 0;
-                    code = char16_t(code * 16 + std::max(value, 0));
-                }
-                if (hex) {
-                    key += QChar(code);
-                    i = first + digits;
-                    continue;
-                }
-            }
+        if (c != u'%' || i == size - 1) {
+            key += c;
+            ++i;
+            continue;
         }
-        key += QLatin1Char(c);
-        ++i;
+        const bool wide = decoded[i + 1] == u'U';
+        const qsizetype first = i + (wide ? 2 : 1);
+        const qsizetype digits = wide ? 4 : 2;
+        bool ok = false;
+        const ushort code =
+            first + digits <= size ? QStringView(decoded).sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            key += u'%';
+            ++i;
+            continue;
+        }
+        key += QChar(code);
+        i = first + digits;
     }
     return key;
+}
+
+// Keys are compared as QSettings compares them: by case on Linux, without it on Windows and macOS.
+QString comparedKey(QString key) {
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return key.toLower();
+#else
+    return key;
+#endif
 }
 
 // A key in the form QSettings writes it.
@@ -145,9 +160,11 @@ QByteArray escapedKey(const QString& key) {
     return raw;
 }
 
-// The number of arguments of "@Name(a b c)", counted from the "(" at `open` as QSettings counts them.
+// The number of arguments of "@Name(a b c)", counted from the "(" at `open` as QSettings counts
+// them: every blank and every ")" ends one.
 qsizetype argumentCount(const QString& text, qsizetype open) {
-    return text.mid(open + 1, text.size() - open - 2).count(QLatin1Char(' ')) + 1;
+    const QStringView arguments = QStringView(text).sliced(open + 1);
+    return arguments.count(u' ') + arguments.count(u')');
 }
 
 // Line breaks the edit of a line takes with it.
@@ -161,55 +178,85 @@ qsizetype lineBreakAt(const QByteArray& text, qsizetype position) {
 } // namespace
 
 std::optional<PreferencesIni> PreferencesIni::parse(QByteArray text) {
-    PreferencesIni ini(std::move(text));
-    if (!ini.split()) {
+    PreferencesIni ini = parseLeniently(std::move(text));
+    if (!ini.wellFormed()) {
         return std::nullopt;
     }
     return ini;
 }
 
+PreferencesIni PreferencesIni::parseLeniently(QByteArray text) {
+    PreferencesIni ini(std::move(text));
+    ini.wellFormed_ = ini.split();
+    return ini;
+}
+
+QStringList PreferencesIni::generalKeys() const {
+    QStringList keys;
+    for (const Line& line : lines_) {
+        if (line.equals >= 0 && line.general) {
+            keys += line.key;
+        }
+    }
+    return keys;
+}
+
 bool PreferencesIni::split() {
     lines_.clear();
     const QByteArrayView data(text_);
-    // A byte order mark is read as text, as QSettings reads it: before a section line it makes
-    // the file malformed.
-    qsizetype position = 0;
     bool wellFormed = true;
-    // Keys before the first section line belong to [General].
+    // QSettings reads the file twice: once for its section lines, then each section's text for
+    // its keys. The first pass skips a UTF-8 byte order mark; the keys of the lines before the
+    // first section line are read from the very start, the mark included (it then reads as a line
+    // of its own, which makes the file malformed, unless a key follows it on the same line).
     bool general = true;
     QByteArray section;
+    qsizetype sectionStart = 0;
+    const auto readSection = [&](qsizetype end) {
+        const QByteArrayView text = data.first(end);
+        qsizetype position = sectionStart;
+        RawLine raw;
+        while (nextLine(text, position, raw)) {
+            if (raw.equals < 0) {
+                wellFormed = wellFormed && text[raw.start] == ';';
+                continue;
+            }
+            Line line;
+            line.start = raw.start;
+            line.length = raw.length;
+            line.equals = raw.equals;
+            line.general = general;
+            line.section = section;
+            line.key = comparedKey(unescapedKey(text.sliced(raw.start, raw.equals - raw.start).trimmed()));
+            lines_.push_back(std::move(line));
+        }
+    };
+
+    qsizetype position = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     RawLine raw;
     while (nextLine(data, position, raw)) {
+        if (data[raw.start] != '[') {
+            continue;
+        }
+        readSection(raw.start);
+        const QByteArrayView text = data.sliced(raw.start, raw.length);
+        qsizetype close = text.indexOf(']');
+        if (close < 0) {
+            wellFormed = false;
+            close = text.size();
+        }
+        const QByteArray name = text.first(close).sliced(1).trimmed().toByteArray();
+        general = name.compare("general", Qt::CaseInsensitive) == 0;
+        section = general ? QByteArray() : name;
         Line line;
         line.start = raw.start;
         line.length = raw.length;
-        if (data[raw.start] == '[') {
-            const qsizetype close = data.indexOf(']', raw.start);
-            const bool closed = close >= 0 && close < raw.start + raw.length;
-            wellFormed = wellFormed && closed;
-            const qsizetype nameLength = closed ? close - raw.start - 1 : raw.length - 1;
-            const QByteArray name = data.sliced(raw.start + 1, nameLength).toByteArray().trimmed();
-            general = name.compare("general", Qt::CaseInsensitive) == 0;
-            section = general ? QByteArray() : name;
-            line.general = general;
-            line.section = section;
-            lines_.push_back(std::move(line));
-            continue;
-        }
-        if (raw.equals < 0) {
-            wellFormed = wellFormed && data[raw.start] == ';';
-            continue;
-        }
-        qsizetype keyEnd = raw.equals;
-        while (keyEnd > raw.start && (data[keyEnd - 1] == ' ' || data[keyEnd - 1] == '\t')) {
-            --keyEnd;
-        }
-        line.equals = raw.equals;
         line.general = general;
         line.section = section;
-        line.key = unescapedKey(data.sliced(raw.start, keyEnd - raw.start));
         lines_.push_back(std::move(line));
+        sectionStart = position;
     }
+    readSection(data.size());
     return wellFormed;
 }
 
@@ -218,8 +265,9 @@ QByteArrayView PreferencesIni::rawValue(const Line& line) const {
 }
 
 std::optional<PreferencesIni::Value> PreferencesIni::value(const QString& key) const {
+    const QString wanted = comparedKey(key);
     for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
-        if (line->equals >= 0 && line->general && line->key == key) {
+        if (line->equals >= 0 && line->general && line->key == wanted) {
             return readValue(rawValue(*line));
         }
     }
@@ -234,14 +282,15 @@ bool PreferencesIni::remove(const QString& key) {
     return rewrite(key, std::nullopt);
 }
 
-bool PreferencesIni::rewrite(const QString& key, const std::optional<QByteArray>& replacement) {
+bool PreferencesIni::rewrite(const QString& givenKey, const std::optional<QByteArray>& replacement) {
+    const QString key = comparedKey(givenKey);
     struct Edit {
         qsizetype start;
         qsizetype length;
         QByteArray insert;
     };
     std::vector<Edit> edits;
-    const QByteArray newLine = replacement ? escapedKey(key) + '=' + *replacement : QByteArray();
+    const QByteArray newLine = replacement ? escapedKey(givenKey) + '=' + *replacement : QByteArray();
     const Line* lastOwn = nullptr;
     const Line* lastGeneral = nullptr;
     for (const Line& line : lines_) {
@@ -382,6 +431,9 @@ QByteArray PreferencesIni::escapedText(const QString& value) {
 
 PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
     QString text;
+    // One decoder for the whole value, as QSettings reads it: a UTF-8 sequence cut by an escape
+    // or a quote goes on after it, and a byte order mark at the start of the text is dropped.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
     bool list = false; // an unquoted "," makes a list
     bool inQuotes = false;
     bool quoted = false; // the current item had quotes: its trailing blanks stay
@@ -484,7 +536,7 @@ PreferencesIni::Value PreferencesIni::readValue(QByteArrayView raw) {
             while (end < size && raw[end] != '\\' && raw[end] != '"' && raw[end] != ',') {
                 ++end;
             }
-            text += QString::fromUtf8(raw.sliced(i, end - i));
+            text += fromUtf8(raw.sliced(i, end - i));
             i = end;
         }
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -33,6 +34,14 @@ class PreferencesIni {
     // The file's text; nothing when QSettings would find it malformed (a line that is neither a
     // section, a key with "=" nor a comment, or a section without "]").
     static std::optional<PreferencesIni> parse(QByteArray text);
+    // The file's text read as QSettings reads it even when it is malformed (QSettings then still
+    // reads every key it can); wellFormed() gives the verdict.
+    static PreferencesIni parseLeniently(QByteArray text);
+
+    bool wellFormed() const noexcept { return wellFormed_; }
+    // The keys of [General] as QSettings reads them, in the order of their lines (a key given
+    // twice is listed twice).
+    QStringList generalKeys() const;
 
     const QByteArray& text() const noexcept { return text_; }
 
@@ -71,4 +80,5 @@ class PreferencesIni {
 
     QByteArray text_;
     std::vector<Line> lines_;
+    bool wellFormed_ = false;
 };

@@ -1,17 +1,18 @@
 #include "data/repositories/preferences_store.h"
 
 #include "data/repositories/preferences_ini.h"
+#include "data/storage/durable_file.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -29,13 +30,27 @@ constexpr char kUnexpected[] = "the preferences file could not be worked on";
 // How long a change waits for another program that holds the file (the lock QSettings takes too).
 constexpr int kLockWaitMs = 5000;
 
+durable_file::NativePath nativePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toStdWString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
 // The file as it stands on disk, read afresh by every operation: nothing of it is kept between
 // operations, so a file that was unreadable a moment ago is read again as soon as it is back.
-// An absent file is an empty one; a file that exists but cannot be read, or that QSettings would
-// find malformed, is no file at all (nothing).
+// Only a file the file system says does not exist is an empty one: a file that cannot be read,
+// that QSettings would find malformed, or whose existence could not even be checked (no search
+// permission on the folder, a link loop, an I/O error) is no file at all (nothing).
 std::optional<PreferencesIni> load(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    switch (durable_file::presenceOf(nativePath(path))) {
+    case durable_file::Presence::Absent:
         return PreferencesIni::parse({});
+    case durable_file::Presence::Unknown:
+        return std::nullopt;
+    case durable_file::Presence::Present:
+        break;
     }
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
@@ -64,16 +79,18 @@ Outcome readOn(const QString& path, const QString& storedKey) {
     return {value->text, nullptr};
 }
 
-// Writes `text` in place of the file, whole: a temporary file beside it, renamed over it once
-// written. A kill at any moment leaves the old file or the new one.
-bool replaceFile(const QString& path, const QByteArray& text) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+// Writes `text` in place of the file, whole (see durable_file::replaceFile), then makes the
+// rename itself durable: a write that returned survives a kill and a power cut alike.
+bool replaceFile(const QString& path, const QByteArray& text, const PreferencesStore::FolderSync& syncFolder) {
+    return durable_file::replaceFile(nativePath(path), std::string_view(text.constData(), size_t(text.size()))) &&
+           syncFolder(QFileInfo(path).absolutePath());
 }
 
-Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value) {
-    // Nothing stored: nothing to remove, and nothing to write.
-    if (!value && !QFileInfo::exists(path)) {
+Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value,
+                 const PreferencesStore::FolderSync& syncFolder) {
+    // Nothing stored: nothing to remove, and nothing to write. Only a file that is surely not
+    // there counts; a removal whose file cannot even be checked fails below like a read.
+    if (!value && durable_file::presenceOf(nativePath(path)) == durable_file::Presence::Absent) {
         return {};
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -98,7 +115,7 @@ Outcome changeOn(const QString& path, const QString& storedKey, const std::optio
     } else if (!ini->setText(storedKey, *value)) {
         return {std::nullopt, kUnwritable};
     }
-    if (!replaceFile(path, ini->text())) {
+    if (!replaceFile(path, ini->text(), syncFolder)) {
         return {std::nullopt, kUnwritable};
     }
     return {};
@@ -125,8 +142,10 @@ void throwIfFailed(const Outcome& outcome) {
 
 const QString PreferencesStore::kFileName = QStringLiteral("preferences.ini");
 
-PreferencesStore::PreferencesStore(QString folder)
+PreferencesStore::PreferencesStore(QString folder, FolderSync syncFolder)
     : filePath_(folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName)),
+      syncFolder_(syncFolder ? std::move(syncFolder)
+                             : FolderSync([](const QString& path) { return durable_file::syncFolder(nativePath(path)); })),
       worker_(std::make_unique<QThreadPool>()) {
     // One thread: the operations run one after the other, in the order they were started.
     worker_->setMaxThreadCount(1);
@@ -178,8 +197,8 @@ QCoro::Task<void> PreferencesStore::write(QString key, QString value) {
         throw PreferencesStoreError(kUnwritable);
     }
     QFuture<Outcome> pending =
-        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), value = std::move(value)] {
-            return changeOn(path, stored, value);
+        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), value = std::move(value), sync = syncFolder_] {
+            return changeOn(path, stored, value, sync);
         });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);
@@ -190,8 +209,8 @@ QCoro::Task<void> PreferencesStore::remove(QString key) {
     if (filePath_.isEmpty()) {
         throw PreferencesStoreError(kUnwritable);
     }
-    QFuture<Outcome> pending = startOn(worker_.get(), [path = filePath_, stored = storedKey(key)] {
-        return changeOn(path, stored, std::nullopt);
+    QFuture<Outcome> pending = startOn(worker_.get(), [path = filePath_, stored = storedKey(key), sync = syncFolder_] {
+        return changeOn(path, stored, std::nullopt, sync);
     });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);

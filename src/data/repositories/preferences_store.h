@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,10 +26,11 @@ public:
 // the order they were started, and the caller awaits it; the UI thread never touches the file.
 // Every operation reads the file from disk: nothing is cached, so a file that could not be read
 // a moment ago is read again as soon as it is back. A write or removal changes only the lines of
-// its key and replaces the file whole (a temporary file renamed over it), so a kill leaves the
-// old file or the new one. A file that exists but cannot be read, or that QSettings would find
-// malformed, fails the operation (it is never taken for "nothing stored", and nothing is written
-// over it).
+// its key and replaces the file whole (a temporary file synced and renamed over it, then the
+// folder synced), so a kill leaves the old file or the new one and a write that returned survives
+// a power cut. Only a file the file system says does not exist reads as "nothing stored": one
+// that cannot be read, that QSettings would find malformed, or whose existence cannot be checked
+// fails the operation (nothing is written over it).
 //
 // Keys are stored in an encoded form that holds only lower-case letters, digits, ".", "-" and
 // "_": "/" and "\" never act as group separators, and keys that differ only in letter case stay
@@ -40,7 +42,11 @@ class PreferencesStore : public std::enable_shared_from_this<PreferencesStore> {
 public:
     static const QString kFileName;
 
-    explicit PreferencesStore(QString folder);
+    // Makes the renames in the file's folder durable (durable_file::syncFolder unless given):
+    // false fails the write.
+    using FolderSync = std::function<bool(const QString& folder)>;
+
+    explicit PreferencesStore(QString folder, FolderSync syncFolder = {});
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -63,5 +69,6 @@ public:
 
 private:
     QString filePath_;
+    FolderSync syncFolder_;
     std::unique_ptr<QThreadPool> worker_;
 };

@@ -1,6 +1,7 @@
 // The preferences file stays a file QSettings reads and writes: what QSettings wrote reads back
 // here, what is written here reads back with QSettings, line for line the same, and a change
 // leaves every other record of a hand-made file as QSettings reads it.
+#include "data/repositories/preferences_ini.h"
 #include "data/repositories/preferences_online_attempt_store.h"
 #include "data/repositories/preferences_store.h"
 #include "domain/entities/online_order.h"
@@ -13,7 +14,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <array>
 #include <map>
+#include <random>
 #include <vector>
 
 using namespace testing_support;
@@ -243,5 +246,149 @@ TEST(PreferencesFile, AMalformedFileIsNeitherReadNorWrittenOver) {
                      PreferencesStoreError);
         EXPECT_THROW(runTask(store->remove(QStringLiteral("movik.a"))), PreferencesStoreError);
         EXPECT_EQ(contentOf(pathIn(folder)), text);
+    }
+}
+
+// Texts made or edited by hand: every key reads as QSettings reads it (comments before indented
+// lines, a line ended by ";" and taken up again, byte order marks).
+TEST(PreferencesFile, HandEditedTextsReadAsQSettingsReadsThem) {
+    const std::vector<QByteArray> texts{
+        "; note\n  movik.a=v\n",
+        "; note\n  [General]\nmovik.a=v\n",
+        "; note\n\t; another\n  movik.a=v\n",
+        "movik.a=old;x\n movik.a=new\n",
+        "\xEF\xBB\xBFmovik.a=v\n",
+        "movik.a=\xEF\xBB\xBFv\n",
+        "movik.a=\"\xC3\"\\n\xA9\n",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const SettingsView qt = settingsRead(text);
+        ASSERT_EQ(qt.status, QSettings::NoError);
+        ASSERT_EQ(qt.values.count(QStringLiteral("movik.a")), 1u);
+        QTemporaryDir folder;
+        put(pathIn(folder), text);
+        auto store = std::make_shared<PreferencesStore>(folder.path());
+        EXPECT_EQ(runTask(store->read(QStringLiteral("movik.a"))), qt.values.at(QStringLiteral("movik.a")).toString());
+    }
+}
+
+namespace {
+
+// A text in the INI form, put together at random from the pieces that make QSettings' reading
+// hard: sections, comments, blanks, escapes, quotes, continued lines, typed values, byte order
+// marks, line breaks of every kind, duplicate keys and bytes that are not UTF-8.
+QByteArray randomIniText(std::mt19937& random) {
+    const auto pick = [&random](const auto& pieces) -> QByteArray {
+        return QByteArray(pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)]);
+    };
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    static const char* const kSections[] = {"[General]", "[general]", "[ General ]", "[x]", "[%General]",
+                                            "[General",  "[a\\b]",    "[General] tail", "[]"};
+    static const char* const kKeys[] = {"movik.a", "movik.b", "k",    "K",     "a%2Eb", "a% 1", "%U0041",
+                                        "%",       "a%zz",    "a\\b", "中",    "\xEF\xBB\xBFk", "",   "k\\",
+                                        "\"k\"",   "a%U00"};
+    static const char* const kGaps[] = {"=", " = ", "\t=", "==", "= ", "\v="};
+    static const char* const kValues[] = {
+        "v",          "  spaced  ",  "\"quoted, kept \"", "a, b",        "a;comment",    "\\x41\\101\\n",
+        "\\x",        "\\xg",        "\\",                "one\\\ntwo",  "one\\\r\ntwo", "\"multi\nline\"",
+        "@Invalid()", "@Rect(1 2 3 4)", "@Rect(1)2 3 4)", "@Size(1 2)",  "@@at",         "@String(s)",
+        "@ByteArray(b)", "@x",       "\xEF\xBB\xBF" "bom",  "\xC3",        "\xC3\\n\xA9",  "\xFF",
+        "\t tab \t",  "\"\"",        "\"a\" b",           "a \"b\"",     "x=y",          "\\\"",
+        "\\0\\07\\777", "中文，值",  ",",                 "a,",          "\"a\nb",       "\\\\",
+        "\\?\\'\\z",  "\r",          " \\ ",              "a\\\n"};
+    static const char* const kOthers[] = {"; comment", "  ; indented comment", ";", "", "   ", "\t",
+                                          "junk",      "[",                     "\"", "\\"};
+    static const char* const kBreaks[] = {"\n", "\r\n", "\r", "\n\r", "\n\n"};
+
+    QByteArray text;
+    if (chance(10)) {
+        text += "\xEF\xBB\xBF";
+    }
+    const int lines = std::uniform_int_distribution<int>(0, 8)(random);
+    for (int i = 0; i < lines; ++i) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        if (chance(15)) {
+            text += pick(std::array{" ", "\t", "  "});
+        }
+        if (kind == 0) {
+            text += pick(kSections);
+        } else if (kind <= 6) {
+            text += pick(kKeys) + pick(kGaps) + pick(kValues);
+            if (chance(15)) {
+                text += pick(kValues);
+            }
+        } else {
+            text += pick(kOthers);
+        }
+        if (i + 1 < lines || chance(70)) {
+            text += pick(kBreaks);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// The reader against QSettings itself, on thousands of generated texts: the same well-formed
+// verdict, the same top-level keys, and every value read alike (a text as the same text, "no
+// value" as no value; what QSettings reads as a list or a typed value is no text here either).
+TEST(PreferencesFile, ReadsGeneratedTextsAsQSettingsDoes) {
+    const QByteArray seedText = qgetenv("MOVIK_INI_SEED");
+    const unsigned seed = seedText.isEmpty() ? std::random_device{}() : seedText.toUInt();
+    std::mt19937 random(seed);
+    QTemporaryDir folder;
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray text = randomIniText(random);
+        SCOPED_TRACE(testing::Message() << "MOVIK_INI_SEED=" << seed << ", text " << n << ": "
+                                        << QString::fromLatin1(text.toPercentEncoding("=[]; \"\\,@")).toStdString());
+        // A new path for every text: QSettings keeps one parsed copy per path.
+        const QString path = folder.filePath(QString::number(n) + QStringLiteral(".ini"));
+        put(path, text);
+        QSettings settings(path, QSettings::IniFormat);
+        const QStringList qtKeys = settings.allKeys();
+        const bool qtWellFormed = settings.status() == QSettings::NoError;
+
+        const PreferencesIni ini = PreferencesIni::parseLeniently(text);
+        ASSERT_EQ(ini.wellFormed(), qtWellFormed);
+
+        QStringList expectedKeys;
+        for (const QString& key : qtKeys) {
+            if (!key.contains(QLatin1Char('/'))) {
+                expectedKeys += key;
+            }
+        }
+        QStringList keys;
+        for (const QString& key : ini.generalKeys()) {
+            if (!key.contains(QLatin1Char('/')) && !keys.contains(key)) {
+                keys += key;
+            }
+        }
+        expectedKeys.sort();
+        keys.sort();
+        ASSERT_EQ(keys.join(QLatin1Char('|')).toStdString(), expectedKeys.join(QLatin1Char('|')).toStdString());
+
+        for (const QString& key : keys) {
+            if (key.isEmpty()) {
+                continue; // listed by QSettings, but its value() takes no empty key; no store uses one
+            }
+            SCOPED_TRACE(key.toStdString());
+            const QVariant qt = settings.value(key);
+            const std::optional<PreferencesIni::Value> value = ini.value(key);
+            ASSERT_TRUE(value.has_value());
+            switch (value->kind) {
+            case PreferencesIni::Value::Kind::Text:
+                ASSERT_EQ(qt.typeId(), QMetaType::QString);
+                ASSERT_EQ(qt.toString(), value->text);
+                break;
+            case PreferencesIni::Value::Kind::Nothing:
+                ASSERT_FALSE(qt.isValid());
+                break;
+            case PreferencesIni::Value::Kind::Other:
+                // A list or a typed value: never taken for a text.
+                ASSERT_NE(qt.typeId(), QMetaType::QString);
+                break;
+            }
+        }
     }
 }

@@ -107,5 +107,6 @@ TEST_F(LookupStoreTest, StorageFailuresReachTheCallerUnchanged) {
     auto lookup = std::make_shared<PreferencesPaymentLookupStore>(std::make_shared<PreferencesStore>(blocker + "/x"),
                                                                   kBase, QStringLiteral("1001"), QStringLiteral("1"));
     EXPECT_THROW(runTask(lookup->save(QStringLiteral("1"))), PreferencesStoreError);
-    EXPECT_EQ(runTask(lookup->load()), std::nullopt);
+    // A folder on the way that is a file: whether an id is stored cannot be told.
+    EXPECT_THROW(runTask(lookup->load()), PreferencesStoreError);
 }

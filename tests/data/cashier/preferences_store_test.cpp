@@ -22,6 +22,10 @@
 #include <QThread>
 
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace testing_support;
@@ -114,7 +118,7 @@ TEST(PreferencesStore, OperationsTakeEffectInTheOrderTheyWereStarted) {
     EXPECT_EQ(runTask(storeIn(folder.path())->read(key)), QStringLiteral("39"));
 }
 
-TEST(PreferencesStore, AFolderThatCannotBeMadeRefusesWrites) {
+TEST(PreferencesStore, AFolderThatCannotBeMadeRefusesEveryOperation) {
     QTemporaryDir folder;
     // Tests run as root, for whom no folder is read-only: the parent is a regular file instead.
     const QString blocker = folder.filePath(QStringLiteral("blocker"));
@@ -124,9 +128,113 @@ TEST(PreferencesStore, AFolderThatCannotBeMadeRefusesWrites) {
     auto store = storeIn(blocker + QStringLiteral("/movik"));
 
     EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("k"), QStringLiteral("1"))));
-    // There is no file: nothing is stored, and removing what is not there writes nothing.
-    EXPECT_EQ(runTask(store->read(QStringLiteral("k"))), std::nullopt);
-    runTask(store->remove(QStringLiteral("k")));
+    // "Not a folder" on the way is no proof that nothing is stored.
+    EXPECT_TRUE(failsWithStorageError(store->read(QStringLiteral("k"))));
+    EXPECT_TRUE(failsWithStorageError(store->remove(QStringLiteral("k"))));
+}
+
+namespace {
+
+// Takes away root's right to ignore permission bits while it lives (tests run as root): the
+// effective user becomes "nobody" for every thread of the process, the store's worker included.
+class WithoutRootRights {
+  public:
+    WithoutRootRights() : switched_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~WithoutRootRights() {
+        if (switched_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    WithoutRootRights(const WithoutRootRights&) = delete;
+    WithoutRootRights& operator=(const WithoutRootRights&) = delete;
+
+  private:
+    bool switched_;
+};
+
+} // namespace
+
+// Only a file the file system says does not exist reads as "nothing stored". When the check
+// itself fails (no search permission on the folder, a link that leads nowhere or to itself),
+// reads, writes and removals fail, and the records on disk stay as they were.
+TEST(PreferencesStore, OnlyAFileThatDoesNotExistReadsAsNothingStored) {
+    enum class Setup { NoFile, UnsearchableFolder, LinkToNothing, FolderLinkLoop };
+    for (const Setup setup : {Setup::NoFile, Setup::UnsearchableFolder, Setup::LinkToNothing, Setup::FolderLinkLoop}) {
+        SCOPED_TRACE(static_cast<int>(setup));
+        QTemporaryDir root;
+        const QString folder = root.filePath(setup == Setup::FolderLinkLoop ? QStringLiteral("loop") : QStringLiteral("movik"));
+        if (setup == Setup::UnsearchableFolder) {
+            auto keeping = storeIn(folder);
+            for (const char* key : {"movik.a", "movik.b", "movik.c"}) {
+                runTask(keeping->write(QString::fromLatin1(key), QStringLiteral("kept")));
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0600), 0);
+        } else if (setup == Setup::LinkToNothing) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::link(QStringLiteral("gone.ini"), QDir(folder).filePath(PreferencesStore::kFileName)));
+        } else if (setup == Setup::FolderLinkLoop) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("loop"), folder));
+        }
+
+        auto store = storeIn(folder);
+        {
+            std::optional<WithoutRootRights> unprivileged;
+            if (setup == Setup::UnsearchableFolder) {
+                unprivileged.emplace();
+            }
+            if (setup == Setup::NoFile) {
+                EXPECT_EQ(runTask(store->read(QStringLiteral("movik.a"))), std::nullopt);
+                runTask(store->remove(QStringLiteral("movik.a")));
+                runTask(store->write(QStringLiteral("movik.new"), QStringLiteral("1")));
+            } else {
+                EXPECT_TRUE(failsWithStorageError(store->read(QStringLiteral("movik.a"))));
+                EXPECT_TRUE(failsWithStorageError(store->remove(QStringLiteral("movik.a"))));
+                EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("movik.new"), QStringLiteral("1"))));
+            }
+        }
+
+        if (setup == Setup::UnsearchableFolder) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+            auto fresh = storeIn(folder);
+            for (const char* key : {"movik.a", "movik.b", "movik.c"}) {
+                EXPECT_EQ(runTask(fresh->read(QString::fromLatin1(key))), QStringLiteral("kept")) << key;
+            }
+            EXPECT_EQ(runTask(fresh->read(QStringLiteral("movik.new"))), std::nullopt);
+        }
+    }
+}
+
+// A write counts once the rename is durable: the folder is synced after the file is in place,
+// and a folder that cannot be synced fails the write like any other write failure.
+TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheSync) {
+    QTemporaryDir folder;
+    struct Seen {
+        std::mutex mutex;
+        QStringList folders;
+        QStringList texts; // the file as it stood when its folder was synced
+        bool fail = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto store = std::make_shared<PreferencesStore>(folder.path(), [seen](const QString& synced) {
+        std::lock_guard lock(seen->mutex);
+        seen->folders += synced;
+        QFile file(QDir(synced).filePath(PreferencesStore::kFileName));
+        seen->texts += file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return !seen->fail;
+    });
+
+    runTask(store->write(QStringLiteral("movik.a"), QStringLiteral("first")));
+    runTask(store->remove(QStringLiteral("movik.a")));
+    runTask(store->remove(QStringLiteral("movik.a"))); // nothing to remove: nothing written
+    {
+        std::lock_guard lock(seen->mutex);
+        EXPECT_EQ(seen->folders, QStringList({QDir(folder.path()).absolutePath(), QDir(folder.path()).absolutePath()}));
+        ASSERT_EQ(seen->texts.size(), 2);
+        EXPECT_TRUE(seen->texts[0].contains(QStringLiteral("movik.a=first"))) << seen->texts[0].toStdString();
+        EXPECT_FALSE(seen->texts[1].contains(QStringLiteral("movik.a"))) << seen->texts[1].toStdString();
+        seen->fail = true;
+    }
+    EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("movik.b"), QStringLiteral("second"))));
 }
 
 TEST(PreferencesStore, AFileThatCannotBeReadFailsReadsAndIsNeverWrittenOver) {

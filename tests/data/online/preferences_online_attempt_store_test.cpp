@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -159,8 +160,11 @@ TEST_F(AttemptStoreTest, FailedWritesAndUnreadableFilesAreNotTakenForSuccessOrNo
     } catch (const PrintAttemptNotSaved& failure) {
         EXPECT_EQ(QString::fromUtf8(failure.what()), QStringLiteral("打印请求未能保存，尚未提交云端。"));
     }
-    EXPECT_EQ(runTask(blocked->load(QStringLiteral("7"), QStringLiteral("1001"), PrintScene::kCashier)), std::nullopt)
-        << "the failed save left no copy anywhere";
+    // Whether an attempt is stored there cannot be told; the failed save left no copy anywhere.
+    EXPECT_THROW(runTask(blocked->load(QStringLiteral("7"), QStringLiteral("1001"), PrintScene::kCashier)),
+                 PreferencesStoreError);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("blocker")});
+    EXPECT_EQ(QFileInfo(blocker).size(), 0);
 
     // A preferences file that cannot be read (a folder in its place) fails the load.
     ASSERT_TRUE(QDir(folder.path()).mkpath(PreferencesStore::kFileName + QStringLiteral("/inside")));

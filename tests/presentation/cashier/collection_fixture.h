@@ -161,11 +161,16 @@ protected:
         testing_support::spinFor(5ms);
     }
 
-    // A view model over this fixture's back end and preferences; `preferencesFolder` may point
-    // where nothing can be written. Restored before it is returned.
+    // A view model over this fixture's back end and preferences (in `preferencesFolder` when
+    // given; every write fails when `writesFail` is set). Restored before it is returned.
     CollectionViewModel* make(bool canQuery = true, QString preferencesFolder = {}, bool restore = true) {
-        auto preferences = std::make_shared<PreferencesStore>(preferencesFolder.isEmpty() ? folder.path()
-                                                                                          : preferencesFolder);
+        PreferencesStore::FolderSync sync;
+        if (writesFail) {
+            // The last step of every write fails: the file may change, but no write succeeds.
+            sync = [](const QString&) { return false; };
+        }
+        auto preferences = std::make_shared<PreferencesStore>(
+            preferencesFolder.isEmpty() ? folder.path() : preferencesFolder, std::move(sync));
         lookup = std::make_shared<PreferencesPaymentLookupStore>(preferences, backend.baseUrl(), kOperator, kTenant,
                                                                  PreferencesPaymentLookupStore::kCollectionPurpose,
                                                                  kStore);
@@ -177,13 +182,7 @@ protected:
         return viewModel.data();
     }
 
-    // A folder whose parent is a regular file: nothing can be written there.
-    QString unwritableFolder() {
-        const QString blocker = folder.filePath(QStringLiteral("blocker"));
-        QFile file(blocker);
-        file.open(QIODevice::WriteOnly);
-        return blocker + QStringLiteral("/prefs");
-    }
+    bool writesFail = false;
 
     std::optional<QString> savedId() { return testing_support::runTask(lookup->load()); }
     void saveId(const QString& id) {

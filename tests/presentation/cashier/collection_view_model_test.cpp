@@ -148,8 +148,9 @@ TEST_F(CollectionViewModelTest, AnUnreadableRecoveryIdKeepsEverythingClosedUntil
     EXPECT_EQ(vm->recoveryId(), kOrderB);
 }
 
-TEST_F(CollectionViewModelTest, AFolderThatCannotBeWrittenSendsNothing) {
-    CollectionViewModel* vm = make(true, unwritableFolder());
+TEST_F(CollectionViewModelTest, AnIdThatCannotBeSavedSendsNothing) {
+    writesFail = true;
+    CollectionViewModel* vm = make();
     ASSERT_TRUE(vm->restored());
     show(vm, OrderReply{});
     runTask(vm->collect(kWechatCode));

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <atomic>
 #include <cstdio>
 
 using namespace retail_testing;
@@ -214,14 +215,20 @@ TEST(RetailCreation, AKeyStoredButNeverSentIsSentAgainAfterTheBackEndFindsNothin
     EXPECT_EQ(sale.sentKey(), key);
 }
 
-TEST(RetailCreation, AFolderThatCannotBeWrittenSendsNothingAndTheSameKeyGoesOnceItIsFixed) {
+// The key's write fails at its last step (the folder cannot be synced, so the key would not
+// outlive a power cut): nothing is sent, and once the storage works again the same key goes.
+TEST(RetailCreation, AKeyThatCannotBeMadeDurableSendsNothingAndTheSameKeyGoesOnceItCan) {
     Sale sale;
-    const QString blocker = sale.folder.filePath(QStringLiteral("blocker"));
-    QFile file(blocker);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QString preferences = blocker + QStringLiteral("/movik");
-    RetailViewModel* viewModel = sale.make(QStringLiteral("9"), QStringLiteral("1001"), true, preferences);
+    auto broken = std::make_shared<std::atomic<bool>>(true);
+    auto preferences = std::make_shared<PreferencesStore>(sale.folder.path(),
+                                                          [broken](const QString&) { return !broken->load(); });
+    auto* viewModel = new RetailViewModel(
+        true, true, sale.repository,
+        std::make_shared<PreferencesRetailRequestStore>(
+            preferences, PreferencesRetailRequestStore::scopeFor(kBaseUrl, QStringLiteral("1"), QStringLiteral("1001"),
+                                                                 QStringLiteral("9"))),
+        QStringLiteral("9"), sale.clock, [] { return 7u; });
+    sale.made.emplace_back(viewModel);
     Sale::quoted(viewModel);
     runTask(viewModel->create());
 
@@ -232,12 +239,11 @@ TEST(RetailCreation, AFolderThatCannotBeWrittenSendsNothingAndTheSameKeyGoesOnce
     ASSERT_TRUE(viewModel->requestKey().has_value());
     const QString key = *viewModel->requestKey();
 
-    ASSERT_TRUE(QFile::remove(blocker));
-    ASSERT_TRUE(QDir().mkpath(preferences));
+    broken->store(false);
     runTask(viewModel->create());
     ASSERT_TRUE(viewModel->createdOrder()) << text(viewModel->error());
     EXPECT_EQ(sale.sentKey(), key);
-    EXPECT_EQ(runTask(sale.requestStore(QStringLiteral("9"), QStringLiteral("1001"), preferences)->load()), key);
+    EXPECT_EQ(runTask(sale.requestStore()->load()), key);
 }
 
 TEST(RetailCreation, AnOrderThatDoesNotMatchTheSaleIsNotTaken) {
