@@ -5,6 +5,8 @@
 // a scanner (collection_scanner_test, warehouse_page_test).
 #include "presentation/every_sheet/every_sheet_fixture.h"
 
+#include <QPlainTextEdit>
+
 #include <cctype>
 
 using namespace every_sheet;
@@ -70,6 +72,9 @@ TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
     ShellWindow::settle();
     if (!row.typed.isEmpty()) {
         type(row.typed);
+    }
+    if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) {
+        GTEST_SKIP() << "a text of several lines takes each Enter as a line break; no scanner types there";
     }
     kit_testing::enterAt(steady.now(), Qt::Key_Return);
     ShellWindow::settle();

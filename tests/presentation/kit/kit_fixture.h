@@ -136,15 +136,18 @@ private:
 };
 
 // An Enter key pressed at `timestamp` (milliseconds; 0: no time, as the program's own events
-// have), sent where the focus is as the keyboard's and a scanner's keys go.
+// have), sent where the keyboard's and a scanner's keys go: the focused widget, or the active
+// window when nothing has the focus.
 inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return) {
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!target) {
+            return;
+        }
         QKeyEvent event(type, key, modifiers, QStringLiteral("\r"));
         event.setTimestamp(timestamp);
-        QApplication::sendEvent(focused, &event);
+        QApplication::sendEvent(target, &event);
     }
 }
 

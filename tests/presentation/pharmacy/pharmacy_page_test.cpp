@@ -192,7 +192,7 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
         snapshotWith({task("D1", true, QStringLiteral("O1"))}, {order(QStringLiteral("O1"))}));
     store->setExperienceRole(StoreText::kPharmacistRole);
     showPage(store);
-    DispenseForm* form = openForm();
+    const QPointer<DispenseForm> form = openForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->barcodeField()->hasFocus());
 
@@ -204,9 +204,9 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
 
     // Each code with its CR LF lands in its own field; the next field waits for the next code.
     kit_testing::scanCode(steady, QStringLiteral("drug-d1"));
-    EXPECT_TRUE(form->batchField()->hasFocus()) << "the second Enter of the suffix skipped the batch";
+    ASSERT_TRUE(form && form->batchField()->hasFocus()) << "the second Enter of the suffix skipped the batch";
     kit_testing::scanCode(steady, QStringLiteral("BD1"));
-    EXPECT_TRUE(form->quantityField()->hasFocus());
+    ASSERT_TRUE(form && form->quantityField()->hasFocus());
     EXPECT_TRUE(fakeShop->dispenses.empty());
     QTest::keyClicks(form->quantityField(), QStringLiteral("2"));
     kit_testing::enterAt(steady.now());

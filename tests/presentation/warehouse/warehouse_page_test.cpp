@@ -329,6 +329,25 @@ TEST_F(WarehousePageTest, ByTheKeyboardAloneADocumentIsOpenedScannedExplainedAnd
         << focusedName().toStdString();
 }
 
+TEST_F(WarehousePageTest, AFocusedTileOpensOnEnterAndOnSpace) {
+    backend.script(kDocument, {FakeReply::data(documentDetail(document("D-1")))});
+    makePage();
+    runTask(vm->selectWarehouse(QStringLiteral("W-1")));
+    auto* tiles = named<QListView>(QStringLiteral("warehouse-tiles"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const Qt::Key key : {Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(tiles->isVisible());
+        tiles->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tiles, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_TRUE(spinUntil([this] { return vm->detail() && !vm->loading(); }));
+        runTask(vm->closeDetail());
+        kit_testing::settle();
+    }
+    EXPECT_EQ(backend.requestsTo(kDocument).size(), 2u);
+}
+
 TEST_F(WarehousePageTest, AFailedActionLeavesOnlyTheRereadButtons) {
     openDocument(documentDetail(document("D-1", "SHIP", "VERIFIED", 5), Json::array({line()}), Json::array({task()})));
     auto* next = named<ActionButton>(QStringLiteral("warehouse-next-action"));

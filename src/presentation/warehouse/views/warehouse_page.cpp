@@ -475,7 +475,14 @@ void WarehousePage::refresh() {
     const bool inTiles = focused == tiles_;
     const bool inDetail = focused && detail_->isAncestorOf(focused);
 
+    // A new list keeps the tile that Enter would open: the same document, else the first.
+    const QString currentId = tiles_->currentIndex().data(WarehouseDocumentModel::idRole).toString();
     model_->setDocuments(vm->documents());
+    if (!tiles_->currentIndex().isValid() && model_->rowCount() > 0) {
+        const QModelIndexList same = model_->match(model_->index(0, 0), WarehouseDocumentModel::idRole, currentId, 1,
+                                                   Qt::MatchExactly);
+        tiles_->setCurrentIndex(same.isEmpty() || currentId.isEmpty() ? model_->index(0, 0) : same.first());
+    }
     tiles_->setEnabled(!busy);
     tiles_->setFixedHeight(model_->rowCount() * (detail::kTileHeight + detail::kTileGap));
 
