@@ -427,6 +427,20 @@ TEST_F(WarehousePageTest, Gallery) {
     runTask(vm->closeDetail());
     kit_testing::shoot(window.get(), QStringLiteral("warehouse-list-1440x900"), desktop);
 
+    // By keyboard: the focused tile, then the document it opened on Enter with its first line's
+    // button focused.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* tiles = named<QListView>(QStringLiteral("warehouse-tiles"));
+    named(QStringLiteral("warehouse-chooser"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(tiles->hasFocus());
+    QTest::keyClick(tiles, Qt::Key_Down);
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-list-keyboard-1440x900"), desktop);
+    QTest::keyClick(tiles, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] { return vm->detail() && !vm->loading(); }));
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-open-keyboard-1440x900"), desktop);
+
     runTask(vm->open(QStringLiteral("D-1")));
     vm->evidence(goodScan("L-1", "B-09-09-09", "12"));
     page->reasonField()->setPlainText(QStringLiteral("按单移库，已核对批次"));
