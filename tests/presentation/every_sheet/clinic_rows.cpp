@@ -136,6 +136,9 @@ QList<SheetCase> clinicSheets() {
          QStringLiteral("EXP-RX-001"),
          [](T& t) {
              EXPECT_EQ(t.inSheet<QLineEdit>(QStringLiteral("pharmacy-dispense-barcode"))->text(), QStringLiteral("EXP-RX-001"));
+             EXPECT_EQ(T::focusedName(), QStringLiteral("pharmacy-dispense-barcode"))
+                 << "dispensing moves stock: no Enter in the form's first moments";
+             t.enterAfterGuard();
              EXPECT_EQ(T::focusedName(), QStringLiteral("pharmacy-dispense-batch"));
          }},
         {"dispense scan",

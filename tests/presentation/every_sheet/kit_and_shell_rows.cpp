@@ -67,6 +67,7 @@ QList<SheetCase> kitAndShellSheets() {
          QStringLiteral("time-picker-hour"), {},
          [](T& t) {
              auto* minute = t.inSheet(QStringLiteral("time-picker-minute"));
+             ASSERT_NE(minute, nullptr) << "the picker is still open";
              EXPECT_TRUE(minute->isAncestorOf(QApplication::focusWidget()) || minute->hasFocus()) << "on to the minute";
              T::enter();
              EXPECT_TRUE(t.closedWith(QTime(9, 30)));

@@ -12,11 +12,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace kit_testing {
 
@@ -110,19 +113,57 @@ private:
 };
 
 // The sheets' steady clock, moved by hand while this lives: a test says how long a sheet has
-// been on screen when Enter reaches it.
+// been on screen when Enter reaches it. Each one starts far past the one before, so that keys
+// stamped with its time never seem to follow those of an earlier test.
 class ManualSteadyClock {
 public:
-    ManualSteadyClock() {
+    ManualSteadyClock() : now_(nextStart()) {
         Sheet::setSteadyClock([this] { return now_; });
     }
     ~ManualSteadyClock() { Sheet::setSteadyClock({}); }
     ManualSteadyClock(const ManualSteadyClock&) = delete;
     ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
     void advance(qint64 milliseconds) { now_ += milliseconds; }
+    qint64 now() const { return now_; }
 
 private:
-    qint64 now_ = 1'000'000;
+    static qint64 nextStart() {
+        static qint64 start = 1'000'000;
+        return std::exchange(start, start + 1'000'000'000);
+    }
+
+    qint64 now_;
 };
+
+// An Enter key pressed at `timestamp` (milliseconds; 0: no time, as the program's own events
+// have), sent where the keyboard's and a scanner's keys go: the focused widget, or the active
+// window when nothing has the focus.
+inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return) {
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!target) {
+            return;
+        }
+        QKeyEvent event(type, key, modifiers, QStringLiteral("\r"));
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+// A code as a barcode scanner sends it: typed where the focus is, then its CR LF suffix, two
+// Enters 5 ms apart stamped with `clock`'s time (what the first one starts runs in between, as
+// it does in those 5 ms); then the operator takes 400 ms to aim at the next code.
+inline void scanCode(ManualSteadyClock& clock, const QString& code) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, code);
+    enterAt(clock.now(), Qt::Key_Return);
+    settle();
+    clock.advance(5);
+    enterAt(clock.now(), Qt::Key_Enter);
+    settle();
+    clock.advance(400);
+}
 
 } // namespace kit_testing

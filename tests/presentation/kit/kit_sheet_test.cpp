@@ -394,3 +394,53 @@ TEST_F(KitSheets, AGuardedConfirmationTakesNoEnterInItsFirstMomentsNorFromAKeyHe
     enter(false);
     EXPECT_TRUE(runTask(std::move(plain)));
 }
+
+TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
+    // Enter, then a second Enter `gap` ms later (a key typed between them or not); where the
+    // focus is then, in a form of three fields that Enter moves through.
+    struct Case {
+        const char* name;
+        bool stamped;
+        qint64 gap;
+        bool keyBetween;
+        int focusedField;
+    };
+    const Case cases[] = {
+        {"CR LF 5 ms apart", true, 5, false, 1},
+        {"CR LF handled late, still 49 ms apart by its keys", true, 49, false, 1},
+        {"a person's two Enters", true, 300, false, 2},
+        {"a key typed between", true, 5, true, 2},
+        {"keys without a time stamp, as the program makes them", false, 0, false, 2},
+    };
+    kit_testing::ManualSteadyClock clock;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        QList<QLineEdit*> fields;
+        for (int i = 0; i < 3; ++i) {
+            fields << new QLineEdit;
+            column->addWidget(fields.last());
+        }
+        auto submitted = std::make_shared<int>(0);
+        auto* submit = new ActionButton(QStringLiteral("提交"), [submitted] { ++*submitted; });
+        submit->setDefault(true);
+        column->addWidget(submit);
+        auto open = sheetDialog(page_, content, QStringLiteral("登记"));
+        ASSERT_TRUE(spinUntil([&] { return fields[0]->hasFocus(); }));
+
+        clock.advance(1000);
+        kit_testing::enterAt(row.stamped ? clock.now() : 0);
+        kit_testing::settle();
+        if (row.keyBetween) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        }
+        clock.advance(row.gap);
+        kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Enter);
+        kit_testing::settle();
+        EXPECT_TRUE(fields[row.focusedField]->hasFocus());
+        EXPECT_EQ(*submitted, 0);
+        top()->dismiss();
+        runTask(std::move(open));
+    }
+}

@@ -4,6 +4,7 @@
 #include "pharmacy_fixture.h"
 
 #include "core/foundation/app_failure.h"
+#include "presentation/kit/kit_fixture.h"
 #include "presentation/pharmacy/views/pharmacy_dashboard_parts.h"
 #include "presentation/pharmacy/views/pharmacy_page.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
@@ -132,6 +133,7 @@ TEST_F(PharmacyPageTest, FromTheBillingVisitThroughTheCashierToTheDispenseAndThe
 }
 
 TEST_F(PharmacyPageTest, AnEarlierRefusalStaysWhileARetryRunsAndTheScanFillsTheBarcode) {
+    kit_testing::ManualSteadyClock steady;
     StoreViewModel* store = experienceStoreWith(
         snapshotWith({task("D1", true, QStringLiteral("O1"))}, {order(QStringLiteral("O1"))}));
     store->setExperienceRole(StoreText::kPharmacistRole);
@@ -151,6 +153,7 @@ TEST_F(PharmacyPageTest, AnEarlierRefusalStaysWhileARetryRunsAndTheScanFillsTheB
     // The retry runs: the refusal stays and the button spins.
     fakeShop->commandFailure = nullptr;
     fakeShop->holdCommands = true;
+    steady.advance(Sheet::kEnterGuardMs); // the form has been seen
     QTest::keyClick(form->quantityField(), Qt::Key_Return); // Enter in the last field submits
     ShellWindow::settle();
     EXPECT_TRUE(form->busy());
@@ -179,6 +182,40 @@ TEST_F(PharmacyPageTest, AnEarlierRefusalStaysWhileARetryRunsAndTheScanFillsTheB
     ShellWindow::settle();
     testing_support::runTask(store->initialize());
     ShellWindow::settle();
+    EXPECT_EQ(pageWindow->sheet(), nullptr);
+}
+
+TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnterBeforeItIsSeen) {
+    kit_testing::BrandTheme theme;
+    kit_testing::ManualSteadyClock steady;
+    StoreViewModel* store = experienceStoreWith(
+        snapshotWith({task("D1", true, QStringLiteral("O1"))}, {order(QStringLiteral("O1"))}));
+    store->setExperienceRole(StoreText::kPharmacistRole);
+    showPage(store);
+    const QPointer<DispenseForm> form = openForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->barcodeField()->hasFocus());
+
+    // Dispensing moves stock: an Enter from the moment the form shows does nothing.
+    kit_testing::enterAt(steady.now());
+    ShellWindow::settle();
+    EXPECT_TRUE(form->barcodeField()->hasFocus());
+    steady.advance(Sheet::kEnterGuardMs);
+
+    // Each code with its CR LF lands in its own field; the next field waits for the next code.
+    kit_testing::scanCode(steady, QStringLiteral("drug-d1"));
+    ASSERT_TRUE(form && form->batchField()->hasFocus()) << "the second Enter of the suffix skipped the batch";
+    kit_testing::scanCode(steady, QStringLiteral("BD1"));
+    ASSERT_TRUE(form && form->quantityField()->hasFocus());
+    EXPECT_TRUE(fakeShop->dispenses.empty());
+    QTest::keyClicks(form->quantityField(), QStringLiteral("2"));
+    kit_testing::enterAt(steady.now());
+    ShellWindow::settle();
+
+    ASSERT_EQ(fakeShop->dispenses.size(), 1u);
+    EXPECT_EQ(fakeShop->dispenses.front().drugCode, QStringLiteral("drug-d1"));
+    EXPECT_EQ(fakeShop->dispenses.front().batchNo, QStringLiteral("BD1"));
+    EXPECT_EQ(fakeShop->dispenses.front().quantity, 2);
     EXPECT_EQ(pageWindow->sheet(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "data/repositories/tarnel_client_texts.h"
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/management/management_fixture.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/surface.h"
@@ -234,37 +235,117 @@ TEST_F(WarehousePageTest, TheLineScanGivesEvidenceAndStopsSilentlyAtAnyClosedSte
 TEST_F(WarehousePageTest, AScannerAndTheKeyboardAloneCountALine) {
     openDocument(documentDetail(document("D-1", "PICK"), Json::array({line("L-1")})));
     kit_testing::ManualSteadyClock clock;
-    const auto keys = [](const QString& text, int enters) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClicks(focused, text);
-        for (int i = 0; i < enters; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        }
-    };
-    const auto waitFor = [this](const QString& title) {
-        return spinUntil([this, title] { return topSheet() && topSheet()->title() == title; });
-    };
     QTest::mouseClick(named<ActionButton>(QStringLiteral("warehouse-scan-L-1")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor(kScanBin));
-    keys(QStringLiteral("A-01-02-03"), 1);
-    ASSERT_TRUE(waitFor(kScanProduct));
-    keys(QStringLiteral("6901234567890"), 1);
-    ASSERT_TRUE(waitFor(kScanBatch));
-    keys(QStringLiteral("B20260301"), 2); // this scanner ends its codes with CR LF
+    // This scanner ends its codes with CR LF: each dialog opens empty and without a refusal.
+    const QList<std::pair<QString, QString>> steps{{kScanBin, QStringLiteral("A-01-02-03")},
+                                                   {kScanProduct, QStringLiteral("6901234567890")},
+                                                   {kScanBatch, QStringLiteral("B20260301")}};
+    for (const auto& [title, code] : steps) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(spinUntil([this, title] { return topSheet() && topSheet()->title() == title; }));
+        auto* dialog = qobject_cast<ScanInputDialog*>(topSheet()->content());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->errorText(), QString()) << "the previous code's second Enter reached this dialog";
+        EXPECT_TRUE(dialog->field()->hasFocus());
+        EXPECT_TRUE(dialog->field()->text().isEmpty());
+        kit_testing::scanCode(clock, code);
+    }
 
-    // The count opens with its field focused; the scanner's second Enter confirmed nothing.
-    ASSERT_TRUE(waitFor(kQuantityTitle));
+    // The count waits for the operator; the batch label's suffix confirmed nothing.
+    ASSERT_TRUE(spinUntil([this] { return topSheet() && topSheet()->title() == kQuantityTitle; }));
     auto* field = topSheet()->findChild<QLineEdit*>(QStringLiteral("warehouse-quantity-field"));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasFocus());
-    testing_support::spinFor(std::chrono::milliseconds(20));
-    EXPECT_EQ(vm->message(), std::nullopt);
-    clock.advance(Sheet::kEnterGuardMs);
-    keys(QStringLiteral("12.5"), 1);
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::keyClicks(field, QStringLiteral("12.5"));
+    kit_testing::enterAt(clock.now());
     ASSERT_TRUE(spinUntil([this] { return vm->scanned("L-1"); })) << vm->message().value_or(QString()).toStdString();
-    EXPECT_EQ(vm->scans().value("L-1")->quantity, QStringLiteral("12.5"));
+    EXPECT_EQ(*vm->scans().value("L-1"), goodScan("L-1", "A-01-02-03", "12.5"));
+    EXPECT_EQ(vm->message(), std::nullopt);
     EXPECT_EQ(topSheet(), nullptr);
+}
+
+TEST_F(WarehousePageTest, ByTheKeyboardAloneADocumentIsOpenedScannedExplainedAndActedOn) {
+    kit_testing::ManualSteadyClock clock;
+    backend.script(kWorkspace, {FakeReply::data(workspace(Json::array({document("D-1", "PICK"), document("D-2", "MOVE")})))});
+    backend.script(kDocument,
+                   {FakeReply::data(documentDetail(document("D-1", "PICK"), Json::array({line("L-1"), line("L-2")})))});
+    backend.script(kAction, {FakeReply::data(nullptr)});
+    makePage();
+    runTask(vm->selectWarehouse(QStringLiteral("W-1")));
+    kit_testing::settle();
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QString();
+    };
+    const auto press = [](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : QApplication::activeWindow(), key);
+        kit_testing::settle();
+    };
+    window->activateWindow();
+    for (int i = 0; i < 6 && focusedName() != QStringLiteral("warehouse-tiles"); ++i) {
+        press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(focusedName(), QStringLiteral("warehouse-tiles"));
+
+    press(Qt::Key_Return); // the first tile
+    ASSERT_TRUE(spinUntil([this] { return vm->detail() && !vm->loading(); }));
+    EXPECT_EQ(backend.requestsTo(kDocument).at(0).queryValue("id"), QStringLiteral("D-1"));
+
+    for (const QString& lineId : {QStringLiteral("L-1"), QStringLiteral("L-2")}) {
+        SCOPED_TRACE(lineId.toStdString());
+        ASSERT_EQ(focusedName(), QStringLiteral("warehouse-scan-") + lineId);
+        press(Qt::Key_Return);
+        for (const auto& [title, code] : {std::pair{kScanBin, QStringLiteral("A-01-02-03")},
+                                          std::pair{kScanProduct, QStringLiteral("6901234567890")},
+                                          std::pair{kScanBatch, QStringLiteral("B20260301")}}) {
+            ASSERT_TRUE(spinUntil([this, title] { return topSheet() && topSheet()->title() == title; }));
+            kit_testing::scanCode(clock, code);
+        }
+        ASSERT_TRUE(spinUntil([this] { return topSheet() && topSheet()->title() == kQuantityTitle; }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([this, lineId] { return vm->scanned(lineId) && !topSheet(); }));
+        EXPECT_EQ(focusedName(), QStringLiteral("warehouse-scan-") + lineId) << "back on the line's button";
+        press(Qt::Key_Tab);
+    }
+
+    // From the last line's button Tab reaches the reason, then the action.
+    ASSERT_TRUE(page->reasonField()->hasFocus()) << focusedName().toStdString();
+    management_testing::typeText(page->reasonField(), QStringLiteral("两行已核对"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("warehouse-next-action"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] { return backend.requestsTo(kAction).size() == 1 && !vm->busy(); }));
+    testing_support::spinFor(50ms);
+    const auto sent = backend.requestsTo(kAction);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json()["action"], "PICK");
+    EXPECT_EQ(sent[0].json()["reason"], "两行已核对");
+    EXPECT_EQ(sent[0].json()["scans"].size(), 2u);
+    // The document read again after the action, the keyboard is back on its button.
+    EXPECT_TRUE(spinUntil([&] { return focusedName() == QStringLiteral("warehouse-next-action"); }))
+        << focusedName().toStdString();
+}
+
+TEST_F(WarehousePageTest, AFocusedTileOpensOnEnterAndOnSpace) {
+    backend.script(kDocument, {FakeReply::data(documentDetail(document("D-1")))});
+    makePage();
+    runTask(vm->selectWarehouse(QStringLiteral("W-1")));
+    auto* tiles = named<QListView>(QStringLiteral("warehouse-tiles"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const Qt::Key key : {Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(tiles->isVisible());
+        tiles->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tiles, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_TRUE(spinUntil([this] { return vm->detail() && !vm->loading(); }));
+        runTask(vm->closeDetail());
+        kit_testing::settle();
+    }
+    EXPECT_EQ(backend.requestsTo(kDocument).size(), 2u);
 }
 
 TEST_F(WarehousePageTest, AFailedActionLeavesOnlyTheRereadButtons) {
@@ -345,6 +426,20 @@ TEST_F(WarehousePageTest, Gallery) {
                         Json::array({task("T-1")})));
     runTask(vm->closeDetail());
     kit_testing::shoot(window.get(), QStringLiteral("warehouse-list-1440x900"), desktop);
+
+    // By keyboard: the focused tile, then the document it opened on Enter with its first line's
+    // button focused.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* tiles = named<QListView>(QStringLiteral("warehouse-tiles"));
+    named(QStringLiteral("warehouse-chooser"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(tiles->hasFocus());
+    QTest::keyClick(tiles, Qt::Key_Down);
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-list-keyboard-1440x900"), desktop);
+    QTest::keyClick(tiles, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] { return vm->detail() && !vm->loading(); }));
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-open-keyboard-1440x900"), desktop);
 
     runTask(vm->open(QStringLiteral("D-1")));
     vm->evidence(goodScan("L-1", "B-09-09-09", "12"));

@@ -71,6 +71,8 @@ QCoro::Task<void> PharmacyPage::dispense(QPointer<PharmacyPage> self, PharmacyTa
     if (Sheet* opened = Sheet::containing(form)) {
         opened->setKeepsTop(true);
     }
+    // Dispensing moves stock: no Enter from before the form was seen submits it.
+    guardSheetEnter(form);
     co_await std::move(sheet);
 }
 

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -268,4 +269,10 @@ bool ActionButton::event(QEvent* event) {
         }
     }
     return QAbstractButton::event(event);
+}
+
+void ActionButton::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }

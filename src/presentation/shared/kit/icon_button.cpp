@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 
 #include <QPainter>
 
@@ -58,5 +59,11 @@ void IconButton::paintEvent(QPaintEvent*) {
     BrandIcons::paint(painter, QRectF(rect()), glyph_, isEnabled() ? color_ : KitColors::textMuted(), 22);
     if (Brand::showsFocusRing(this)) {
         Brand::paintFocusRing(painter, box, 12);
+    }
+}
+
+void IconButton::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
     }
 }

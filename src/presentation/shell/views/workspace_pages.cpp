@@ -1,5 +1,6 @@
 #include "presentation/shell/views/workspace_pages.h"
 
+#include "presentation/shared/kit/tab_order.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
@@ -7,6 +8,23 @@
 #include <QVBoxLayout>
 
 namespace detail {
+
+namespace {
+
+// A module's focus scope. Tab goes through its page in the order the page's layouts show, also
+// through the parts that the page rebuilds after it was made.
+class PageScope : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        orderTabsAlongLayouts(this);
+        return QWidget::focusNextPrevChild(next);
+    }
+};
+
+} // namespace
 
 WorkspacePages::WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive,
                                std::function<bool()> mayFocus, QWidget* parent)
@@ -130,7 +148,7 @@ void WorkspacePages::resizeEvent(QResizeEvent* event) {
 QWidget* WorkspacePages::ensureScope(ModuleKey module) {
     Slot& entry = slot(module);
     if (entry.scope.isNull()) {
-        auto* scope = new QWidget(this);
+        auto* scope = new PageScope(this);
         scope->setObjectName(QStringLiteral("workspace-scope-") + name(module));
         scope->setFocusPolicy(Qt::ClickFocus);
         auto* layout = new QVBoxLayout(scope);

@@ -11,14 +11,17 @@
 #include "presentation/shared/kit/page_heading.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/surface.h"
+#include "presentation/shared/kit/tab_order.h"
 #include "presentation/shared/kit/wrapped_label.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -202,6 +205,7 @@ WarehousePage::WarehousePage(WarehouseViewModel* viewModel, QWidget* parent)
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("warehouse-scroll"));
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll_);
@@ -309,13 +313,8 @@ WarehousePage::WarehousePage(WarehouseViewModel* viewModel, QWidget* parent)
     tiles_->viewport()->setAutoFillBackground(false);
     tiles_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     tiles_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(tiles_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (!viewModel_ || viewModel_->busy() || !index.isValid()) {
-            return;
-        }
-        clearReason();
-        runDetached("warehouse-open", viewModel_->open(index.data(WarehouseDocumentModel::idRole).toString()));
-    });
+    connect(tiles_, &QListView::clicked, this, &WarehousePage::openDocument);
+    tiles_->installEventFilter(this);
     column_->addWidget(tiles_);
 
     // The open document.
@@ -361,6 +360,33 @@ WarehousePage::WarehousePage(WarehouseViewModel* viewModel, QWidget* parent)
 }
 
 WarehousePage::~WarehousePage() = default;
+
+void WarehousePage::openDocument(const QModelIndex& index) {
+    if (!viewModel_ || viewModel_->busy() || !index.isValid()) {
+        return;
+    }
+    clearReason();
+    runDetached("warehouse-open", viewModel_->open(index.data(WarehouseDocumentModel::idRole).toString()));
+}
+
+bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tiles_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) {
+                openDocument(tiles_->currentIndex());
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool WarehousePage::focusNextPrevChild(bool next) {
+    orderTabsAlongLayouts(this);
+    return QWidget::focusNextPrevChild(next);
+}
 
 void WarehousePage::clearReason() {
     reason_->clear();
@@ -440,8 +466,23 @@ void WarehousePage::refresh() {
         empty_->setText(emptyText->second);
     }
 
+    // The keyboard goes on where the operator goes: from the tile into the document it opened,
+    // from the document back to the list; and a control that this update takes the focus from
+    // (disabled while an action runs, made anew for the document read again) gets it back.
+    QWidget* focused = QApplication::focusWidget();
+    const QPointer<QWidget> focusedBefore(focused);
+    const QString focusedName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
+    const bool inTiles = focused == tiles_;
+    const bool inDetail = focused && detail_->isAncestorOf(focused);
+
+    // A new list keeps the tile that Enter would open: the same document, else the first.
+    const QString currentId = tiles_->currentIndex().data(WarehouseDocumentModel::idRole).toString();
     model_->setDocuments(vm->documents());
-    tiles_->setVisible(!open && model_->rowCount() > 0);
+    if (!tiles_->currentIndex().isValid() && model_->rowCount() > 0) {
+        const QModelIndexList same = model_->match(model_->index(0, 0), WarehouseDocumentModel::idRole, currentId, 1,
+                                                   Qt::MatchExactly);
+        tiles_->setCurrentIndex(same.isEmpty() || currentId.isEmpty() ? model_->index(0, 0) : same.first());
+    }
     tiles_->setEnabled(!busy);
     tiles_->setFixedHeight(model_->rowCount() * (detail::kTileHeight + detail::kTileGap));
 
@@ -456,6 +497,39 @@ void WarehousePage::refresh() {
         rebuildButtons();
     }
     refreshDetailState();
+    tiles_->setVisible(!open && model_->rowCount() > 0);
+
+    if (inTiles && open) {
+        QWidget* first = scanButtons_.isEmpty() ? static_cast<QWidget*>(headerReread_) : scanButtons_.first().second;
+        if (first && first->isEnabled()) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (inDetail && !open && tiles_->isVisible() && tiles_->isEnabled()) {
+        tiles_->setFocus(Qt::OtherFocusReason);
+    } else if (!focusedName.isEmpty() && (focusedBefore.isNull() || QApplication::focusWidget() != focused)) {
+        // Taken by this update, not by the operator: held until the control is back.
+        keptFocus_ = focusedName;
+        focusParkedAt_ = QApplication::focusWidget();
+    }
+    if (!keptFocus_.isEmpty()) {
+        // Once the controls made in this update are shown.
+        QMetaObject::invokeMethod(this, &WarehousePage::giveFocusBack, Qt::QueuedConnection);
+    }
+}
+
+void WarehousePage::giveFocusBack() {
+    if (keptFocus_.isEmpty()) {
+        return;
+    }
+    if (QApplication::focusWidget() != focusParkedAt_.data()) {
+        keptFocus_.clear(); // the operator has moved on
+        return;
+    }
+    auto* target = findChild<QWidget*>(keptFocus_);
+    if (target && target->isVisible() && target->isEnabled()) {
+        keptFocus_.clear();
+        target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void WarehousePage::rebuildDetail() {

@@ -17,6 +17,7 @@ class PageHeading;
 class QComboBox;
 class QLabel;
 class QListView;
+class QModelIndex;
 class QPlainTextEdit;
 class QProgressBar;
 class QScrollArea;
@@ -88,7 +89,14 @@ public:
     // The quantity dialog: the trimmed text (possibly empty), or nothing on "返回" or Esc.
     QCoro::Task<std::optional<QString>> askQuantity();
 
+protected:
+    // Tab follows the screen, also through the parts rebuilt for each open document.
+    bool focusNextPrevChild(bool next) override;
+    // Enter and Space open the focused document tile.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void openDocument(const QModelIndex& index);
     void refresh();
     void refreshChooser();
     void rebuildDetail();
@@ -99,6 +107,7 @@ private:
     void clearReason();
     void limitReason();
     bool scanStillValid(const WarehouseDetailPtr& started) const;
+    void giveFocusBack();
 
     QPointer<WarehouseViewModel> viewModel_;
     QScrollArea* scroll_;
@@ -134,4 +143,7 @@ private:
     WarehouseDetailPtr shownDetail_;
     QStringList shownCapabilities_;
     bool updatingChooser_ = false;
+    // The control that an update took the focus from (its name), and where the focus went then.
+    QString keptFocus_;
+    QPointer<QWidget> focusParkedAt_;
 };

@@ -14,6 +14,7 @@
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "support/task_log.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -84,6 +85,36 @@ protected:
 };
 
 } // namespace
+
+TEST_F(StoreShellTest, TabFollowsTheScreenThroughAPartThatThePageMadeLater) {
+    open(experienceStore(), {1440, 900});
+    // A part of the current page rebuilt after it was made: its fields are made in the reverse of
+    // their places, and laid into a grid out of row order.
+    QWidget* page = pages()->currentPage();
+    auto* part = new QWidget;
+    auto* grid = new QGridLayout(part);
+    QList<QLineEdit*> fields;
+    for (int i = 0; i < 4; ++i) {
+        fields.prepend(new QLineEdit(part));
+        fields.first()->setObjectName(QStringLiteral("rebuilt-%1").arg(3 - i));
+    }
+    for (const int at : {2, 0, 3, 1}) {
+        grid->addWidget(fields[at], at / 2, at % 2);
+    }
+    page->layout()->addWidget(part);
+    part->show();
+    fields[0]->setFocus();
+    ShellWindow::settle();
+
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(reached, (QStringList{"rebuilt-1", "rebuilt-2", "rebuilt-3"})) << "row by row, left to right";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("rebuilt-2"));
+}
 
 TEST_F(StoreShellTest, CrossingTheCompactThresholdKeepsThePagesAndStartsTheRailCollapsed) {
     StoreViewModel* vm = experienceStore();
