@@ -4,6 +4,7 @@
 // under <build>/gallery/ for a person to look at.
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/input_clock.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <gtest/gtest.h>
@@ -110,16 +111,22 @@ private:
 };
 
 // The sheets' steady clock, moved by hand while this lives: a test says how long a sheet has
-// been on screen when Enter reaches it.
+// been on screen when Enter reaches it. What the input clock learned on the other clock is
+// forgotten on both changes.
 class ManualSteadyClock {
 public:
     ManualSteadyClock() {
         Sheet::setSteadyClock([this] { return now_; });
+        InputClock::forget();
     }
-    ~ManualSteadyClock() { Sheet::setSteadyClock({}); }
+    ~ManualSteadyClock() {
+        Sheet::setSteadyClock({});
+        InputClock::forget();
+    }
     ManualSteadyClock(const ManualSteadyClock&) = delete;
     ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
     void advance(qint64 milliseconds) { now_ += milliseconds; }
+    qint64 now() const { return now_; }
 
 private:
     qint64 now_ = 1'000'000;
