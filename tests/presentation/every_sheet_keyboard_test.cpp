@@ -115,11 +115,14 @@ TEST_P(EverySheetTest, FocusesWhereTheKeysBelongAndEnterDoesWhatTheSheetPromises
     }
     enter();
     row.effect(*this);
-    // A reply that leaves a sheet open gives the focus to what comes next: never to the close
-    // button, where the next Enter would close the sheet.
+    // A sheet left open (after a reply, or a scan or a confirmation over it) keeps the keyboard:
+    // nothing typed next is lost, and the focus is never on the close button, where the next
+    // Enter would close the sheet.
     ShellWindow::settle();
     if (Sheet* open = sheet()) {
-        EXPECT_NE(QApplication::focusWidget(), open->closeButton()) << "the close button has the focus";
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && (now == open || open->isAncestorOf(now))) << "the focus is outside the sheet";
+        EXPECT_NE(now, open->closeButton()) << "the close button has the focus";
     }
 }
 

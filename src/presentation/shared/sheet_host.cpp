@@ -460,8 +460,8 @@ QList<QWidget*> Sheet::tabStops() const {
 bool Sheet::focusNextPrevChild(bool next) {
     // Qt moves the focus on from a control that is disabled or hidden under it (the sheet waits
     // for a reply): it would land on the close button.
-    if (QWidget* focused = window()->focusWidget();
-        focused && focused != this && isAncestorOf(focused) && (!focused->isEnabled() || !focused->isVisible())) {
+    if (QWidget* focused = window()->focusWidget(); !closed_ && focused && focused != this && isAncestorOf(focused) &&
+                                                    (!focused->isEnabled() || !focused->isVisible())) {
         holdFocus(focused);
         return true;
     }
