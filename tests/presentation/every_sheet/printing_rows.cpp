@@ -71,6 +71,25 @@ QList<SheetCase> printingSheets() {
              EXPECT_EQ(sent.at("deviceId"), "D-80");
              EXPECT_EQ(sent.at("templateId"), "T-TEST");
          }},
+        // Sent with its button: while the print request is out the focus waits in the sheet, and
+        // with the task shown it is on "查询", not on the close button.
+        {"receipt print by its button",
+         [](T& t) {
+             Printers& rig = t.rig<Printers>();
+             rig.backend.on(kPrint, printAnswer("PENDING"));
+             rig.openTestPrint(t);
+         },
+         Focus::field, QStringLiteral("receipt-print-device"), QStringLiteral("前"),
+         [](T& t) {
+             Printers& rig = t.rig<Printers>();
+             T::type(QStringLiteral("试"));
+             ASSERT_TRUE(T::tabTo(QStringLiteral("receipt-print-submit")));
+             T::enter();
+             ASSERT_TRUE(rig.backend.waitForRequests(kPrint, 1));
+             ASSERT_TRUE(spinUntil([&rig] { return rig.vm->task() && !rig.vm->busy(); }));
+             EXPECT_TRUE(spinUntil([] { return T::focusedName() == QStringLiteral("receipt-print-query"); }))
+                 << "focused: " << T::focusedName().toStdString();
+         }},
         // Discarding a refused print request destroys it: Enter never does; Tab to the action
         // and Enter, once the sheet has been seen, does.
         {"receipt print discard",
