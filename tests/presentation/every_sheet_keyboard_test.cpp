@@ -1,8 +1,8 @@
 // Every sheet and dialog of the program, opened as its page opens it, worked with the keyboard
 // alone: what has the focus the moment it shows, what typing there does, and what Enter then
-// does. One row a sheet (the rows are in every_sheet/, by feature); the live collection and the
-// warehouse count have further tests of their own with a scanner (collection_scanner_test,
-// warehouse_page_test).
+// does; and the wheel over its first drop-down, spin box or calendar, where it has one. One row a
+// sheet (the rows are in every_sheet/, by feature); the live collection and the warehouse count
+// have further tests of their own with a scanner (collection_scanner_test, warehouse_page_test).
 #include "presentation/every_sheet/every_sheet_fixture.h"
 
 #include "presentation/shared/kit/wheel_guard.h"
