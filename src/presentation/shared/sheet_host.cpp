@@ -1,6 +1,7 @@
 #include "presentation/shared/sheet_host.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/input_clock.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -81,6 +83,24 @@ bool isInputField(const QWidget* widget) {
         return !text->isReadOnly();
     }
     return isFormField(widget);
+}
+
+// A text field that waits for its input: nothing typed in it. (A drop-down may rightly show
+// no choice.)
+bool isEmptyField(const QWidget* widget) {
+    if (!isInputField(widget)) {
+        return false;
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return edit->text().isEmpty();
+    }
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return text->document()->isEmpty();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        return text->document()->isEmpty();
+    }
+    return false;
 }
 
 // The default button of the sheet (Enter presses it), when it is enabled and shown.
@@ -291,7 +311,7 @@ void Sheet::layoutCard() {
     }
     const int cardHeight = qMin(maxHeight, natural);
     int top = (height() - cardHeight) / 2;
-    if (keepsTop_ && drawn_ && cardTop_ && laidOutIn_ == size()) {
+    if (keepsTop_ && drawnAt_ && cardTop_ && laidOutIn_ == size()) {
         // Grown or shrunk in place once seen: the top stays, unless the bottom would leave the
         // window. Until it is first drawn the card is centred on its final content.
         top = qMax(area.top(), qMin(*cardTop_, area.bottom() + 1 - cardHeight));
@@ -344,15 +364,21 @@ bool Sheet::admitsEnter(const QKeyEvent* event) {
         return true;
     }
     // A fresh press decides; its repeats follow it. So a key held down since before the sheet
-    // showed never acts, however long it is held.
+    // showed never acts, however long it is held. The press counts from when it happened where
+    // its event tells, else from now: a key queued before the sheet was drawn and handled after
+    // a stall is still too early.
     if (!event->isAutoRepeat()) {
-        enterArmed_ = steadyNow() - shownAt_ >= kEnterGuardMs;
+        const qint64 now = steadyNow();
+        const qint64 pressedAt = qMin(now, InputClock::steadyTimeOf(event->timestamp()).value_or(now));
+        enterArmed_ = drawnAt_ && pressedAt - *drawnAt_ >= kEnterGuardMs;
     }
     return enterArmed_;
 }
 
 void Sheet::paintEvent(QPaintEvent*) {
-    drawn_ = true;
+    if (!drawnAt_) {
+        drawnAt_ = steadyNow();
+    }
     QPainter painter(this);
     painter.fillRect(rect(), KitColors::scrim());
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -432,6 +458,13 @@ QList<QWidget*> Sheet::tabStops() const {
 }
 
 bool Sheet::focusNextPrevChild(bool next) {
+    // Qt moves the focus on from a control that is disabled or hidden under it (the sheet waits
+    // for a reply): it would land on the close button.
+    if (QWidget* focused = window()->focusWidget(); !closed_ && focused && focused != this && isAncestorOf(focused) &&
+                                                    (!focused->isEnabled() || !focused->isVisible())) {
+        holdFocus(focused);
+        return true;
+    }
     const QList<QWidget*> stops = tabStops();
     if (stops.isEmpty()) {
         return true;
@@ -441,6 +474,69 @@ bool Sheet::focusNextPrevChild(bool next) {
     const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     stops.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void Sheet::holdFocus(QWidget* from) {
+    focusWaitsFrom_ = from;
+    focusWaits_ = true;
+    setFocus(Qt::OtherFocusReason);
+    // A control only hidden leaves the others as they are: the focus goes on once the sheet has
+    // updated.
+    resumeFocusLater();
+}
+
+void Sheet::resumeFocusLater() {
+    if (!focusWaits_ || resumeQueued_ || closed_) {
+        return;
+    }
+    // After the update that enables it is done: the sheet's controls come back together.
+    resumeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resumeQueued_ = false;
+            resumeFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void Sheet::resumeFocus() {
+    if (!focusWaits_ || closed_) {
+        return;
+    }
+    if (window()->focusWidget() != this) {
+        focusWaits_ = false; // the user has moved it meanwhile
+        return;
+    }
+    if (QWidget* target = focusAfterWait()) {
+        focusWaits_ = false;
+        focusWaitsFrom_ = nullptr;
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QWidget* Sheet::focusAfterWait() const {
+    const QList<QWidget*> stops = tabStops();
+    QWidget* from = focusWaitsFrom_;
+    from = stops.contains(from) ? from : nullptr;
+    // The field it left, emptied for the next entry: a scanner's next code goes there.
+    if (from && isEmptyField(from)) {
+        return from;
+    }
+    if (ActionButton* button = defaultButtonOf(this, card_)) {
+        return button;
+    }
+    const auto empty = std::find_if(stops.begin(), stops.end(), [](QWidget* stop) { return isEmptyField(stop); });
+    if (empty != stops.end()) {
+        return *empty;
+    }
+    if (from && (isInputField(from) || qobject_cast<QAbstractButton*>(from))) {
+        return from;
+    }
+    const auto button = std::find_if(stops.begin(), stops.end(), [this](QWidget* stop) {
+        return stop != close_ && qobject_cast<QAbstractButton*>(stop);
+    });
+    return button != stops.end() ? *button : nullptr;
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {
@@ -564,7 +660,6 @@ Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QW
     sheet->setGeometry(rect());
     refresh();
     sheet->show();
-    sheet->shownAt_ = Sheet::steadyNow();
     sheet->raise();
     sheet->layoutCard();
     sheet->focusInitial();
@@ -629,6 +724,15 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
             setGeometry(parentWidget()->rect());
         } else if (event->type() == QEvent::ChildAdded && hasSheets()) {
             raise();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::EnabledChange && watchingFocus_) {
+        // A sheet whose focus waits for its controls to come back.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isEnabled()) {
+            if (Sheet* sheet = Sheet::containing(widget)) {
+                sheet->resumeFocusLater();
+            }
         }
         return false;
     }

@@ -19,9 +19,16 @@
 //
 // A sheet opens with the focus on its first input field, or on its default button when it has no
 // field, unless its content names another (its focus proxy): a scanner types into it at once.
-// A sheet that guards money or stock (guardEnter()) takes no Enter in its first kEnterGuardMs on
-// screen, nor the repeats of an Enter held down from before: a scanner ends a code with one or
-// two Enters, and the second must not confirm what the cashier has not seen yet.
+// While the sheet waits for a reply its controls are disabled; the focus then waits on the sheet
+// itself (never on the close button, where an Enter would close it), and when the controls come
+// back it goes to the control most likely used next: the field it left when that was emptied for
+// the next entry, else the default button, else the first empty field, else where it was, else
+// the first button.
+// A sheet that guards money or stock (guardEnter()) takes no Enter in its first kEnterGuardMs after
+// it was first drawn, nor the repeats of an Enter held down from before: a scanner ends a code with
+// one or two Enters, and the second must not confirm what the cashier has not seen yet. An Enter
+// counts from when it was pressed (its event's stamp, see InputClock), so a key that waited in the
+// queue while the UI thread was busy is refused however late it is handled.
 
 #include "core/foundation/shared_result.h"
 
@@ -91,7 +98,7 @@ public:
     // What the opener awaits: the value, or none.
     SheetResult::Awaiter result() const { return result_.wait(); }
 
-    // Enter acts on this sheet only once it has been on screen kEnterGuardMs, and only for a
+    // Enter acts on this sheet only once it has been drawn kEnterGuardMs before, and only for a
     // press that began after that (a click works at once).
     static constexpr qint64 kEnterGuardMs = 300;
     void guardEnter() { guardsEnter_ = true; }
@@ -137,6 +144,15 @@ private:
     QList<QWidget*> tabStops() const;
     // Whether an Enter key press that reaches this sheet may act (see guardEnter).
     bool admitsEnter(const QKeyEvent* event);
+    // The focused control was disabled or hidden (the sheet waits for a reply): the focus waits
+    // on the sheet until its controls come back.
+    void holdFocus(QWidget* from);
+    // The focus began to wait, or a control of the sheet was enabled: the focus goes on once the
+    // sheet has finished updating its controls, if one can take it by then.
+    void resumeFocusLater();
+    void resumeFocus();
+    // Where the focus goes when the controls come back, or nullptr while none can take it.
+    QWidget* focusAfterWait() const;
 
     QPointer<SheetHost> host_;
     QPointer<QWidget> page_; // the page it was opened for
@@ -158,13 +174,15 @@ private:
     int maxWidth_ = kMaxWidth;
     Anchor anchor_ = Anchor::centre;
     bool keepsTop_ = false;
-    bool drawn_ = false;
     std::optional<int> cardTop_; // where the centred card stood, for the size it was laid out in
     QSize laidOutIn_;
     std::optional<int> dragFrom_; // where a drag by the top edge began, in the card
-    qint64 shownAt_ = 0;          // steadyNow() when it opened
+    std::optional<qint64> drawnAt_; // steadyNow() when it was first drawn
     bool guardsEnter_ = false;
     bool enterArmed_ = false;     // the last fresh Enter press came after the guard time
+    QPointer<QWidget> focusWaitsFrom_; // the control the focus left while it waits on the sheet
+    bool focusWaits_ = false;
+    bool resumeQueued_ = false;
 };
 
 class SheetHost : public QWidget {

@@ -71,6 +71,25 @@ QList<SheetCase> printingSheets() {
              EXPECT_EQ(sent.at("deviceId"), "D-80");
              EXPECT_EQ(sent.at("templateId"), "T-TEST");
          }},
+        // Sent with its button: while the print request is out the focus waits in the sheet, and
+        // with the task shown it is on "查询", not on the close button.
+        {"receipt print by its button",
+         [](T& t) {
+             Printers& rig = t.rig<Printers>();
+             rig.backend.on(kPrint, printAnswer("PENDING"));
+             rig.openTestPrint(t);
+         },
+         Focus::field, QStringLiteral("receipt-print-device"), QStringLiteral("前"),
+         [](T& t) {
+             Printers& rig = t.rig<Printers>();
+             T::type(QStringLiteral("试"));
+             ASSERT_TRUE(T::tabTo(QStringLiteral("receipt-print-submit")));
+             T::enter();
+             ASSERT_TRUE(rig.backend.waitForRequests(kPrint, 1));
+             ASSERT_TRUE(spinUntil([&rig] { return rig.vm->task() && !rig.vm->busy(); }));
+             EXPECT_TRUE(spinUntil([] { return T::focusedName() == QStringLiteral("receipt-print-query"); }))
+                 << "focused: " << T::focusedName().toStdString();
+         }},
         // Discarding a refused print request destroys it: Enter never does; Tab to the action
         // and Enter, once the sheet has been seen, does.
         {"receipt print discard",
@@ -158,6 +177,26 @@ QList<SheetCase> printingSheets() {
              T::enter();
              ASSERT_TRUE(rig.backend.waitForRequests(kSettings, 1));
              EXPECT_EQ(rig.backend.requestsTo(kSettings).at(0).json().at("paperWidth"), 80);
+         }},
+        // A save the back end refuses leaves the form open with the refusal, and the focus on the
+        // save button, not the close button: Enter saves again.
+        {"printer rules refused",
+         [](T& t) { click(t.rig<Printers>().open(t)->rowConfigureButton(0)); },
+         Focus::field, QStringLiteral("cloud-printer-width"), {},
+         [](T& t) {
+             Printers& rig = t.rig<Printers>();
+             rig.backend.script(kSettings, {FakeReply::envelope(1002002, "打印规则版本已变化，请刷新后重试")});
+             ASSERT_EQ(T::focusedName(), QStringLiteral("cloud-printer-copies"));
+             for (int i = 0; i < 4; ++i) {
+                 T::enter(); // through the template fields, then the save
+             }
+             ASSERT_TRUE(rig.backend.waitForRequests(kSettings, 1));
+             ASSERT_TRUE(spinUntil([&rig] { return !rig.printers->busy(); }));
+             ASSERT_TRUE(t.inSheet(QStringLiteral("cloud-printer-settings-error"))->isVisible());
+             EXPECT_TRUE(spinUntil([] { return T::focusedName() == QStringLiteral("cloud-printer-settings-save"); }))
+                 << "focused: " << T::focusedName().toStdString();
+             T::enter();
+             EXPECT_TRUE(rig.backend.waitForRequests(kSettings, 2)) << "Enter saves again";
          }},
     };
 }

@@ -4,6 +4,7 @@
 // under <build>/gallery/ for a person to look at.
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/input_clock.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <gtest/gtest.h>
@@ -114,13 +115,18 @@ private:
 
 // The sheets' steady clock, moved by hand while this lives: a test says how long a sheet has
 // been on screen when Enter reaches it. Each one starts far past the one before, so that keys
-// stamped with its time never seem to follow those of an earlier test.
+// stamped with its time never seem to follow those of an earlier test; what the input clock
+// learned on the other clock is forgotten on both changes.
 class ManualSteadyClock {
 public:
     ManualSteadyClock() : now_(nextStart()) {
         Sheet::setSteadyClock([this] { return now_; });
+        InputClock::forget();
     }
-    ~ManualSteadyClock() { Sheet::setSteadyClock({}); }
+    ~ManualSteadyClock() {
+        Sheet::setSteadyClock({});
+        InputClock::forget();
+    }
     ManualSteadyClock(const ManualSteadyClock&) = delete;
     ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
     void advance(qint64 milliseconds) { now_ += milliseconds; }

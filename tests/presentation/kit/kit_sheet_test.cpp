@@ -444,3 +444,135 @@ TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
         runTask(std::move(open));
     }
 }
+
+// The guard counts from the sheet's first paint, not from when it was shown, and an Enter from
+// when it was pressed (its stamp), not from when the UI thread got round to it.
+TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenItWasPressed) {
+    kit_testing::ManualSteadyClock clock;
+    // Stamped as the window system stamps its events (here on the steady clock itself); 0 is a
+    // key the program made, which carries no stamp.
+    const auto enterPressedAt = [](qint64 at) {
+        auto* press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        press->setTimestamp(quint64(at));
+        return press;
+    };
+    const auto enterNow = [&](qint64 at = 0) {
+        std::unique_ptr<QKeyEvent> press(enterPressedAt(at));
+        QApplication::sendEvent(QApplication::focusWidget(), press.get());
+        QCoreApplication::processEvents();
+    };
+    // A key handled at once: the input clock learns how its stamps stand to the steady clock.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    typed.setTimestamp(quint64(clock.now()));
+    QApplication::sendEvent(pageField_, &typed);
+
+    // A slow first paint: the sheet is drawn 400 ms after it was shown.
+    {
+        auto confirmation = confirmGuarded(page_, QStringLiteral("确认收款"), QStringLiteral("¥128.00"));
+        Sheet* sheet = top();
+        ASSERT_NE(sheet, nullptr);
+        clock.advance(400);
+        sheet->repaint();
+        enterNow();
+        EXPECT_EQ(top(), sheet) << "drawn 0 ms ago";
+        clock.advance(Sheet::kEnterGuardMs);
+        enterNow();
+        EXPECT_TRUE(runTask(std::move(confirmation)));
+    }
+    // A scanner's Enter queued 5 ms after the sheet opened, before it was drawn, and handled only
+    // after the UI thread was busy for 400 ms.
+    {
+        const qint64 openedAt = clock.now();
+        auto confirmation = confirmGuarded(page_, QStringLiteral("确认收款"), QStringLiteral("¥128.00"));
+        Sheet* sheet = top();
+        ASSERT_NE(sheet, nullptr);
+        QCoreApplication::postEvent(QApplication::focusWidget(), enterPressedAt(openedAt + 5));
+        clock.advance(20);
+        sheet->repaint();
+        clock.advance(400);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(top(), sheet) << "pressed before the sheet was drawn";
+        enterNow(clock.now());
+        EXPECT_TRUE(runTask(std::move(confirmation))) << "pressed 400 ms after it was drawn";
+    }
+}
+
+// While a sheet waits for a reply its controls are disabled: the focus waits on the sheet, where
+// Enter does nothing, never on the close button, where Enter would close the sheet. When the
+// controls come back it goes to the control most likely used next, unless the user moved it.
+TEST_F(KitSheets, AfterAReplyTheFocusGoesToTheControlUsedNextNeverToTheCloseButton) {
+    // A form with a code field, a follow-up "查询" and the default "保存", which sends the form.
+    struct Form {
+        QLineEdit* code = new QLineEdit;
+        ActionButton* lookUp = new ActionButton(QStringLiteral("查询"), {}, ActionStyle::secondary);
+        ActionButton* save = new ActionButton(QStringLiteral("保存"), {});
+        int saves = 0;
+        // As a form shows itself: every control disabled while the request is out.
+        void show(bool busy, bool saveReady = true) {
+            code->setEnabled(!busy);
+            lookUp->setOnPressed(busy ? std::function<void()>() : [] {});
+            save->setOnPressed(busy || !saveReady ? std::function<void()>() : [this] {
+                ++saves;
+                show(true);
+            });
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> reply; // the form as the reply leaves it
+        QString focused;                  // object name of the control focused then
+    };
+    const QList<Case> cases = {
+        {"the default button can act", [](Form& form) { form.show(false); }, QStringLiteral("save")},
+        {"the field it left, emptied for the next code",
+         [](Form& form) {
+             form.code->clear();
+             form.show(false);
+         },
+         QStringLiteral("code")},
+        {"only a follow-up",
+         [](Form& form) {
+             form.code->setReadOnly(true);
+             form.show(false, false);
+         },
+         QStringLiteral("look-up")},
+        {"the user tabbed away meanwhile",
+         [](Form& form) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             form.show(false);
+         },
+         QStringLiteral("sheet-close")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        form.code->setObjectName(QStringLiteral("code"));
+        form.lookUp->setObjectName(QStringLiteral("look-up"));
+        form.save->setObjectName(QStringLiteral("save"));
+        form.save->setDefault(true);
+        form.show(false);
+        auto* content = new QWidget;
+        (new QVBoxLayout(content))->addWidget(form.code);
+        auto* footer = new QWidget;
+        auto* row = new QHBoxLayout(footer);
+        row->addWidget(form.lookUp);
+        row->addWidget(form.save);
+        auto showing = sheetDialog(page_, content, QStringLiteral("入库"), footer);
+        Sheet* sheet = top();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(form.code->hasFocus());
+        QTest::keyClicks(form.code, QStringLiteral("A-01-02-03"));
+        QTest::keyClick(form.code, Qt::Key_Return);
+        ASSERT_EQ(form.saves, 1);
+        EXPECT_EQ(QApplication::focusWidget(), sheet) << "waits on the sheet";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(top(), sheet) << "Enter while busy neither closes nor saves";
+        EXPECT_EQ(form.saves, 1);
+
+        c.reply(form);
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget() != sheet; }));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focused);
+        sheet->dismiss();
+        runTask(std::move(showing));
+    }
+}

@@ -366,39 +366,69 @@ TEST_F(CloudPrintersPanelTest, TheKeyEditorIsEmptyOnceTheSheetClosesOrTheBindSuc
     EXPECT_EQ(panel->rowTitle(0)->text(), QStringLiteral("收银台打印机 · 飞鹅云"));
 }
 
-TEST_F(CloudPrintersPanelTest, TheWheelScrollsTheRulesFormAndStepsOnlyTheFocusedDropDown) {
-    window->resize(1080, 520); // the rules form scrolls
+// Each form opens with the focus on its first drop-down. Over a drop-down the program focused the
+// wheel scrolls the form and changes nothing; once the user clicked it or tabbed to it, it steps.
+TEST_F(CloudPrintersPanelTest, TheWheelStepsOnlyADropDownTheUserChoseAndScrollsTheFormOverAnyOther) {
+    window->resize(1080, 420); // both forms scroll
     CloudPrintersPanel* panel = show();
-    PrinterSettingsForm* form = openedForm<PrinterSettingsForm>(panel->rowConfigureButton(0));
-    ASSERT_TRUE(form);
-    kit_testing::settle();
-    QScrollBar* scroll = topSheet()->scrollArea()->verticalScrollBar();
-    ASSERT_GT(scroll->maximum(), 0);
-    QComboBox* newTemplate = form->templateBox(PrintScene::kNew);
-    QComboBox* width = form->widthBox();
-    ASSERT_EQ(newTemplate->currentIndex(), -1);
     const auto wheelDown = [](QWidget* over) {
         const QPointF at(over->width() / 2.0, over->height() / 2.0);
         QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(over, &wheel);
     };
-
-    // Not focused: the drop-down keeps its value and the form scrolls.
-    topSheet()->closeButton()->setFocus(Qt::TabFocusReason);
-    for (QComboBox* box : {newTemplate, width}) {
-        const int before = scroll->value();
+    // The wheel over `box` leaves it as it is and scrolls the form.
+    const auto scrollsOver = [&](QComboBox* box) {
+        QScrollBar* scroll = topSheet()->scrollArea()->verticalScrollBar();
+        EXPECT_GT(scroll->maximum(), 0);
+        scroll->setValue(0);
         const QString text = box->currentText();
         wheelDown(box);
         EXPECT_EQ(box->currentText(), text) << box->objectName().toStdString();
-        EXPECT_GT(scroll->value(), before) << box->objectName().toStdString();
-    }
-    EXPECT_EQ(form->settings().newTemplateId, QStringLiteral("T-GONE"));
+        EXPECT_GT(scroll->value(), 0) << box->objectName().toStdString();
+    };
+    const auto click = [](QComboBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->hidePopup(); // offscreen, the popup leaves no window active
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        ASSERT_TRUE(box->hasFocus());
+    };
 
-    // Focused by the keyboard, it steps.
-    width->setFocus(Qt::TabFocusReason);
-    const int before = scroll->value();
+    // The print rules: the width has the sheet's focus, then Enter gives it to the copies.
+    PrinterSettingsForm* rules = openedForm<PrinterSettingsForm>(panel->rowConfigureButton(0));
+    ASSERT_TRUE(rules);
+    kit_testing::settle();
+    QComboBox* width = rules->widthBox();
+    QComboBox* copies = rules->copiesBox();
+    ASSERT_TRUE(width->hasFocus());
+    scrollsOver(width);
+    EXPECT_EQ(rules->settings().newTemplateId, QStringLiteral("T-GONE")) << "the templates are kept";
+    QTest::keyClick(width, Qt::Key_Return);
+    ASSERT_TRUE(copies->hasFocus());
+    scrollsOver(copies);
+    EXPECT_EQ(rules->settings().copies, 8);
+    // Shift+Tab back to the width: chosen by the user, it steps.
+    QTest::keyClick(copies, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(width->hasFocus());
     wheelDown(width);
     EXPECT_EQ(width->currentText(), QStringLiteral("80 mm"));
-    EXPECT_EQ(scroll->value(), before);
+    // So does a drop-down clicked into.
+    click(copies);
+    wheelDown(copies);
+    EXPECT_EQ(copies->currentText(), QStringLiteral("1 份"));
+    topSheet()->dismiss();
+    ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+
+    // A new printer: the vendor has the sheet's focus.
+    BindPrinterForm* bind = openedForm<BindPrinterForm>(panel->addButton());
+    ASSERT_TRUE(bind);
+    kit_testing::settle();
+    QComboBox* provider = bind->providerBox();
+    ASSERT_TRUE(provider->hasFocus());
+    scrollsOver(provider);
+    EXPECT_EQ(provider->currentText(), QStringLiteral("芯烨云"));
+    click(provider);
+    wheelDown(provider);
+    EXPECT_EQ(provider->currentText(), QStringLiteral("飞鹅云"));
 }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -47,20 +49,69 @@ QWidget* WheelGuard::guardedControl(QWidget* widget) {
     return nullptr;
 }
 
+void WheelGuard::focusArrived(QWidget* widget, Qt::FocusReason reason) {
+    // A click, or a Tab the user pressed (the program also moves the focus "by Tab": a form
+    // going on after Enter).
+    const bool tabbed = tabbing_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+    if (reason == Qt::MouseFocusReason || tabbed) {
+        chosen_ = guardedControl(widget);
+    }
+}
+
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Polish) {
+    switch (event->type()) {
+    case QEvent::Polish:
         // The wheel gives no focus: a control under a scrolling pointer stays as it is.
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && isGuardedKind(widget) &&
                                                             widget->focusPolicy() == Qt::WheelFocus) {
             widget->setFocusPolicy(Qt::StrongFocus);
         }
         return false;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        tabbing_ = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                   !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        return false;
     }
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) {
+    case QEvent::KeyRelease:
+        tabbing_ = false;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click into a control chooses it, also one that the program had already focused.
+        if (QWidget* control = watched->isWidgetType() ? guardedControl(static_cast<QWidget*>(watched)) : nullptr;
+            control && control->isEnabled()) {
+            chosen_ = control;
+        }
+        return false;
+    case QEvent::FocusIn:
+        if (watched->isWidgetType()) {
+            focusArrived(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+        }
+        return false;
+    case QEvent::FocusOut: {
+        // The choice lapses when the control loses the focus, unless the focus only went to its
+        // popup (a drop-down's list) or to another window for a while.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        if (chosen_ && widget && (widget == chosen_ || chosen_->isAncestorOf(widget)) &&
+            reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !QApplication::activePopupWidget() && !holdsFocus(chosen_)) {
+            chosen_ = nullptr;
+        }
+        return false;
+    }
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType()) {
         return false;
     }
     QWidget* control = guardedControl(static_cast<QWidget*>(watched));
-    if (!control || holdsFocus(control)) {
+    // The control the user chose takes the wheel while it has the focus.
+    if (!control || (control == chosen_ && holdsFocus(control))) {
         return false;
     }
     // The form scrolls in its place; the control never sees the wheel.

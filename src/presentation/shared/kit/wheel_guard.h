@@ -1,11 +1,16 @@
 #pragma once
 
-// Drop-downs, spin boxes and date and time pickers change by the wheel only while they have the
-// keyboard focus. Otherwise the wheel scrolls the form they stand in: scrolling a long form must
+// Drop-downs, spin boxes and date and time pickers change by the wheel only once the user has
+// chosen them: a click into one, or Tab or Shift+Tab to it. Focus that the program gives (a sheet
+// opening on its first field, Enter moving a form on, a reply putting the focus back) does not
+// count, and the choice lapses when the control loses the focus to anything but its own popup or
+// another window. Otherwise the wheel scrolls the form they stand in: scrolling a long form must
 // never choose a value nobody picked. One application event filter for the whole program, put on
-// with the brand theme; the wheel no longer gives these controls the focus either.
+// with the brand theme; the wheel no longer gives these controls the focus either. The arrow keys
+// and typing in a focused control work as ever.
 
 #include <QObject>
+#include <QPointer>
 
 class QApplication;
 class QWidget;
@@ -24,4 +29,8 @@ protected:
 
 private:
     using QObject::QObject;
+    void focusArrived(QWidget* widget, Qt::FocusReason reason);
+
+    QPointer<QWidget> chosen_; // the control the user chose last, while it keeps the focus
+    bool tabbing_ = false;     // a Tab or Shift+Tab press is being handled
 };
