@@ -3,9 +3,10 @@
 # own (the compile flags of libraries and executables differ, and a header precompiled with other
 # flags would be refused).
 #
-# They are only a speed-up: every file still includes what it uses, and the plain build of the
-# program (scripts/run.sh) is made without them, so a missing include still fails a build.
-option(MOVIK_PRECOMPILED_HEADERS "Precompile the library headers of the larger targets" ON)
+# They are only a speed-up, on in the test command's build alone: every file still includes what
+# it uses, and the default build (program, tests and benchmarks) is made without them, so a
+# missing include fails there.
+option(MOVIK_PRECOMPILED_HEADERS "Precompile the library headers of the larger targets" OFF)
 
 set(MOVIK_PCH_CORE
   <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList> <QTimer>

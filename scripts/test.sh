@@ -40,7 +40,7 @@ stage() {
 
 stage "install" bash scripts/deps.sh
 stage "configure" cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DMOVIK_SANITIZE=address;undefined" >/dev/null
+  "-DMOVIK_SANITIZE=address;undefined" -DMOVIK_PRECOMPILED_HEADERS=ON -DMOVIK_WERROR=ON >/dev/null
 stage "build" cmake --build "$build_dir" --parallel "$jobs"
 
 # shellcheck source=sanitizers/env.sh

@@ -35,8 +35,9 @@ TEST(WideToUtf8, ConvertsAtMostTheFirst32767Units) {
     EXPECT_EQ(WideToUtf8(longer.c_str()), std::string(kMaxWideTextUnits, 'x'));
 
     // A pair cut in half by the limit leaves an unpaired surrogate: not valid text.
-    std::u16string cut(kMaxWideTextUnits - 1, u'x');
-    cut += u"\U0001F43E";
+    std::u16string cut(kMaxWideTextUnits + 1, u'x');
+    cut[kMaxWideTextUnits - 1] = u'\xD83D'; // U+1F43E as its two halves, set in place
+    cut[kMaxWideTextUnits] = u'\xDC3E';
     EXPECT_EQ(WideToUtf8(cut.c_str()), "");
 }
 
