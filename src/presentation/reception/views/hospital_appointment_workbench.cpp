@@ -206,7 +206,6 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
         toolbar);
     chipsArea_ = chips.area;
     chips_ = chips.chips;
-    fitChips();
     rows->addWidget(chipsArea_);
 
     // A consultation start awaiting its verification (in the outpatient queue) locks the page.
@@ -439,16 +438,8 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
 // ---------------------------------------------------------------------------------------------
 // Following the view model
 
-void HospitalAppointmentWorkbench::fitChips() {
-    // Room for the chips and, when they do not all fit, for the scroll bar below them.
-    const QWidget* chips = chipsArea_->widget();
-    const bool scrolls = chips->sizeHint().width() > chipsArea_->viewport()->width();
-    chipsArea_->setFixedHeight(chips->sizeHint().height() + (scrolls ? 12 : 0));
-}
-
 void HospitalAppointmentWorkbench::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitChips();
     if (isWideFor(width(), TextScale::factor()) != wide_) {
         applyWidth();
     }
