@@ -153,4 +153,5 @@ private:
     ActionButton* retry_ = nullptr;
     QLabel* readOnly_ = nullptr;
     QLabel* checkInWindow_ = nullptr;
+    QLabel* sending_ = nullptr;
 };
