@@ -14,6 +14,7 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/kit/amount_checks.h"
+#include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/kit/text_button.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -315,6 +316,38 @@ TEST_F(MovikAppCashierScreens, TheExperienceCartAtTheSmallestWindowShowsAWholeLi
     }
     EXPECT_EQ(lines, static_cast<int>(store->cart().size()));
     EXPECT_GE(page->grid()->width(), 2 * 140) << "the catalogue keeps two columns of products";
+}
+
+// With a payment QR in the wide collection panel, the action buttons that follow the code show
+// whole or not at all: never a sliver of one at the panel's lower edge.
+TEST_F(MovikAppCashierScreens, ThePaymentQrLeavesNoSliverOfAButtonBelowIt) {
+    RetailWorkspace* workspace = openLiveSale();
+    ASSERT_NE(workspace, nullptr);
+    CollectionViewModel* collection = openCollection(workspace);
+    int shown = 0;
+    for (const QSize size : {QSize(1440, 900), QSize(1080, 760)}) {
+        resizeTo(size);
+        backend.script(kCashierOrderPath, {FakeReply::data(order(0))});
+        runTask(collection->lookup(QStringLiteral("1880000000000000002")));
+        Json collected{{"order", order(0)},
+                       {"displayMode", "qr_code"},
+                       {"displayContent", "weixin://wxpay/bizpayurl?pr=Xq8b3Zk" + std::to_string(++shown)}};
+        backend.script(kCashierCollectPath, {FakeReply::data(collected)});
+        backend.script(kCashierOrderPath, {FakeReply::data(order(0)).after(std::chrono::seconds(60))});
+        runTask(collection->collect(std::nullopt, QStringLiteral("wx_native")));
+        settle();
+        kit_testing::settleLayouts();
+        CollectionPage* page = workspace->collectionPage();
+        ASSERT_EQ(page->layout(), CollectionPage::Layout::wide) << sizeText(size);
+        EXPECT_TRUE(shownWhole(page->qrView())) << sizeText(size);
+        const QList<QWidget*> parts = page->wideActions()->shownParts();
+        ASSERT_FALSE(parts.isEmpty());
+        for (QWidget* part : parts) {
+            EXPECT_TRUE(shownWhole(part) || kit_testing::shownRect(part).isEmpty())
+                << sizeText(size) << ": " << kit_testing::shownRect(part).height() << " of " << part->height()
+                << " px of " << part->metaObject()->className() << " show";
+        }
+    }
 }
 
 // Pictures of the three screens at the three sizes, and with large text, under <build>/gallery/.

@@ -5,7 +5,7 @@
 #include "app_window.h"
 
 #include "core/foundation/detached_task.h"
-#include "retail_paths.h"
+#include "retail_catalogue.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
@@ -24,20 +24,7 @@ using testing_support::spinUntil;
 
 namespace {
 
-const QString kMobile = QStringLiteral("13800000001");
-
-const char* const kNames[] = {"皇家 小型犬成犬粮 鸡肉配方 2kg", "渴望 六种鱼 全猫粮 1.8kg",
-                              "冻干鸡肉粒", "宠物益生菌 调理肠胃 猫犬通用 30 袋装 附赠量勺",
-                              "猫砂 豆腐砂 原味 6L", "洁齿骨 中型犬 7 支"};
-
-Json productRow(int id) {
-    return Json{{"id", id},
-                {"name", kNames[id % 6]},
-                {"picUrl", ""},
-                {"price", 1990 + id * 731},
-                {"stock", id % 7 == 0 ? 0 : 3 + id},
-                {"deliveryTypes", id % 9 == 0 ? Json::array({1}) : Json::array({1, 2})}};
-}
+const QString kMobile = kRetailMobile;
 
 Json skuRow(int id, qint64 stock, const char* value) {
     return Json{{"id", id},
@@ -45,13 +32,6 @@ Json skuRow(int id, qint64 stock, const char* value) {
                 {"price", 12800 + id},
                 {"stock", stock},
                 {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
-}
-
-Json memberRow() {
-    return Json{{"id", 501},          {"nickname", "团子妈妈"},        {"mobile", kMobile.toStdString()},
-                {"status", 0},        {"levelName", "金卡会员"},       {"groupName", "猫咪俱乐部"},
-                {"point", 1280},      {"experience", 3650},            {"mark", "对鸡肉轻微过敏，推荐鱼肉配方"},
-                {"tagNames", Json::array({"多猫家庭", "高频复购"})}};
 }
 
 Json purchase(int n, qint64 refund = 0) {
@@ -65,24 +45,15 @@ Json purchase(int n, qint64 refund = 0) {
                 {"payPrice", 25800 + n * 100},
                 {"refundPrice", refund},
                 {"createTime", base},
-                {"items", Json::array({{{"spuId", 31}, {"spuName", kNames[1]}, {"count", 2}},
-                                       {{"spuId", 32}, {"spuName", kNames[2]}, {"count", 1}}})}};
+                {"items", Json::array({{{"spuId", 31}, {"spuName", kRetailNames[1]}, {"count", 2}},
+                                       {{"spuId", 32}, {"spuName", kRetailNames[2]}, {"count", 1}}})}};
 }
 
 class MovikAppRetailGallery : public WindowedApp<MovikAppTest> {
 protected:
     void SetUp() override {
         WindowedApp<MovikAppTest>::SetUp();
-        Json rows = Json::array();
-        for (int i = 1; i <= 24; ++i) {
-            rows.push_back(productRow(i));
-        }
-        backend.script(kRetailCategories, {FakeReply::data(Json::array({{{"id", 3}, {"parentId", 0}, {"name", "主粮"}},
-                                                                  {{"id", 4}, {"parentId", 0}, {"name", "零食冻干"}},
-                                                                  {{"id", 5}, {"parentId", 0}, {"name", "保健营养"}},
-                                                                  {{"id", 6}, {"parentId", 0}, {"name", "清洁用品"}}}))});
-        backend.script(kRetailProducts, {FakeReply::data(Json{{"list", rows}, {"total", 137}})});
-        backend.script(kRetailMembers, {FakeReply::data(Json{{"list", Json::array({memberRow()})}})});
+        scriptRetailCatalogue(backend);
         Json quote{{"priceCent", 52130},
                    {"price", {{"payPrice", 52130}, {"totalPrice", 53430}, {"discountPrice", 500}, {"deliveryPrice", 0},
                               {"couponPrice", 500}, {"pointPrice", 0}, {"vipPrice", 300}}},
@@ -155,7 +126,7 @@ TEST_F(MovikAppRetailGallery, EditingCreatedAndTheSheets) {
     window.resize(1440, 900);
     settle();
     backend.script(kRetailDetail, {FakeReply::data([] {
-                       Json detail = productRow(2);
+                       Json detail = retailProductRow(2);
                        detail["status"] = 1;
                        detail["skus"] = Json::array({skuRow(21, 8, "1.8kg"), skuRow(22, 0, "5.4kg（缺货）"),
                                                      skuRow(23, 3, "11.4kg 家庭装 附赠储粮桶")});

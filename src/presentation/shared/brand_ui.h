@@ -134,6 +134,7 @@ struct KitFonts {
 #include "presentation/shared/kit/pet_avatar.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
+#include "presentation/shared/kit/side_scroll_row.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/status_pill.h"
 #include "presentation/shared/kit/surface.h"

@@ -437,7 +437,7 @@ TEST_F(KitComponents, MemberSummaryRowJoinsTailLevelAndName) {
     EXPECT_EQ(row.toolTip(), QStringLiteral("林小满 · 尾号 7731 · 未设置等级"));
     EXPECT_EQ(row.height(), 44);
     EXPECT_TRUE(row.changeButton()->isHidden());
-    row.resize(200, row.height());
+    row.resize(120, row.height()); // too narrow for it even on two lines
     row.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(row.summaryLabel()->isElided());

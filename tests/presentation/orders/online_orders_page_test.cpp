@@ -161,6 +161,58 @@ TEST_F(OnlineOrdersPageFixture, TheCourierShipChecksOnPressAndSendsTrimmedValues
     EXPECT_EQ(page->noticeNote()->text(), QStringLiteral("已回传美团"));
 }
 
+// The notice a ship leaves floats over the top edge of the list: nothing under the pointer moves,
+// neither the list nor the detail with its buttons, also while the ship runs. Closed, it stays
+// closed until another note comes.
+TEST_F(OnlineOrdersPageFixture, ANoteAfterAShipFloatsOverTheListAndMovesNothing) {
+    open();
+    page->tapOrder(0);
+    ASSERT_TRUE(idle());
+    settle();
+    const auto where = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect list = where(page->orderList());
+    const QRect detail = where(page->detailPane());
+    backend.script(kShip, {FakeReply::data(Json{{"description", "平台已受理发货回传，请查询原单核对结果。"}}).after(200ms)});
+    QCoro::Task<void> shipping = vm->ship(QStringLiteral("SF1234567890"), std::nullopt);
+    ASSERT_TRUE(spinUntil([this] { return vm->busy(); }));
+    settle();
+    EXPECT_EQ(where(page->orderList()), list) << "while the ship runs";
+    EXPECT_EQ(where(page->detailPane()), detail);
+    runTask(std::move(shipping));
+    settle();
+
+    ASSERT_TRUE(page->noticeNote()->isVisible());
+    EXPECT_EQ(page->noticeNote()->text(), QStringLiteral("平台已受理发货回传，请查询原单核对结果。"));
+    EXPECT_EQ(where(page->orderList()), list);
+    EXPECT_EQ(where(page->detailPane()), detail);
+    const QRect notes = where(page->notes());
+    EXPECT_EQ(notes.top(), list.top()) << "over the list's top edge";
+    EXPECT_EQ(notes.left(), list.left());
+    EXPECT_EQ(notes.width(), list.width());
+    EXPECT_FALSE(notes.intersects(detail));
+
+    auto* close = page->noticeNote()->findChild<QAbstractButton*>(QStringLiteral("online-orders-notice-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), kCloseNote);
+    close->click();
+    settle();
+    EXPECT_FALSE(page->notes()->isVisible());
+    runTask(vm->reload());
+    settle();
+    EXPECT_FALSE(page->noticeNote()->isVisible()) << "the same notice stays closed";
+
+    // An error that comes later shows, in the same place.
+    backend.script(kOrders, {FakeReply::raw(503, "")});
+    runTask(vm->reload());
+    settle();
+    ASSERT_TRUE(vm->error().has_value());
+    EXPECT_TRUE(page->errorNote()->isVisible());
+    EXPECT_EQ(where(page->notes()).top(), list.top());
+    EXPECT_EQ(where(page->orderList()), list);
+}
+
 TEST_F(OnlineOrdersPageFixture, TheShipConfirmationWaitsWhileAnOperationRuns) {
     open();
     page->tapOrder(0);

@@ -242,6 +242,25 @@ TEST_F(WorkbenchTest, DetailLinesFollowTheAppointmentAndThePermissions) {
     EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-fact-visit"))->text(), QStringLiteral("V-9"));
 }
 
+// While a check-in is merely on its way the detail says it is being sent; the line on the check-in
+// window belongs to an appointment outside it, never to one whose request is in flight.
+TEST_F(WorkbenchTest, WhileACheckInIsOnItsWayTheDetailSaysItIsBeingSent) {
+    backend.script(kCheckIn, {FakeReply::data("V-31").after(std::chrono::milliseconds(400))});
+    open();
+    loadAndSelect();
+    EXPECT_FALSE(shown(QStringLiteral("appointment-sending")));
+    EXPECT_FALSE(shown(QStringLiteral("appointment-check-in-window")));
+    QCoro::Task<void> acting = viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院"));
+    ASSERT_TRUE(spinUntil([&] { return viewModel->acting(); }));
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("appointment-sending")));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-sending"))->text(), WorkbenchText::kSending);
+    EXPECT_FALSE(shown(QStringLiteral("appointment-check-in-window")));
+    runTask(std::move(acting));
+    settle();
+    EXPECT_FALSE(shown(QStringLiteral("appointment-sending")));
+}
+
 TEST_F(WorkbenchTest, TheCheckInNoteIsRequiredAndSentTrimmed) {
     backend.script(kCheckIn, {FakeReply::data("V-31")});
     open();
@@ -424,7 +443,10 @@ TEST_F(AppointmentGallery, WideNarrowPendingAndTheDialogs) {
     sheet()->dismiss();
     settle();
 
-    runTask(viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院")));
+    QCoro::Task<void> acting = viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院"));
+    ASSERT_TRUE(viewModel->acting());
+    shoot(QStringLiteral("appointment-workbench-sending-1440x900"));
+    runTask(std::move(acting));
     shoot(QStringLiteral("appointment-workbench-pending-1440x900"));
     backend.script(kDetail, {FakeReply::data(checkedIn())});
     runTask(viewModel->reloadSelected());

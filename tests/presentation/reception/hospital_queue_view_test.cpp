@@ -4,6 +4,7 @@
 #include "reception_fixture.h"
 
 #include "presentation/reception/views/hospital_appointment_workbench.h"
+#include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/kit/note.h"
 
 #include <functional>
@@ -270,10 +271,11 @@ TEST_F(QueueViewTest, AnUnverifiedStartKeepsTheQueueAndLocksTheWorkbench) {
     const int loads = shop->loads;
     click(part<QAbstractButton>(QStringLiteral("queue-start")));
     click(pageWindow->sheet()->findChild<QAbstractButton*>(QStringLiteral("queue-start-confirm")));
-    // While the start runs its button turns.
+    // While the start runs its button turns, and that says enough.
     ASSERT_TRUE(testing_support::spinUntil([&] { return hospital->consultationBusy(); }));
     ShellWindow::settle();
     EXPECT_TRUE(part<ActionButton>(QStringLiteral("queue-start"))->isLoading());
+    EXPECT_FALSE(shown(QStringLiteral("queue-start-locked")));
     ASSERT_TRUE(testing_support::spinUntil([&] { return !hospital->consultationBusy(); }, std::chrono::seconds(5)));
     ShellWindow::settle();
 
@@ -284,6 +286,12 @@ TEST_F(QueueViewTest, AnUnverifiedStartKeepsTheQueueAndLocksTheWorkbench) {
     EXPECT_EQ(notice->text(), hospital->consultationNotice().value_or(QString()));
     EXPECT_TRUE(shown(QStringLiteral("queue-verify")));
     EXPECT_EQ(describe(), "cards=V-9(候诊中) starts=V-9:off notes=0 parts=consultation-notice,verify");
+    // The greyed start says why beside it and on it, and what to press.
+    const QString why = AppointmentText::kVerifyUnconfirmed + ReceptionText::kStartPressVerify;
+    ASSERT_TRUE(shown(QStringLiteral("queue-start-locked")));
+    EXPECT_EQ(shownText(part(QStringLiteral("queue-start-locked"))), why);
+    EXPECT_EQ(part(QStringLiteral("queue-start"))->toolTip(), why);
+    EXPECT_TRUE(why.contains(ReceptionText::kVerifyConsultation));
 
     // The workbench on the same view model is locked as well, and says why beside its day
     // buttons.
@@ -330,6 +338,18 @@ TEST_F(QueueViewTest, AnAppointmentActionAwaitingItsOutcomeSaysWhyTheStartIsLock
     ShellWindow::settle();
     EXPECT_EQ(describe(), "cards=V-9(候诊中) starts=V-9:on notes=0 parts=");
     EXPECT_FALSE(shown(QStringLiteral("queue-start-locked")));
+}
+
+// The operator's own waiting visit of another day: the start is greyed, and says it is for the
+// day of the visit.
+TEST_F(QueueViewTest, AStartOfAnotherDaySaysItIsForTheDayOfTheVisit) {
+    testing_support::runTask(hospital->load());
+    StoreViewModel* store = liveQueue({entryOf({{"visitDate", "2026-02-28"}})});
+    showQueue(store, hospital);
+    EXPECT_EQ(describe(), "cards=V-9(候诊中) starts=V-9:off notes=0 parts=");
+    ASSERT_TRUE(shown(QStringLiteral("queue-start-locked")));
+    EXPECT_EQ(shownText(part(QStringLiteral("queue-start-locked"))), ReceptionText::kStartOnlyToday);
+    EXPECT_EQ(part(QStringLiteral("queue-start"))->toolTip(), ReceptionText::kStartOnlyToday);
 }
 
 // A veterinarian who opens reception first: entering it reads who consults, so the start shows.

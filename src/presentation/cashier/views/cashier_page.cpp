@@ -9,7 +9,7 @@
 #include "presentation/cashier/views/mobile_cashier_catalog.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/guarded_call.h"
-#include "presentation/shared/kit/scroll_edge_hints.h"
+#include "presentation/shared/kit/side_scroll_row.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -22,10 +22,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 using namespace CashierText;
 using cashier_detail::CartPanel;
@@ -291,22 +289,14 @@ void CashierPage::buildWide() {
     bodyColumn->setContentsMargins(0, 0, 6, kPagePadding);
     bodyColumn->setSpacing(8);
 
-    chipsScroll_ = plainScroll(body, true);
-    chipsScroll_->setObjectName(QStringLiteral("cashier-categories"));
-    chipsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The chips fill the row's height; a wheel turned over them scrolls them sideways.
-    chipsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll_->viewport()->installEventFilter(this);
-    chipsScroll_->setFixedHeight(50);
     chipsBox_ = new QWidget;
     chipsRow_ = new QHBoxLayout(chipsBox_);
     chipsRow_->setContentsMargins(0, 0, 0, 0);
     chipsRow_->setSpacing(8);
     chipsRow_->addStretch(1);
-    chipsScroll_->setWidget(chipsBox_);
-    chipsBox_->setAutoFillBackground(false);
-    // Without a scroll bar the row would end in a cut chip: its ends say when more follow.
-    new ScrollEdgeHints(chipsScroll_, BrandColors::pageBackground(), QStringLiteral("cashier-categories"));
+    // The chips fill the row's height and scroll sideways, their ends saying when more follow.
+    chipsScroll_ = new SideScrollRow(chipsBox_, BrandColors::pageBackground(), QStringLiteral("cashier-categories"), body);
+    chipsScroll_->setFixedHeight(50);
     bodyColumn->addWidget(chipsScroll_);
 
     count_ = Brand::label(QString(), 13, QFont::Medium, BrandColors::textSecondary(), body);
@@ -412,17 +402,6 @@ void CashierPage::resizeEvent(QResizeEvent* event) {
             },
             Qt::QueuedConnection);
     }
-}
-
-bool CashierPage::eventFilter(QObject* watched, QEvent* event) {
-    if (chipsScroll_ && watched == chipsScroll_->viewport() && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->angleDelta();
-        QScrollBar* bar = chipsScroll_->horizontalScrollBar();
-        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CashierPage::showEvent(QShowEvent* event) {

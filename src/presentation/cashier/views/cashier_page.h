@@ -21,6 +21,7 @@ class QScrollArea;
 class QVBoxLayout;
 class SearchField;
 class SelectionChip;
+class SideScrollRow;
 class StoreViewModel;
 
 namespace cashier_detail {
@@ -55,7 +56,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ProductCard;
@@ -100,7 +100,7 @@ private:
     QWidget* wideBox_ = nullptr;
     QVBoxLayout* searchRow_ = nullptr;
     QScrollArea* gridScroll_ = nullptr;
-    QScrollArea* chipsScroll_ = nullptr;
+    SideScrollRow* chipsScroll_ = nullptr;
     QWidget* chipsBox_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     QList<SelectionChip*> chips_;

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <utility>
 
@@ -235,13 +236,17 @@ void CollectionPage::placeActions() {
     const bool actionsInContent = wideActions_->parentWidget() == content;
     if (qrShown && !actionsInContent) {
         columnOf(panelDock_)->removeWidget(wideActions_);
-        columnOf(content)->insertWidget(columnOf(content)->indexOf(panelOrder_) + 1, wideActions_);
+        columnOf(content)->insertWidget(columnOf(content)->indexOf(actionsGap_) + 1, wideActions_);
     } else if (!qrShown && actionsInContent) {
         columnOf(content)->removeWidget(wideActions_);
         wideActions_->setParent(panelDock_);
         columnOf(panelDock_)->addWidget(wideActions_);
     }
     wideActions_->show();
+    if (!qrShown) {
+        actionsGap_->setFixedHeight(0);
+    }
+    actionsGap_->setVisible(qrShown);
     panelDock_->setVisible(viewModel_ && viewModel_->order() && !qrShown);
     panelArt_->setVisible(!qrShown);
     columnOf(content)->setSpacing(qrShown ? kPanelSpacingWithQr : kPanelSpacing);
@@ -274,9 +279,40 @@ void CollectionPage::revealQr() {
     }
     revealedQr_ = key;
     if (layout_ == Layout::wide) {
+        actionsGap_->setFixedHeight(0);
         revealInScroll(panelScroll_, {panelQr_});
+        // After the reveal has settled (its last pass is queued before this one).
+        QPointer<CollectionPage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) {
+                self->trimActionSliver();
+            }
+        });
     } else {
         revealInScroll(mobileScroll_, {mobileQrBox_, mobileQr_});
+    }
+}
+
+void CollectionPage::trimActionSliver() {
+    if (layout_ != Layout::wide || !actionsGap_->isVisible()) {
+        return;
+    }
+    for (int level = 0; level < 6; ++level) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // The first part of the actions cut by the panel's lower edge moves down to start at that
+    // edge (and the parts above it with it): the code stays where it is, the buttons show whole
+    // or, scrolled to, below it.
+    const QWidget* view = panelScroll_->viewport();
+    for (QWidget* part : wideActions_->shownParts()) {
+        const int top = part->mapTo(view, QPoint(0, 0)).y();
+        if (top >= view->height()) {
+            return;
+        }
+        if (top + part->height() > view->height()) {
+            actionsGap_->setFixedHeight(actionsGap_->height() + view->height() - top);
+            return;
+        }
     }
 }
 

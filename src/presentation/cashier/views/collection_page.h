@@ -137,6 +137,8 @@ private:
     void placeActions();
     // Scrolls a newly shown payment QR into view.
     void revealQr();
+    // Moves the actions following the QR down past the panel's lower edge where it would cut one.
+    void trimActionSliver();
     void lookupFromField();
     // The confirmation's lines on what changed between `before` and `now`.
     static QString changeNotice(const CollectionTerms& before, const CollectionTerms& now);
@@ -188,6 +190,7 @@ private:
     QrCodeView* panelQr_ = nullptr;
     QWidget* panelDock_ = nullptr;
     collection_detail::CollectionActions* wideActions_ = nullptr;
+    QWidget* actionsGap_ = nullptr;
 
     // Mobile.
     QWidget* mobile_ = nullptr;

@@ -184,6 +184,12 @@ QWidget* CollectionPage::buildPanel(QWidget* parent) {
     columnOf(panelQrBox_)->addWidget(panelQr_, 0, Qt::AlignHCenter);
     orderLayout->addWidget(panelQrBox_);
     contentLayout->addWidget(panelOrder_);
+    // Above the actions while they follow the QR: their first line never shows as a sliver.
+    actionsGap_ = new QWidget(content);
+    actionsGap_->setObjectName(QStringLiteral("collection-actions-gap"));
+    actionsGap_->setFixedHeight(0);
+    actionsGap_->hide();
+    contentLayout->addWidget(actionsGap_);
     contentLayout->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);

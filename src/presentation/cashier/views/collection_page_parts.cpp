@@ -376,6 +376,28 @@ void CollectionActions::sync() {
     }
 }
 
+QList<QWidget*> CollectionActions::shownParts() const {
+    // Each group of the column (tapping, busy, the buttons, ...) by the parts of its own column.
+    QList<QWidget*> parts;
+    for (int i = 0; i < layout()->count(); ++i) {
+        QWidget* group = layout()->itemAt(i)->widget();
+        if (!group || group->isHidden()) {
+            continue;
+        }
+        auto* column = qobject_cast<QVBoxLayout*>(group->layout());
+        if (!column) {
+            parts.append(group);
+            continue;
+        }
+        for (int j = 0; j < column->count(); ++j) {
+            if (QWidget* part = column->itemAt(j)->widget(); part && !part->isHidden()) {
+                parts.append(part);
+            }
+        }
+    }
+    return parts;
+}
+
 QStringList CollectionActions::shownTexts() const {
     QStringList texts;
     const auto add = [&texts](const QWidget* widget, const QString& text) {

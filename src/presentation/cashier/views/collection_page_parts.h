@@ -187,6 +187,8 @@ public:
     Shown shown() const { return shown_; }
     // The buttons and notes shown, in their order, by their texts.
     QStringList shownTexts() const;
+    // The same parts as widgets, top to bottom.
+    QList<QWidget*> shownParts() const;
     ActionButton* tapButton() const { return tap_; }
     ActionButton* scanButton() const { return scan_; }
     ActionButton* stopTapButton() const { return stopTap_; }

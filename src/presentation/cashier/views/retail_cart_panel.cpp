@@ -3,17 +3,18 @@
 #include "core/foundation/detached_task.h"
 #include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/cashier/views/retail_cart_line.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/divider.h"
-#include "presentation/shared/kit/elided_label.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/kit/note.h"
 #include "presentation/shared/kit/remote_picture.h"
+#include "presentation/shared/kit/scroll_reveal.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/status_pill.h"
 #include "presentation/shared/kit/text_button.h"
@@ -28,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <utility>
 
@@ -70,13 +73,6 @@ QWidget* column(QWidget* parent, int spacing, QVBoxLayout** layout) {
     return box;
 }
 
-// A wrapping label in a box of fixed height: the layout never asks it for a height per width.
-class FixedHeightLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    bool hasHeightForWidth() const override { return false; }
-};
-
 // The keys of the contact form, typed through without the mouse: Enter in the mobile field moves
 // on to the purpose (the kit's Enter would save past it), where Enter starts a new line and
 // Ctrl+Enter saves.
@@ -115,128 +111,6 @@ private:
     QPointer<ActionButton> save_;
 };
 
-// One cart line: picture, names and unit price, remove button, stepper, line amount. A line
-// stays with its SKU and shows a new count or edit lock in place.
-class CartLine : public QWidget {
-public:
-    CartLine(RetailViewModel* vm, RemotePictureLoader* pictures, const RetailCartLine& line, QWidget* parent)
-        : QWidget(parent), model_(vm), skuId_(line.sku.id) {
-        setObjectName(QStringLiteral("retail-line-") + skuId_);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 6, 0, 6);
-        outer->setSpacing(6);
-        auto* top = new QHBoxLayout();
-        top->setSpacing(10);
-        picture_ = new RemotePicture(pictures, QSize(48, 48), 28, this);
-        picture_->setFixedSize(48, 48);
-        top->addWidget(picture_, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        // Heights fixed by the font, not by the width: a change on one line of a long cart then
-        // lays out that line alone instead of measuring every wrapped text again.
-        name_ = new FixedHeightLabel(this);
-        name_->setTextFormat(Qt::PlainText);
-        name_->setFont(Brand::font(14, QFont::Bold));
-        Brand::setTextColor(name_, BrandColors::textPrimary());
-        name_->setWordWrap(true);
-        name_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        name_->setFixedHeight(QFontMetrics(name_->font()).lineSpacing() * 2 + 2);
-        name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        texts->addWidget(name_);
-        sku_ = new ElidedLabel(QString(), this);
-        sku_->setFont(Brand::font(12, QFont::Normal));
-        Brand::setTextColor(sku_, BrandColors::textSecondary());
-        texts->addWidget(sku_);
-        unit_ = Brand::label(QString(), 12, QFont::Normal, BrandColors::textSecondary(), this);
-        texts->addWidget(unit_);
-        top->addLayout(texts, 1);
-        remove_ = new IconButton(KitIcons::kDeleteOutline, QStringLiteral("移除商品"), {}, this);
-        remove_->setObjectName(QStringLiteral("retail-remove-") + skuId_);
-        top->addWidget(remove_, 0, Qt::AlignTop);
-        outer->addLayout(top);
-
-        auto* bottom = new QHBoxLayout();
-        stepper_ = new QuantityStepper(int(line.count), {}, {}, QStringLiteral("减少数量"), QStringLiteral("增加数量"),
-                                       QStringLiteral("retail-minus-") + skuId_, QStringLiteral("retail-plus-") + skuId_,
-                                       this);
-        bottom->addWidget(stepper_);
-        bottom->addStretch(1);
-        auto* amounts = new QVBoxLayout();
-        amounts->setSpacing(0);
-        amounts->addWidget(Brand::label(QStringLiteral("商品金额"), 12, QFont::Normal, BrandColors::textSecondary(), this),
-                           0, Qt::AlignRight);
-        amount_ = Brand::label(QString(), 15, QFont::Bold, BrandColors::textPrimary(), this);
-        amounts->addWidget(amount_, 0, Qt::AlignRight);
-        bottom->addLayout(amounts);
-        outer->addLayout(bottom);
-    }
-
-    // Shows the line's state; only what changed is touched.
-    void show(const RetailCartLine& line, bool editable) {
-        setText(name_, line.productName);
-        if (sku_->text() != line.sku.name) {
-            sku_->setText(line.sku.name);
-        }
-        setText(unit_, QStringLiteral("单价 ") + money(line.sku.price));
-        setText(amount_, money(multiplyAmount(line.sku.price, line.count)));
-        picture_->setUrl(line.sku.picUrl);
-        if (stepper_->quantity() != line.count) {
-            stepper_->setQuantity(int(line.count));
-        }
-        const bool canAdd = editable && line.count < line.sku.stock && line.count < RetailViewModel::kMostUnits;
-        if (shown_ && editable == editable_ && canAdd == canAdd_) {
-            return;
-        }
-        shown_ = true;
-        editable_ = editable;
-        canAdd_ = canAdd;
-        // The steps read the shown count when pressed, so they stay right as the count moves.
-        QPointer<CartLine> self(this);
-        remove_->setOnPressed(editable ? std::function<void()>([self] {
-            if (self) {
-                self->step(0, true);
-            }
-        }) : std::function<void()>());
-        stepper_->setOnMinus(editable ? std::function<void()>([self] {
-            if (self) {
-                self->step(-1, false);
-            }
-        })
-                                      : std::function<void()>());
-        stepper_->setOnPlus(canAdd ? std::function<void()>([self] {
-            if (self) {
-                self->step(1, false);
-            }
-        }) : std::function<void()>());
-    }
-    void setPictureLoader(RemotePictureLoader* pictures) { picture_->setLoader(pictures); }
-
-private:
-    static void setText(QLabel* label, const QString& text) {
-        if (label->text() != text) {
-            label->setText(text);
-        }
-    }
-    void step(int by, bool toZero) {
-        if (model_) {
-            model_->quantity(skuId_, toZero ? 0 : stepper_->quantity() + by);
-        }
-    }
-
-    QPointer<RetailViewModel> model_;
-    QString skuId_;
-    bool shown_ = false;
-    bool editable_ = false;
-    bool canAdd_ = false;
-    RemotePicture* picture_;
-    QLabel* name_;
-    ElidedLabel* sku_;
-    QLabel* unit_;
-    QLabel* amount_;
-    IconButton* remove_;
-    QuantityStepper* stepper_;
-};
-
 // A row that folds and unfolds on a click.
 class ClickRow : public QWidget {
 public:
@@ -256,6 +130,8 @@ private:
 };
 
 } // namespace
+
+using retail_cart_detail::CartLine;
 
 RetailCartPanel::RetailCartPanel(RetailViewModel* viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
     setObjectName(QStringLiteral("retail-cart"));
@@ -460,11 +336,13 @@ QWidget* RetailCartPanel::line(const QString& skuId) const {
 void RetailCartPanel::setDiscountsUnfolded(bool unfolded) {
     unfolded_ = unfolded;
     syncFooter();
+    queueFit();
 }
 
 void RetailCartPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
+    queueFit();
 }
 
 void RetailCartPanel::applyLayout() {
@@ -493,6 +371,10 @@ void RetailCartPanel::sync() {
     if (!vm) {
         return;
     }
+    // Controls disabled or hidden below hand the focus on down the panel, and the list would
+    // follow it to its end: it stays where the cashier had it.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int kept = bar->value();
     const bool editable = vm->editable();
     const bool busy = vm->busy();
     pill_->setText(QStringLiteral("%1 件").arg(vm->itemCount()));
@@ -533,18 +415,27 @@ void RetailCartPanel::sync() {
     }
     contact_->setText(vm->purpose().isEmpty() ? kContactEmpty : QStringLiteral("开单信息 · ") + vm->contactName());
     contact_->setEnabled(editable);
-    syncLines();
+    const QList<QWidget*> arrived = syncLines();
     syncFooter();
+    bar->setValue(kept);
+    if (!arrived.isEmpty()) {
+        // Only as far as it takes to show the line: the rest stays where the cashier left it.
+        revealInScroll(scroll_, arrived);
+    }
+    queueFit();
 }
 
-void RetailCartPanel::syncLines() {
+QList<QWidget*> RetailCartPanel::syncLines() {
     RetailViewModel* vm = viewModel_;
     const QString key = linesKeyOf(*vm);
     empty_->setVisible(vm->lines().isEmpty());
     lines_->setVisible(!vm->lines().isEmpty());
     if (key == linesKey_) {
-        return;
+        ownStep_.clear();
+        return {};
     }
+    // The panel's first lines (a sale taken up again) are what it opens on, not news.
+    const bool first = linesKey_.isEmpty();
     linesKey_ = key;
     // Lines stay with their SKUs and change in place; only added lines are made, only removed
     // ones go, and the column is reordered only when the order changed.
@@ -555,11 +446,18 @@ void RetailCartPanel::syncLines() {
         }
     }
     const bool editable = vm->editable();
+    // Lines added, or changed from elsewhere than their own buttons (the catalogue, a scan).
+    QList<QWidget*> arrived;
     QList<CartLine*> order;
     for (const RetailCartLine& line : vm->lines()) {
         CartLine* row = kept.take(QStringLiteral("retail-line-") + line.sku.id);
         if (!row) {
-            row = new CartLine(vm, pictures_, line, lines_);
+            row = new CartLine(vm, pictures_, line, [this](const QString& skuId) { ownStep_ = skuId; }, lines_);
+            if (!first && line.sku.id != ownStep_) {
+                arrived.append(row);
+            }
+        } else if (shownCounts_.value(line.sku.id) != line.count && line.sku.id != ownStep_) {
+            arrived.append(row);
         }
         row->show(line, editable);
         order.append(row);
@@ -583,6 +481,36 @@ void RetailCartPanel::syncLines() {
             linesColumn_->addWidget(row);
         }
     }
+    shownCounts_.clear();
+    for (const RetailCartLine& line : vm->lines()) {
+        shownCounts_.insert(line.sku.id, line.count);
+    }
+    ownStep_.clear();
+    return arrived;
+}
+
+void RetailCartPanel::queueFit() {
+    if (fitQueued_) {
+        return;
+    }
+    fitQueued_ = true;
+    // After the layouts have taken the change in.
+    QTimer::singleShot(0, this, [this] {
+        fitQueued_ = false;
+        fitEmptyState();
+    });
+}
+
+void RetailCartPanel::fitEmptyState() {
+    QLayout* column = scroll_->widget()->layout();
+    if (!empty_->isVisibleTo(this) || !column) {
+        return;
+    }
+    // The height the list would need without the empty state: what is left of the view is its.
+    const int width = scroll_->viewport()->width();
+    const int all = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    const int own = empty_->hasHeightForWidth() ? empty_->heightForWidth(empty_->width()) : empty_->sizeHint().height();
+    empty_->fitHeight(scroll_->viewport()->height() - (all - own));
 }
 
 void RetailCartPanel::setPictureLoader(RemotePictureLoader* pictures) {

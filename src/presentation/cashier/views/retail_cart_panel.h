@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -29,7 +31,10 @@ class TextButton;
 // redraws in place on every change; the member mobile field keeps its text and focus.
 //
 // Below 600 high, or with text beyond 1.5, header, content and footer scroll as one list;
-// otherwise only the content scrolls, between the header and the footer.
+// otherwise only the content scrolls, between the header and the footer. The list stays where the
+// cashier left it through every change (controls greyed while a request runs hand the focus on,
+// which would scroll it), and moves only to show a line added or changed from the catalogue. An
+// empty cart fits its picture into the room the list leaves it.
 class RetailCartPanel : public QWidget {
     Q_OBJECT
 public:
@@ -78,9 +83,13 @@ protected:
 
 private:
     void sync();
-    void syncLines();
+    // The lines added, or changed other than by their own buttons.
+    QList<QWidget*> syncLines();
     void syncFooter();
     void applyLayout();
+    // Fits the empty cart into the list's height (its picture shrinks), once the layouts settle.
+    void queueFit();
+    void fitEmptyState();
 
     QPointer<RetailViewModel> viewModel_;
     QPointer<RemotePictureLoader> pictures_;
@@ -90,7 +99,10 @@ private:
     bool unfolded_ = false;
     bool scrollsAll_ = false;
     bool creating_ = false;
+    bool fitQueued_ = false;
     QString linesKey_;
+    QHash<QString, qint64> shownCounts_;
+    QString ownStep_; // the line whose own button made the change being shown
 
     QVBoxLayout* outer_ = nullptr;
     QWidget* header_ = nullptr;

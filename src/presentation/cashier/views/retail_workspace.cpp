@@ -18,6 +18,7 @@
 #include "presentation/shared/kit/remote_picture.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
+#include "presentation/shared/kit/side_scroll_row.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/surface.h"
 #include "presentation/shared/kit/text_button.h"
@@ -176,6 +177,7 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     setObjectName(QStringLiteral("retail-workspace"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer_ = outer;
     outer->setSpacing(12);
 
     auto* chips = new QHBoxLayout();
@@ -190,6 +192,7 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     chips->addWidget(saleChip_);
     chips->addWidget(collectionChip_);
     chips->addStretch(1);
+    chipsRow_ = chips;
     outer->addLayout(chips);
 
     tabs_ = new QStackedWidget(this);
@@ -218,7 +221,18 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     sellingRow_->setContentsMargins(0, 0, 0, 0);
     sellingRow_->setSpacing(kPanelGap);
     catalogue_ = buildCatalogue();
-    sellingRow_->addWidget(catalogue_, 1);
+    // The catalogue scrolls as a whole only where the tab is too low for its controls and a row
+    // of cards (applyLayout); otherwise it fills the view and its grid scrolls.
+    catalogueScroll_ = new QScrollArea(selling_);
+    catalogueScroll_->setObjectName(QStringLiteral("retail-catalogue-scroll"));
+    catalogueScroll_->setFrameShape(QFrame::NoFrame);
+    catalogueScroll_->setWidgetResizable(true);
+    catalogueScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    catalogueScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    catalogueScroll_->setFocusPolicy(Qt::NoFocus);
+    catalogueScroll_->viewport()->setAutoFillBackground(false);
+    catalogueScroll_->setWidget(catalogue_);
+    sellingRow_->addWidget(catalogueScroll_, 1);
     auto* cart = new RetailCartPanel(retail_, selling_);
     cart->setPictureLoader(pictures_);
     cart->setOnOpenCollection([this](const QString& id) { openCollection(id); });
@@ -231,6 +245,7 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
         applyLayout();
     }, selling_);
     narrowToggle_->setObjectName(QStringLiteral("retail-narrow-toggle"));
+    sellingColumn_ = sellingColumn;
     sellingColumn->addWidget(narrowToggle_, 0, Qt::AlignHCenter);
     saleColumn->addWidget(selling_);
     tabs_->addWidget(saleTab_);
@@ -250,6 +265,7 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
         } else if (search_->isVisible()) {
             search_->focusField();
             search_->lineEdit()->selectAll();
+            catalogueScroll_->ensureWidgetVisible(search_);
         }
     });
 
@@ -333,22 +349,13 @@ QWidget* RetailWorkspace::buildCatalogue() {
                                          .arg(KitColors::primaryTint().name(), BrandColors::primary().name()));
     column->addWidget(categoryProgress_);
 
-    rail_ = new QScrollArea(content);
-    rail_->setObjectName(QStringLiteral("retail-category-rail"));
-    rail_->setFrameShape(QFrame::NoFrame);
-    rail_->setWidgetResizable(true);
-    rail_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rail_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rail_->setFixedHeight(28 + TextScale::pixels(22) + 14);
-    auto* railContent = new QWidget(rail_);
+    // One line of chips, scrolling sideways: its ends show when more chips lie out of view.
+    auto* railContent = new QWidget();
     railRow_ = new QHBoxLayout(railContent);
     railRow_->setContentsMargins(0, 0, 0, 0);
     railRow_->setSpacing(8);
-    rail_->setWidget(railContent);
-    QPalette railPalette = rail_->viewport()->palette();
-    railPalette.setColor(QPalette::Window, BrandColors::surface());
-    rail_->viewport()->setPalette(railPalette);
-    rail_->viewport()->setAutoFillBackground(true);
+    rail_ = new SideScrollRow(railContent, BrandColors::surface(), QStringLiteral("retail-category-rail"), content);
+    rail_->setFixedHeight(28 + TextScale::pixels(22));
     column->addWidget(rail_);
 
     // The product area: loading, failed, empty or the grid.
@@ -387,10 +394,12 @@ QWidget* RetailWorkspace::buildCatalogue() {
         },
         kCardSpacing);
     gridScroll_->setWidget(tiles_);
+    tiles_->installEventFilter(this); // the grid's height, for the catalogue scrolling as a whole
     productArea_->addWidget(gridScroll_);
     column->addWidget(productArea_, 1);
 
     // Paging.
+    catalogueColumn_ = column;
     auto* pagingRow = new QHBoxLayout();
     paging_ = Brand::label(QString(), 13, QFont::Normal, BrandColors::textSecondary(), content);
     paging_->setObjectName(QStringLiteral("retail-paging"));
@@ -463,6 +472,7 @@ void RetailWorkspace::showCollectionTab(bool show) {
     saleChip_->setSelected(!show);
     collectionChip_->setSelected(show);
     tabs_->setCurrentWidget(show ? collectionHolder_ : saleTab_);
+    applyLayout();
 }
 
 void RetailWorkspace::openCollection(const QString& tradeOrderId) {
@@ -570,23 +580,95 @@ void RetailWorkspace::applyLayout() {
     const QSize space = tabs_->size();
     wide_ = prefersWide(space, TextScale::factor());
     if (wide_) {
-        catalogue_->setVisible(true);
+        catalogueScroll_->setVisible(true);
         cartSlot_->setVisible(true);
         cartSlot_->setFixedWidth(cartWidth(space.width()));
         sellingRow_->setSpacing(kPanelGap);
-        narrowToggle_->setVisible(false);
     } else {
-        catalogue_->setVisible(!showCart_);
+        catalogueScroll_->setVisible(!showCart_);
         cartSlot_->setVisible(showCart_);
         cartSlot_->setMinimumWidth(0);
         cartSlot_->setMaximumWidth(QWIDGETSIZE_MAX);
         sellingRow_->setSpacing(0);
-        narrowToggle_->setVisible(true);
         const qint64 count = retail_ ? retail_->itemCount() : 0;
         narrowToggle_->setText(showCart_ ? kContinue : cartButtonText(count));
         narrowToggle_->setIcon(BrandIcons::icon(showCart_ ? KitIcons::kStorefront : KitIcons::kShoppingBag,
                                                 BrandColors::primary(), 18));
     }
+    // Too low for the catalogue's controls above a whole row of cards (and the switch to the cart
+    // below them): the switch moves up beside the tabs and the catalogue scrolls as a whole.
+    const int bottomRow = sellingColumn_->spacing() + narrowToggle_->sizeHint().height();
+    const int topMargin = outer_->contentsMargins().top();
+    const int room = space.height() + topMargin - 2 * kPageMargin - (wide_ ? 0 : bottomRow);
+    short_ = canSell && catalogueHeightFor(cardHeight()) > room;
+    // Low, the shell leaves out its module header: the tabs keep clear of the top bar above them.
+    const int wantedMargin = short_ ? kShortTopMargin : 0;
+    if (wantedMargin != topMargin) {
+        outer_->setContentsMargins(0, wantedMargin, 0, 0);
+    }
+    placeToggle(!wide_ && short_);
+    narrowToggle_->setVisible(!wide_ && canSell && !showCollection_);
+    fitCatalogue();
+}
+
+int RetailWorkspace::catalogueHeightFor(int gridHeight) const {
+    // The catalogue's column, with `gridHeight` for the product area, in the surface's padding.
+    int height = 0;
+    int shown = 0;
+    for (int i = 0; i < catalogueColumn_->count(); ++i) {
+        QLayoutItem* item = catalogueColumn_->itemAt(i);
+        if (item->widget() == productArea_) {
+            height += gridHeight;
+        } else if (item->widget() && item->widget()->isHidden()) {
+            continue;
+        } else {
+            height += item->sizeHint().height();
+        }
+        ++shown;
+    }
+    const QMargins padding = catalogue_->layout()->contentsMargins();
+    return height + catalogueColumn_->spacing() * qMax(0, shown - 1) + padding.top() + padding.bottom();
+}
+
+void RetailWorkspace::placeToggle(bool besideTabs) {
+    const bool there = narrowToggle_->parentWidget() == this;
+    if (besideTabs && !there) {
+        sellingColumn_->removeWidget(narrowToggle_);
+        narrowToggle_->setParent(this);
+        chipsRow_->addWidget(narrowToggle_, 0, Qt::AlignVCenter);
+    } else if (!besideTabs && there) {
+        chipsRow_->removeWidget(narrowToggle_);
+        narrowToggle_->setParent(selling_);
+        sellingColumn_->addWidget(narrowToggle_, 0, Qt::AlignHCenter);
+    }
+}
+
+void RetailWorkspace::fitCatalogue() {
+    if (!short_) {
+        if (catalogueScroll_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+            catalogueScroll_->verticalScrollBar()->setValue(0);
+            catalogueScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            gridScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            productArea_->setMinimumHeight(0);
+            productArea_->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        return;
+    }
+    // The product area as tall as what it shows: the grid's every row, or the state in its place.
+    catalogueScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gridScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget* shown = productArea_->currentWidget();
+    const int height = shown == gridScroll_ ? tiles_->height() : qMax(cardHeight(), shown->sizeHint().height());
+    if (productArea_->minimumHeight() != height || productArea_->maximumHeight() != height) {
+        productArea_->setFixedHeight(height);
+    }
+}
+
+bool RetailWorkspace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tiles_ && event->type() == QEvent::Resize && short_) {
+        fitCatalogue();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RetailWorkspace::sync() {

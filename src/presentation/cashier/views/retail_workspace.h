@@ -18,11 +18,13 @@ class QProgressBar;
 class QScrollArea;
 class QStackedWidget;
 class QHBoxLayout;
+class QVBoxLayout;
 class ReceiptPrintViewModel;
 class RemotePictureLoader;
 class RetailViewModel;
 class SearchField;
 class SelectionChip;
+class SideScrollRow;
 class TextButton;
 struct RetailProduct;
 struct RetailSku;
@@ -34,6 +36,10 @@ struct RetailSku;
 // The collection page exists only while its tab shows: leaving the tab destroys it, which ends
 // the collection view model's activity. The workspace starts the counter sale when made (the
 // view model ignores a second start) and redraws on every change of it; it owns no view model.
+//
+// Where the tab is too low for the catalogue's search, categories and a whole row of cards above
+// the paging (the 760 x 600 window), the catalogue scrolls as a whole instead of leaving its grid
+// a sliver, and the switch between catalogue and cart stands at the end of the tabs' row.
 class RetailWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +51,7 @@ public:
     static constexpr int kPanelGap = 12;
     static constexpr int kCardMaxWidth = 240;
     static constexpr int kCardSpacing = 10;
+    static constexpr int kShortTopMargin = 12;
 
     RetailWorkspace(RetailViewModel* retail, CollectionViewModel* collection,
                     ReceiptPrintViewModel* receiptPrint = nullptr, QWidget* parent = nullptr);
@@ -75,6 +82,10 @@ public:
 
     // Parts, for tests and screenshots.
     bool wide() const { return wide_; }
+    // The tab is too low for the catalogue's controls above a whole row of cards: the catalogue
+    // scrolls as a whole and the switch to the cart stands beside the tabs.
+    bool scrollsAsWhole() const { return short_; }
+    QScrollArea* catalogueScroll() const { return catalogueScroll_; }
     SelectionChip* saleChip() const { return saleChip_; }
     SelectionChip* collectionChip() const { return collectionChip_; }
     CollectionPage* collectionPage() const;
@@ -95,6 +106,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildCatalogue();
@@ -102,6 +114,11 @@ private:
     void syncCategories();
     void syncProducts();
     void applyLayout();
+    // The catalogue's height with `gridHeight` for its products.
+    int catalogueHeightFor(int gridHeight) const;
+    void placeToggle(bool besideTabs);
+    // The catalogue scrolling as a whole, or filling the view with its grid scrolling.
+    void fitCatalogue();
     void fillCard(QWidget* card, int index);
     void submitSearch(const QString& text);
 
@@ -111,9 +128,12 @@ private:
     bool showCollection_ = false;
     bool wide_ = true;
     bool showCart_ = false;
+    bool short_ = false;
 
     SelectionChip* saleChip_ = nullptr;
     SelectionChip* collectionChip_ = nullptr;
+    QVBoxLayout* outer_ = nullptr;
+    QHBoxLayout* chipsRow_ = nullptr;
     QStackedWidget* tabs_ = nullptr;
     QWidget* saleTab_ = nullptr;
     QWidget* collectionHolder_ = nullptr;
@@ -123,7 +143,10 @@ private:
     EmptyState* denied_ = nullptr;
     QWidget* selling_ = nullptr;
     QHBoxLayout* sellingRow_ = nullptr;
+    QVBoxLayout* sellingColumn_ = nullptr;
+    QScrollArea* catalogueScroll_ = nullptr;
     QWidget* catalogue_ = nullptr;
+    QVBoxLayout* catalogueColumn_ = nullptr;
     QWidget* cartSlot_ = nullptr;
     TextButton* narrowToggle_ = nullptr;
 
@@ -133,7 +156,7 @@ private:
     QLabel* categoryError_ = nullptr;
     TextButton* retryCategories_ = nullptr;
     QProgressBar* categoryProgress_ = nullptr;
-    QScrollArea* rail_ = nullptr;
+    SideScrollRow* rail_ = nullptr;
     QHBoxLayout* railRow_ = nullptr;
     QString railKey_;
     QStackedWidget* productArea_ = nullptr;

@@ -10,6 +10,7 @@
 #include "presentation/shared/kit/tab_bar_look.h"
 #include "presentation/printing/views/print_form_fields.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,19 @@ QListView* cardList(const QString& name, QWidget* parent) {
     list->viewport()->setAutoFillBackground(false);
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     return list;
+}
+
+// A note with a close button "关闭提示" at its end, which calls `onClose`.
+Note* closableNote(bool warning, const QString& name, std::function<void()> onClose) {
+    auto* note = new Note(QString(), warning);
+    note->setObjectName(name);
+    auto* close = new IconButton(KitIcons::kClose, kCloseNote, std::move(onClose), note);
+    close->setObjectName(name + QStringLiteral("-close"));
+    close->setFixedSize(30, 30); // inside the note: no taller than a line of it needs
+    if (auto* row = qobject_cast<QBoxLayout*>(note->layout())) {
+        row->addWidget(close, 0, Qt::AlignVCenter);
+    }
+    return note;
 }
 
 // Selects `order` and, when the detail is not beside the list, opens it in the sheet "平台原订单"
@@ -98,21 +112,44 @@ OnlineOrdersPage::OnlineOrdersPage(OnlineOrdersViewModel* viewModel, QWidget* pa
     for (const QString& title : {kOrdersTab, kTasksTab, kReportTab}) {
         tabs_->addTab(title);
     }
-    column->addWidget(tabs_);
+    // In a low window the order filters fold up to the end of this row (applyRoom).
+    tabs_->setUsesScrollButtons(false); // whole, also beside the filters
+    tabRow_ = new QHBoxLayout;
+    tabRow_->setSpacing(8);
+    tabRow_->addWidget(tabs_);
+    tabRow_->addStretch(1);
+    column->addLayout(tabRow_);
+    column_ = column;
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("online-orders-progress"));
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedHeight(3);
+    // Its line stays when it is hidden: work starting or ending moves nothing below it.
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
     column->addWidget(progress_);
 
-    errorNote_ = new Note(QString(), true, this);
-    errorNote_->setObjectName(QStringLiteral("online-orders-error"));
-    column->addWidget(errorNote_);
-    noticeNote_ = new Note(QString(), false, this);
-    noticeNote_->setObjectName(QStringLiteral("online-orders-notice"));
-    column->addWidget(noticeNote_);
+    // The view model's error and notice float over the top edge of the tab's list (placeNotes):
+    // a note that comes after an action takes no room from what the pointer is on.
+    notes_ = new QWidget(this);
+    notes_->setObjectName(QStringLiteral("online-orders-notes"));
+    auto* notesColumn = new QVBoxLayout(notes_);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    notesColumn->setSpacing(6);
+    errorNote_ = closableNote(true, QStringLiteral("online-orders-error"), [this] {
+        dismissedError_ = errorNote_->text();
+        sync();
+    });
+    notesColumn->addWidget(errorNote_);
+    noticeNote_ = closableNote(false, QStringLiteral("online-orders-notice"), [this] {
+        dismissedNotice_ = noticeNote_->text();
+        sync();
+    });
+    notesColumn->addWidget(noticeNote_);
+    notes_->hide();
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(buildOrdersTab());
@@ -121,6 +158,10 @@ OnlineOrdersPage::OnlineOrdersPage(OnlineOrdersViewModel* viewModel, QWidget* pa
     column->addWidget(stack_, 1);
 
     connect(tabs_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
+    connect(stack_, &QStackedWidget::currentChanged, this, [this] {
+        placeFilters(filtersFolded_);
+        placeNotes();
+    });
     // Every tap loads again, also on the tab already shown.
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         OnlineOrdersViewModel* vm = viewModel_;
@@ -137,8 +178,11 @@ OnlineOrdersPage::OnlineOrdersPage(OnlineOrdersViewModel* viewModel, QWidget* pa
     if (viewModel_) {
         connect(viewModel_, &OnlineOrdersViewModel::changed, this, [this] { sync(); });
     }
+    for (QWidget* anchor : std::initializer_list<QWidget*>{orderList_, ordersEmpty_, taskList_, tasksEmpty_, metrics_, reportEmpty_}) {
+        anchor->installEventFilter(this);
+    }
     sync();
-    applyWidth();
+    applyRoom();
 }
 
 OnlineOrdersPage::~OnlineOrdersPage() = default;
@@ -154,18 +198,24 @@ QWidget* OnlineOrdersPage::buildOrdersTab() {
     auto* column = new QVBoxLayout(listColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* filters = new QHBoxLayout;
+    filters_ = new QWidget(listColumn);
+    filters_->setObjectName(QStringLiteral("online-orders-filters"));
+    auto* filters = new QHBoxLayout(filters_);
+    filters->setContentsMargins(0, 0, 0, 0);
     filters->setSpacing(8);
-    filters->addWidget(caption(kChannelLabel, listColumn));
-    channels_ = print_form::dropDown(QStringLiteral("online-orders-channel"), kChannelLabel, listColumn);
+    QLabel* channelCaption = caption(kChannelLabel, filters_);
+    filters->addWidget(channelCaption);
+    channels_ = print_form::dropDown(QStringLiteral("online-orders-channel"), kChannelLabel, filters_);
     channels_->addItem(kAllChannels, QString());
     for (const QString& code : OnlineOrdersFilter::kChannels) {
         channels_->addItem(onlineChannelLabel(code), code);
     }
     filters->addWidget(channels_, 1);
     filters->addSpacing(8);
-    filters->addWidget(caption(kStatusLabel, listColumn));
-    statuses_ = print_form::dropDown(QStringLiteral("online-orders-status"), kStatusLabel, listColumn);
+    QLabel* statusCaption = caption(kStatusLabel, filters_);
+    filters->addWidget(statusCaption);
+    filterCaptions_ = {channelCaption, statusCaption};
+    statuses_ = print_form::dropDown(QStringLiteral("online-orders-status"), kStatusLabel, filters_);
     statuses_->addItem(kAllStatuses, QString());
     for (const QString& code : OnlineOrdersFilter::kStatuses) {
         statuses_->addItem(onlineStatusLabel(code), code);
@@ -176,10 +226,11 @@ QWidget* OnlineOrdersPage::buildOrdersTab() {
         if (self && self->viewModel_) {
             runDetached("online-orders-refresh", self->viewModel_->reload());
         }
-    }, listColumn);
+    }, filters_);
     refresh_->setObjectName(QStringLiteral("online-orders-refresh"));
     filters->addWidget(refresh_);
-    column->addLayout(filters);
+    listColumn_ = column;
+    column->addWidget(filters_);
     connect(channels_, &QComboBox::activated, this, [this](int index) { chooseFilter(true, index); });
     connect(statuses_, &QComboBox::activated, this, [this](int index) { chooseFilter(false, index); });
 
@@ -285,16 +336,49 @@ void OnlineOrdersPage::resizeEvent(QResizeEvent* event) {
         layoutQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             layoutQueued_ = false;
-            applyWidth();
+            applyRoom();
         });
     }
 }
 
-void OnlineOrdersPage::applyWidth() {
+void OnlineOrdersPage::applyRoom() {
+    // A tab bar polished while hidden keeps its first size in the row until told.
+    tabs_->updateGeometry();
     detailPane_->setVisible(wide());
+    // The list's height with the filters in their own row: below two whole cards the filters fold
+    // up beside the tabs, without their captions (the drop-downs' "全部平台" and "全部状态" and
+    // their choices name them).
+    const QMargins margins = column_->contentsMargins();
+    const int around = margins.top() + margins.bottom() + 2 * column_->spacing() + tabs_->sizeHint().height() +
+                       progress_->height();
+    const int listRoom = height() - around - filters_->sizeHint().height() - previous_->sizeHint().height() -
+                         2 * listColumn_->spacing();
+    placeFilters(listRoom < 2 * detail::OnlineOrderDelegate::rowHeight() - detail::OnlineOrderDelegate::kGap);
+}
+
+void OnlineOrdersPage::placeFilters(bool folded) {
+    const bool there = filters_->parentWidget() == this;
+    for (QLabel* label : std::as_const(filterCaptions_)) {
+        label->setVisible(!folded);
+    }
+    if (folded && !there) {
+        listColumn_->removeWidget(filters_);
+        filters_->setParent(this);
+        tabRow_->addWidget(filters_, 0, Qt::AlignVCenter);
+    } else if (!folded && there) {
+        tabRow_->removeWidget(filters_);
+        filters_->setParent(orderList_->parentWidget());
+        listColumn_->insertWidget(0, filters_);
+    }
+    filtersFolded_ = folded;
+    // Folded, they belong to the orders tab alone.
+    filters_->setVisible(!folded || stack_->currentIndex() == ordersTab);
 }
 
 bool OnlineOrdersPage::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched != taskList_->viewport()) {
+        placeNotes(); // the list under the notes moved or took another size
+    }
     if (taskList_ && watched == taskList_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
@@ -352,11 +436,18 @@ void OnlineOrdersPage::sync() {
     OnlineOrdersViewModel* vm = viewModel_;
     const bool busy = !vm || vm->busy();
     progress_->setVisible(vm && (vm->busy() || vm->polling()));
+    // A closed note stays closed until its text goes or changes.
     const std::optional<QString> error = vm ? vm->error() : std::nullopt;
-    errorNote_->setVisible(error.has_value());
+    if (error != dismissedError_) {
+        dismissedError_.reset();
+    }
+    errorNote_->setVisible(error.has_value() && !dismissedError_);
     errorNote_->setText(error.value_or(QString()));
     const std::optional<QString> notice = vm ? vm->notice() : std::nullopt;
-    noticeNote_->setVisible(notice.has_value());
+    if (notice != dismissedNotice_) {
+        dismissedNotice_.reset();
+    }
+    noticeNote_->setVisible(notice.has_value() && !dismissedNotice_);
     noticeNote_->setText(notice.value_or(QString()));
 
     // The filters show the view model's own choice.
@@ -391,6 +482,35 @@ void OnlineOrdersPage::sync() {
     tasksEmpty_->setVisible(noTasks);
 
     syncMetrics();
+    placeNotes();
+}
+
+QWidget* OnlineOrdersPage::noteAnchor() const {
+    switch (stack_->currentIndex()) {
+    case ordersTab:
+        return orderList_->isVisibleTo(this) ? static_cast<QWidget*>(orderList_) : ordersEmpty_;
+    case tasksTab:
+        return taskList_->isVisibleTo(this) ? static_cast<QWidget*>(taskList_) : tasksEmpty_;
+    default:
+        return metrics_->isVisibleTo(this) ? metrics_ : static_cast<QWidget*>(reportEmpty_);
+    }
+}
+
+void OnlineOrdersPage::placeNotes() {
+    const bool any = !errorNote_->isHidden() || !noticeNote_->isHidden();
+    QWidget* anchor = noteAnchor();
+    if (!any || !anchor) {
+        notes_->hide();
+        return;
+    }
+    const QPoint at = anchor->mapTo(this, QPoint(0, 0));
+    const int width = qMax(1, anchor->width());
+    QLayout* column = notes_->layout();
+    column->activate();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    notes_->setGeometry(at.x(), at.y(), width, height);
+    notes_->raise();
+    notes_->show();
 }
 
 void OnlineOrdersPage::syncMetrics() {

@@ -18,6 +18,7 @@ class Note;
 class OnlineOrderDetail;
 class OnlineOrdersViewModel;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -46,6 +47,8 @@ public:
     QProgressBar* progress() const { return progress_; }
     Note* errorNote() const { return errorNote_; }
     Note* noticeNote() const { return noticeNote_; }
+    // The error and notice, floating over the top edge of the tab's list.
+    QWidget* notes() const { return notes_; }
     QComboBox* channelBox() const { return channels_; }
     QComboBox* statusBox() const { return statuses_; }
     IconButton* refreshButton() const { return refresh_; }
@@ -62,6 +65,9 @@ public:
     QWidget* metricCards() const { return metrics_; }
     // The tab is wide enough for the detail beside the list.
     bool wide() const;
+    // The tab is too low for two whole cards below the filters: the filters stand beside the tabs.
+    bool filtersFolded() const { return filtersFolded_; }
+    QWidget* filters() const { return filters_; }
 
     // What a tap on the order card in `row` does (ignored while busy).
     void tapOrder(int row);
@@ -78,16 +84,30 @@ private:
     QWidget* buildReportTab();
     void sync();
     void syncMetrics();
-    void applyWidth();
+    // Where the notes float: the top edge of the current tab's list, or of what stands in its place.
+    QWidget* noteAnchor() const;
+    void placeNotes();
+    // The detail beside the list from 950 wide; the filters folded beside the tabs when low.
+    void applyRoom();
+    void placeFilters(bool folded);
     void chooseFilter(bool channel, int index);
     void turnPage(int delta);
 
     QPointer<OnlineOrdersViewModel> viewModel_;
     QTabBar* tabs_;
     QProgressBar* progress_;
+    QWidget* notes_;
     Note* errorNote_;
     Note* noticeNote_;
+    std::optional<QString> dismissedError_;
+    std::optional<QString> dismissedNotice_;
     QStackedWidget* stack_;
+    QVBoxLayout* column_ = nullptr;
+    QHBoxLayout* tabRow_ = nullptr;
+    QWidget* filters_ = nullptr;
+    QList<QLabel*> filterCaptions_;
+    QVBoxLayout* listColumn_ = nullptr;
+    bool filtersFolded_ = false;
     QComboBox* channels_ = nullptr;
     QComboBox* statuses_ = nullptr;
     IconButton* refresh_ = nullptr;

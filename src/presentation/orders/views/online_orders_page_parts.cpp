@@ -18,7 +18,7 @@ namespace detail {
 
 namespace {
 
-constexpr int kCardGap = 10;
+constexpr int kCardGap = OnlineOrderDelegate::kGap;
 constexpr int kCardPadding = 16;
 constexpr int kLineGap = 4;
 constexpr int kTaskRowHeight = 76;

@@ -39,7 +39,10 @@ private:
 class OnlineOrderDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kGap = 10; // below each card
     static int cardHeight();
+    // A card and the gap below it.
+    static int rowHeight() { return cardHeight() + kGap; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

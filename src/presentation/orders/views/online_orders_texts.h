@@ -17,6 +17,7 @@ inline const QString kAllChannels = QStringLiteral("全部平台");
 inline const QString kStatusLabel = QStringLiteral("状态");
 inline const QString kAllStatuses = QStringLiteral("全部状态");
 inline const QString kRefreshOrders = QStringLiteral("刷新订单");
+inline const QString kCloseNote = QStringLiteral("关闭提示");
 inline const QString kTitleSeparator = QStringLiteral(" · ");
 inline const QString kPaidPrefix = QStringLiteral("实付 ");
 inline const QString kRefundPrefix = QStringLiteral(" / 退款 ");

@@ -3,6 +3,7 @@
 #include "presentation/pharmacy/views/pharmacy_dashboard_parts.h"
 #include "presentation/pharmacy/views/pharmacy_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/side_scroll_row.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 using namespace PharmacyText;
 using namespace pharmacy_detail;
@@ -63,47 +63,6 @@ QWidget* rule(Qt::Orientation orientation) {
     }
     return line;
 }
-
-// The status tabs in a row that scrolls sideways when it is wider than its room: by the wheel
-// (the bar has no room for a scroll bar) and to the tab that takes the focus.
-class TabStrip : public QScrollArea {
-public:
-    explicit TabStrip(QWidget* content) {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        setWidget(content);
-        content->setAutoFillBackground(false);
-        setFixedHeight(content->sizeHint().height());
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        for (QWidget* child : content->findChildren<QWidget*>()) {
-            child->installEventFilter(this);
-        }
-    }
-    bool canScroll() const { return horizontalScrollBar()->maximum() > 0; }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        const QPoint delta = event->angleDelta();
-        const int step = delta.x() != 0 ? delta.x() : delta.y();
-        if (step == 0 || !canScroll()) {
-            event->ignore();
-            return;
-        }
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
-        event->accept();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            if (auto* tab = qobject_cast<QWidget*>(watched)) {
-                ensureWidgetVisible(tab, 8, 0);
-            }
-        }
-        return QScrollArea::eventFilter(watched, event);
-    }
-};
 
 // Takes `widget` out of the tree at once and deletes it later: it may hold the button whose
 // press is being handled.
@@ -272,8 +231,9 @@ QWidget* PharmacyDashboard::buildToolbar() {
         tabs_.append(tab);
     }
     tabsRow->addStretch(1);
-    auto* tabs = new TabStrip(tabsBox);
-    tabs->setObjectName(QStringLiteral("pharmacy-tabs"));
+    // The status tabs scroll sideways when wider than their room, with the kit's edge hints.
+    auto* tabs = new SideScrollRow(tabsBox, BrandColors::pageBackground(), QStringLiteral("pharmacy-tabs"));
+    tabs->setFixedHeight(tabsBox->sizeHint().height());
 
     auto* info = new QLabel;
     info->setObjectName(QStringLiteral("pharmacy-info"));

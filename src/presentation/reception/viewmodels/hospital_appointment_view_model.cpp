@@ -68,8 +68,12 @@ bool HospitalAppointmentViewModel::beforeEnd(const HospitalAppointment& appointm
 }
 
 bool HospitalAppointmentViewModel::canCheckIn() const {
-    return canManage_ && !locked() && !detailLoading_ && !detailError_ && selected_ &&
-           selected_->status == kConfirmed && selected_->startAt.startsWith(today()) && beforeEnd(*selected_);
+    return canManage_ && !locked() && !detailLoading_ && !detailError_ && inCheckInWindow();
+}
+
+bool HospitalAppointmentViewModel::inCheckInWindow() const {
+    return selected_ && selected_->status == kConfirmed && selected_->startAt.startsWith(today()) &&
+           beforeEnd(*selected_);
 }
 
 bool HospitalAppointmentViewModel::canCancel() const {

@@ -120,6 +120,9 @@ public:
     // The date in China now (yyyy-MM-dd), whatever the PC's time zone.
     QString today() const;
     bool canCheckIn() const;
+    // The selected appointment is CONFIRMED, of today and its slot has not ended: check-in is
+    // open for it, whatever else holds it back at the moment.
+    bool inCheckInWindow() const;
     bool canCancel() const;
     // "登记未到院" once the selected appointment's slot has ended, else "取消预约".
     QString cancelLabel() const;

@@ -4,9 +4,9 @@
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/side_scroll_row.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -61,15 +61,8 @@ StatusChips statusChips(const QString& prefix, std::span<const char* const> keys
         made.chips.append(chip);
     }
     row->addStretch(1);
-    made.area = new QScrollArea(parent);
-    made.area->setObjectName(prefix + QStringLiteral("-chips"));
-    made.area->setFrameShape(QFrame::NoFrame);
-    made.area->setWidgetResizable(true);
-    made.area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    made.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    made.area->viewport()->setAutoFillBackground(false);
-    made.area->setWidget(box);
-    box->setAutoFillBackground(false);
+    made.area = new SideScrollRow(box, BrandColors::surface(), prefix + QStringLiteral("-chips"), parent);
+    made.area->setFixedHeight(box->sizeHint().height());
     return made;
 }
 

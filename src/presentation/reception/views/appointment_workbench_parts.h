@@ -17,9 +17,9 @@
 #include <span>
 
 class QLabel;
-class QScrollArea;
 class QTimer;
 class SelectionChip;
+class SideScrollRow;
 class StatusPill;
 
 namespace appointment_workbench {
@@ -30,11 +30,11 @@ QColor statusColor(const QString& status);
 // The label of a status filter chip: "全部" for "ALL", else the status's own label.
 QString statusChipLabel(const QString& key);
 
-// The status filter chips, one per key in that order, in a row that scrolls sideways, named
-// `<prefix>-chips`. Each chip is named `<prefix>-chip-<key>` and holds its key in the
+// The status filter chips, one per key in that order, in a row on white that scrolls sideways
+// (the kit's row with its edge hints), named `<prefix>-chips`. Each chip is named `<prefix>-chip-<key>` and holds its key in the
 // "statusKey" property; pressing it calls `onPick` with the key.
 struct StatusChips {
-    QScrollArea* area;
+    SideScrollRow* area;
     QList<SelectionChip*> chips;
 };
 StatusChips statusChips(const QString& prefix, std::span<const char* const> keys,

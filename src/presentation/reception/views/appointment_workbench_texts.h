@@ -48,6 +48,8 @@ inline const QString kAuthorisationNote =
     QStringLiteral("到院前须核实宠物、宠主、时段及对本医院的有效健康授权。预约不代表授权；参考价不代表账单或实收。");
 inline const QString kReadOnly = QStringLiteral("当前岗位仅可查看。到院与取消由已授权的医院接待岗位办理。");
 inline const QString kCheckInWindow = QStringLiteral("到院办理限预约当天有效排班内；过期未到院请核实并记录原因。");
+// While a check-in or cancellation is on its way (nothing uncertain yet).
+inline const QString kSending = QStringLiteral("正在提交办理请求，请稍候。");
 inline const QString kHistoryKept = QStringLiteral("已到院保留历史事实。接诊、病历、诊疗结算与发药按各自原单办理。");
 inline const QString kCheckIn = QStringLiteral("核实到院并挂号");
 inline const QString kRedeem = QStringLiteral("确认核销到院");

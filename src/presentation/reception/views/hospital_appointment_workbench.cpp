@@ -206,7 +206,6 @@ void HospitalAppointmentWorkbench::buildToolbar(QVBoxLayout* column) {
         toolbar);
     chipsArea_ = chips.area;
     chips_ = chips.chips;
-    fitChips();
     rows->addWidget(chipsArea_);
 
     // A consultation start awaiting its verification (in the outpatient queue) locks the page.
@@ -426,6 +425,9 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
     checkInWindow_ = muted(kCheckInWindow, 13, content);
     checkInWindow_->setObjectName(QStringLiteral("appointment-check-in-window"));
     column->addWidget(checkInWindow_);
+    sending_ = muted(kSending, 13, content);
+    sending_->setObjectName(QStringLiteral("appointment-sending"));
+    column->addWidget(sending_);
     auto* history = muted(kHistoryKept, 12, content);
     history->setObjectName(QStringLiteral("appointment-history-kept"));
     column->addWidget(history);
@@ -439,16 +441,8 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
 // ---------------------------------------------------------------------------------------------
 // Following the view model
 
-void HospitalAppointmentWorkbench::fitChips() {
-    // Room for the chips and, when they do not all fit, for the scroll bar below them.
-    const QWidget* chips = chipsArea_->widget();
-    const bool scrolls = chips->sizeHint().width() > chipsArea_->viewport()->width();
-    chipsArea_->setFixedHeight(chips->sizeHint().height() + (scrolls ? 12 : 0));
-}
-
 void HospitalAppointmentWorkbench::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitChips();
     if (isWideFor(width(), TextScale::factor()) != wide_) {
         applyWidth();
     }
@@ -602,7 +596,10 @@ void HospitalAppointmentWorkbench::syncDetail(const HospitalAppointmentViewModel
     setActive(retry_, !vm.acting() && !vm.detailLoading() && vm.canManage());
 
     readOnly_->setVisible(!vm.canManage() && !vm.detailLoading());
-    checkInWindow_->setVisible(a.status == QLatin1String("CONFIRMED") && vm.canManage() && !canCheckIn);
+    // The window line belongs to an appointment outside its check-in window alone; while a request
+    // is on its way the buttons wait for it, and say so.
+    checkInWindow_->setVisible(a.status == QLatin1String("CONFIRMED") && vm.canManage() && !vm.inCheckInWindow());
+    sending_->setVisible(vm.acting());
 }
 
 // ---------------------------------------------------------------------------------------------

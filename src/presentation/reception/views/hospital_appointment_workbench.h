@@ -23,6 +23,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class SelectionChip;
+class SideScrollRow;
 class StatusPill;
 class TextButton;
 
@@ -87,7 +88,6 @@ private:
     void syncList(const HospitalAppointmentViewModel& vm);
     void syncDetail(const HospitalAppointmentViewModel& vm);
     void applyWidth();
-    void fitChips();
 
     static QCoro::Task<void> runPickDay(QPointer<HospitalAppointmentWorkbench> self);
     static QCoro::Task<void> runRefresh(QPointer<HospitalAppointmentViewModel> viewModel);
@@ -106,7 +106,7 @@ private:
     QLabel* total_ = nullptr;
     ActionButton* ticket_ = nullptr;
     QList<SelectionChip*> chips_;
-    QScrollArea* chipsArea_ = nullptr;
+    SideScrollRow* chipsArea_ = nullptr;
     // Why the toolbar and the list are locked when the view model alone cannot show it here.
     Note* locked_ = nullptr;
 
@@ -153,4 +153,5 @@ private:
     ActionButton* retry_ = nullptr;
     QLabel* readOnly_ = nullptr;
     QLabel* checkInWindow_ = nullptr;
+    QLabel* sending_ = nullptr;
 };

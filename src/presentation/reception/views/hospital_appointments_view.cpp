@@ -249,7 +249,6 @@ HospitalAppointmentsView::HospitalAppointmentsView(StoreViewModel* store, std::s
         },
         card);
     chips_ = chips.chips;
-    chips.area->setFixedHeight(chips.area->widget()->sizeHint().height() + 12);
     toolbarBox->addWidget(chips.area);
     column->addLayout(toolbarBox);
     column->addWidget(new Divider(QString(), card));

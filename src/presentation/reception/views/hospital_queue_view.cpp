@@ -459,17 +459,38 @@ QWidget* HospitalQueueView::consultationAction(const HospitalQueueEntry& entry, 
     row->setContentsMargins(0, 4, 0, 0);
     row->setSpacing(12);
     row->addWidget(start, 0, Qt::AlignVCenter);
-    // An appointment action whose outcome is open locks every start: say so beside the greyed
-    // button, with the appointment's own text. (A start of its own is explained by the notice
-    // above the queue.)
-    if (vm->pendingAction() && !start->isEnabled()) {
-        auto* why = wrapped(AppointmentText::kNotConfirmed, 13, QFont::Normal, KitColors::warningText(), box);
+    // A greyed start says why beside it, and on the button itself.
+    const std::optional<QString> reason = start->isEnabled() ? std::nullopt : startBlockedReason(*vm, shown);
+    if (reason) {
+        auto* why = wrapped(*reason, 13, QFont::Normal, KitColors::warningText(), box);
         why->setObjectName(QStringLiteral("queue-start-locked"));
         row->addWidget(why, 1, Qt::AlignVCenter);
+        start->setToolTip(*reason);
     } else {
         row->addStretch(1);
     }
     return box;
+}
+
+std::optional<QString> HospitalQueueView::startBlockedReason(const HospitalAppointmentViewModel& vm,
+                                                             const HospitalQueueEntry& entry) const {
+    if (vm.pendingAction()) {
+        return AppointmentText::kNotConfirmed; // an appointment action whose outcome is open
+    }
+    if (vm.consultationBusy()) {
+        // This entry's own start or verification shows its spinner; the others wait for it.
+        return startingId_ == entry.id ? std::nullopt : std::optional<QString>(kStartSending);
+    }
+    if (vm.pendingConsultation()) {
+        return AppointmentText::kVerifyUnconfirmed + kStartPressVerify;
+    }
+    if (vm.locked()) {
+        return kStartAppointmentBusy; // a check-in, cancellation or ticket look-up under way
+    }
+    if (entry.visitDate != vm.today()) {
+        return kStartOnlyToday;
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------

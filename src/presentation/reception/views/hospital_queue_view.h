@@ -55,6 +55,8 @@ private:
     void rebuildEntries(const StoreViewModel& store, const HospitalAppointmentViewModel* vm);
     // The consultation area below an entry, or null when it has none.
     QWidget* consultationAction(const HospitalQueueEntry& entry, QWidget* parent);
+    // Why the start of `entry` is greyed, or none when it is not (or its spinner says it).
+    std::optional<QString> startBlockedReason(const HospitalAppointmentViewModel& vm, const HospitalQueueEntry& entry) const;
     QWidget* entryCard(const HospitalQueueEntry& entry, bool focused);
 
     static QCoro::Task<void> runStart(QPointer<HospitalQueueView> self, HospitalQueueEntry entry);

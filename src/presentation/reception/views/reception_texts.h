@@ -41,6 +41,12 @@ inline const QString kInConsultationNote =
 inline const QString kStartConsultation = QStringLiteral("开始接诊");
 inline const QString kStartDialogSecondLine = QStringLiteral("\n原就诊单 ");
 inline const QString kStartDialogLastLine = QStringLiteral("\n请确认本人负责该宠物本次接诊。");
+// Why "开始接诊" is greyed, beside it (the reason of an unverified start is the view model's own
+// text, followed by what to press).
+inline const QString kStartPressVerify = QStringLiteral("请先点页面上方的“查证原接诊结果”。");
+inline const QString kStartSending = QStringLiteral("接诊请求处理中，请稍候。");
+inline const QString kStartAppointmentBusy = QStringLiteral("预约正在办理，请稍候。");
+inline const QString kStartOnlyToday = QStringLiteral("仅可在就诊当天开始接诊。");
 inline const QString kStartDialogBack = QStringLiteral("返回");
 inline const QString kStartDialogConfirm = QStringLiteral("确认接诊");
 

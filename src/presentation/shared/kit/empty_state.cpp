@@ -32,7 +32,9 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
     layout_->addStretch(1);
     art_ = new BrandArt(artFor(scene), kArtWidth, kArtHeight, this);
     layout_->addWidget(art_, 0, Qt::AlignHCenter);
-    layout_->addSpacing(14);
+    artGap_ = new QWidget(this); // goes with the picture
+    artGap_->setFixedHeight(14);
+    layout_->addWidget(artGap_);
     title_ = new WrappedLabel(title, 17, QFont::Bold, BrandColors::textPrimary(), this);
     title_->setAlignment(Qt::AlignHCenter);
     title_->setMaximumWidth(kTextMaxWidth);
@@ -59,6 +61,20 @@ void EmptyState::setText(const QString& text) {
 void EmptyState::setScene(const QString& scene) {
     scene_ = scene;
     art_->setName(artFor(scene));
+}
+
+void EmptyState::fitHeight(int height) {
+    const int width = this->width();
+    const int artBlock = art_->isVisibleTo(this) ? art_->height() + artGap_->height() : 0;
+    const int rest = (layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width) : sizeHint().height()) - artBlock;
+    const int room = qMin(kArtHeight, height - rest - artGap_->height());
+    const bool shown = room >= kArtSmallest;
+    if (shown) {
+        // The picture keeps its proportions inside its box.
+        art_->setFixedSize(kArtWidth * room / kArtHeight, room);
+    }
+    art_->setVisible(shown);
+    artGap_->setVisible(shown);
 }
 
 QString EmptyState::artFor(const QString& scene) {

@@ -14,6 +14,7 @@ namespace {
 const QString kNoMobile = QStringLiteral("未留手机");
 const QString kTailPrefix = QStringLiteral("尾号 ");
 const QString kJoin = QStringLiteral(" · ");
+constexpr int kMostLines = 2;
 } // namespace
 
 QString mobileTail(const QString& mobile) {
@@ -34,6 +35,7 @@ MemberSummaryRow::MemberSummaryRow(const QString& name, const QString& mobile, c
     row->setSpacing(4);
     summary_ = new ElidedLabel(QString(), this);
     summary_->setFont(KitFonts::strong());
+    summary_->setMaximumLines(kMostLines);
     Brand::setTextColor(summary_, BrandColors::textPrimary());
     row->addWidget(summary_, 1);
     details_ = new TextButton(kDetails, std::move(onDetails), this);
@@ -46,8 +48,30 @@ MemberSummaryRow::MemberSummaryRow(const QString& name, const QString& mobile, c
     setMember(name, mobile, level);
 }
 
-int MemberSummaryRow::rowHeight() {
-    return qRound(TextScale::apply(20)) + 24;
+int MemberSummaryRow::rowHeight(int lines) {
+    return qRound(TextScale::apply(20)) * qMax(1, lines) + 24;
+}
+
+void MemberSummaryRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void MemberSummaryRow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitHeight(); // the text may have changed while the row was hidden
+}
+
+void MemberSummaryRow::fitHeight() {
+    // The layout places the summary for the row's width before the row hears of its new size;
+    // until it has once, the row keeps its one-line height.
+    if (!summary_->testAttribute(Qt::WA_Resized)) {
+        return;
+    }
+    const int height = rowHeight(summary_->lineCountFor(summary_->width()));
+    if (height != this->height() || minimumHeight() != height) {
+        setFixedHeight(height);
+    }
 }
 
 void MemberSummaryRow::setMember(const QString& name, const QString& mobile, const QString& level) {
@@ -58,6 +82,7 @@ void MemberSummaryRow::setMember(const QString& name, const QString& mobile, con
     summary_->setFixedToolTip(hoverText());
     setToolTip(hoverText());
     setAccessibleName(summaryText());
+    fitHeight();
 }
 
 void MemberSummaryRow::setOnDetails(std::function<void()> onDetails) {

@@ -15,10 +15,11 @@ class TextButton;
 // last four characters (the whole text when it has four or fewer). The text is not trimmed.
 QString mobileTail(const QString& mobile);
 
-// One line, named "member-summary-row", 20 x text scale + 24 high: the mobile tail, the level
-// ("未设置等级" when empty) and the name joined by " · ", bold, cut with an ellipsis; hovering
-// shows name, mobile tail and level. To the right a text button "详情" and, with onChange, an
-// icon button "更换会员".
+// The row named "member-summary-row": the mobile tail, the level ("未设置等级" when empty) and
+// the name joined by " · ", bold; hovering shows name, mobile tail and level. To the right a text
+// button "详情" and, with onChange, an icon button "更换会员". The text takes one line, 20 x text
+// scale + 24 high; where the row is too narrow for it, it wraps onto a second line (the row grows
+// by one more 20 x text scale) and only a text longer than that is cut with an ellipsis.
 class MemberSummaryRow : public QWidget {
     Q_OBJECT
 public:
@@ -38,9 +39,17 @@ public:
     ElidedLabel* summaryLabel() const { return summary_; }
     TextButton* detailsButton() const { return details_; }
     IconButton* changeButton() const { return change_; }
-    static int rowHeight();
+    // The height of the row with its text on `lines` lines (one by default).
+    static int rowHeight(int lines = 1);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Takes the height the text needs at the summary's width.
+    void fitHeight();
+
     ElidedLabel* summary_;
     TextButton* details_;
     IconButton* change_;

@@ -238,7 +238,7 @@ void StoreShell::sync() {
     banner_->setVisible(experience);
 
     const bool pharmacyUnavailable = vm->snapshot() && vm->snapshot()->unavailable.contains(name(ModuleKey::pharmacy));
-    header_->setVisible(layout_.desktop &&
+    header_->setVisible(layout_.moduleHeaderRoom &&
                         shellShowsModuleHeader(module, vm->loading(), vm->loadError().has_value(), pharmacyUnavailable));
     headerTitle_->setText(title(module));
     headerArt_->setName(sceneIdleArt(module));
@@ -270,7 +270,8 @@ void StoreShell::syncTopBar(const StoreViewModel& vm) {
     StoreTopBarState state;
     state.desktop = desktop;
     state.storeName = vm.store().name;
-    state.subtitle = desktop ? (experience ? kExperienceSubtitle : kLiveSubtitle) : title(vm.module());
+    // Without the module header the subtitle names the module.
+    state.subtitle = layout_.moduleHeaderRoom ? (experience ? kExperienceSubtitle : kLiveSubtitle) : title(vm.module());
     if (layout_.date) {
         state.date = dayKey(clock_->now()); // taken at each redraw; no timer moves it at midnight
     }

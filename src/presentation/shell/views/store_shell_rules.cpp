@@ -5,11 +5,13 @@
 namespace {
 constexpr int kKeyboardHelpWidth = 1280;
 constexpr int kDateWidth = 1000;
+constexpr int kModuleHeaderHeight = 640;
 } // namespace
 
 StoreShellLayout storeShellLayout(QSize available, qreal textScale) {
     StoreShellLayout layout;
     layout.desktop = !TextScale::prefersCompact(available, textScale);
+    layout.moduleHeaderRoom = layout.desktop && available.height() >= kModuleHeaderHeight;
     layout.keyboardHelp = layout.desktop && available.width() >= kKeyboardHelpWidth;
     layout.date = available.width() >= kDateWidth;
     return layout;

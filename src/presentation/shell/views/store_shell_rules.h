@@ -13,6 +13,10 @@
 // The layout for the space the shell is given.
 struct StoreShellLayout {
     bool desktop = true;      // at least 700 x 500 and a text scale of at most 1.5
+    // Desktop and at least 640 high: room for the module header with its picture. Lower, the
+    // module's title moves into the top bar's subtitle (as in the compact layout), so that the
+    // page keeps the height.
+    bool moduleHeaderRoom = true;
     bool keyboardHelp = true; // desktop and at least 1280 wide
     bool date = true;         // at least 1000 wide, in either layout
 };

@@ -25,19 +25,23 @@ TEST(StoreShellRules, LayoutThresholdsAreInclusive) {
         bool desktop;
         bool keyboardHelp;
         bool date;
+        bool moduleHeader;
     };
     const std::vector<Case> cases{
-        {{700, 500}, 1.0, true, false, false},
-        {{700, 500}, 1.5, true, false, false},
-        {{699, 500}, 1.0, false, false, false},
-        {{700, 499}, 1.0, false, false, false},
-        {{1440, 900}, 1.6, false, false, true}, // large text alone makes it compact
-        {{1279, 900}, 1.0, true, false, true},
-        {{1280, 900}, 1.0, true, true, true},
-        {{999, 900}, 1.0, true, false, false},
-        {{1000, 900}, 1.0, true, false, true},
-        {{1000, 480}, 1.0, false, false, true}, // the date also in the compact layout
-        {{1300, 480}, 1.0, false, false, true}, // no keyboard help in the compact layout
+        {{700, 500}, 1.0, true, false, false, false},
+        {{700, 500}, 1.5, true, false, false, false},
+        {{699, 500}, 1.0, false, false, false, false},
+        {{700, 499}, 1.0, false, false, false, false},
+        {{1440, 900}, 1.6, false, false, true, false}, // large text alone makes it compact
+        {{1279, 900}, 1.0, true, false, true, true},
+        {{1280, 900}, 1.0, true, true, true, true},
+        {{999, 900}, 1.0, true, false, false, true},
+        {{1000, 900}, 1.0, true, false, true, true},
+        {{1000, 480}, 1.0, false, false, true, false}, // the date also in the compact layout
+        {{1300, 480}, 1.0, false, false, true, false}, // no keyboard help in the compact layout
+        {{1440, 640}, 1.0, true, true, true, true},
+        {{1440, 639}, 1.0, true, true, true, false}, // the title moves into the top bar
+        {{758, 554}, 1.0, true, false, false, false}, // the smallest window, inside its frame
     };
     for (const Case& c : cases) {
         const StoreShellLayout layout = storeShellLayout(c.size, c.scale);
@@ -46,6 +50,7 @@ TEST(StoreShellRules, LayoutThresholdsAreInclusive) {
         EXPECT_EQ(layout.desktop, c.desktop) << label;
         EXPECT_EQ(layout.keyboardHelp, c.keyboardHelp) << label;
         EXPECT_EQ(layout.date, c.date) << label;
+        EXPECT_EQ(layout.moduleHeaderRoom, c.moduleHeader) << label;
     }
 }
 

@@ -245,6 +245,31 @@ TEST_F(StoreShellTest, ModuleHeaderStepsAsideOnlyForThePharmacyDashboard) {
     EXPECT_EQ(part<BrandArt>(QStringLiteral("shell-module-art"))->name(), QStringLiteral("scenes/operations-idle"));
 }
 
+// A window too low for the module header with its picture: the module's title moves into the
+// top bar's subtitle and the page takes the height.
+TEST_F(StoreShellTest, ALowWindowMovesTheModuleTitleIntoTheTopBar) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::customers);
+    open(vm, {1440, 900});
+    auto* header = part<QWidget>(QStringLiteral("shell-module-header"));
+    auto* subtitle = part<QLabel>(QStringLiteral("shell-subtitle"));
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(subtitle->text(), StoreShellText::kExperienceSubtitle);
+    const int tall = pages()->height();
+
+    window->resize({1440, 600});
+    EXPECT_TRUE(shell()->isDesktopLayout());
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_EQ(subtitle->text(), title(ModuleKey::customers));
+    EXPECT_NE(shell()->rail(), nullptr);
+    ShellWindow::settle();
+    EXPECT_EQ(pages()->height(), tall - 300 + header->height()) << "the header's height goes to the page";
+
+    window->resize({1440, 900});
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(subtitle->text(), StoreShellText::kExperienceSubtitle);
+}
+
 TEST_F(StoreShellTest, ShortcutsNavigateOnlyWhileNoSheetIsOpen) {
     StoreViewModel* vm = experienceStore();
     open(vm);

@@ -1,0 +1,46 @@
+#include "presentation/shared/kit/side_scroll_row.h"
+
+#include "presentation/shared/kit/scroll_edge_hints.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+SideScrollRow::SideScrollRow(QWidget* content, const QColor& background, const QString& name, QWidget* parent)
+    : QScrollArea(parent) {
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus); // the chips take the keyboard, not the row
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false);
+    hints_ = new ScrollEdgeHints(this, background, name);
+    // Chips come and go with the page's data: follow the focus wherever it lands in the row.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+}
+
+bool SideScrollRow::canScroll() const {
+    return horizontalScrollBar()->maximum() > 0;
+}
+
+void SideScrollRow::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    if (step == 0 || !canScroll()) {
+        event->ignore();
+        return;
+    }
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+    event->accept();
+}
+
+void SideScrollRow::follow(QWidget* focused) {
+    if (focused && widget() && widget()->isAncestorOf(focused)) {
+        // Past the hint that would cover it.
+        ensureWidgetVisible(focused, ScrollEdgeHints::kWidth, 0);
+    }
+}

@@ -1,0 +1,425 @@
+// The screens' room in the desktop window at the sizes people use: the counter sale and the
+// platform orders keep their work in view at the 760 x 600 minimum, and the live cart keeps what
+// the cashier just chose in view.
+
+#include "app_window.h"
+#include "retail_catalogue.h"
+
+#include "data/repositories/backend_paths.h"
+#include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/cashier/views/lazy_tiles.h"
+#include "presentation/cashier/views/retail_cart_panel.h"
+#include "presentation/cashier/views/retail_workspace.h"
+#include "presentation/orders/viewmodels/online_orders_view_model.h"
+#include "presentation/orders/views/mall_pickup_page.h"
+#include "presentation/orders/views/online_orders_page.h"
+#include "presentation/shared/kit/elided_label.h"
+#include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/member_summary_row.h"
+#include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/status_pill.h"
+#include "presentation/shared/text_scale.h"
+#include "presentation/shell/views/workspace_pages.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+using namespace app_testing;
+using kit_testing::shownRect;
+using kit_testing::shownWhole;
+using testing_support::runTask;
+using testing_support::spinUntil;
+
+namespace {
+
+std::string sizeText(QSize size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// The rows of `list` drawn whole (their whole height) in the window.
+int wholeRows(const QListView* list) {
+    const QRect view = shownRect(list->viewport());
+    const QPoint origin = list->viewport()->mapTo(list->window(), QPoint(0, 0));
+    int whole = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect item = list->visualRect(list->model()->index(row, 0)).translated(origin);
+        // The cards span the row's width whatever their item says: their height decides.
+        whole += item.isValid() && item.top() >= view.top() && item.bottom() <= view.bottom() ? 1 : 0;
+    }
+    return whole;
+}
+
+class MovikAppLayout : public WindowedApp<MovikAppTest> {
+protected:
+    StoreShell* shell() const { return home<StoreShell>(); }
+    RetailViewModel* sale() const { return shell()->inputs().retailViewModel; }
+    RetailWorkspace* workspace() const {
+        return qobject_cast<RetailWorkspace*>(shell()->workspace()->page(ModuleKey::cashier));
+    }
+    RetailCartPanel* cart() const { return static_cast<RetailCartPanel*>(workspace()->cartSlot()); }
+
+    void resizeTo(QSize size) {
+        window.resize(size);
+        settle();
+        kit_testing::settleLayouts();
+    }
+
+    // The live counter sale on the catalogue of `scriptRetailCatalogue`.
+    void openSale(const char* nickname = "团子妈妈") {
+        scriptRetailCatalogue(backend, nickname);
+        openWindow();
+        signIn({QStringLiteral("*:*:*")}, 1);
+        state().store()->navigate(ModuleKey::cashier);
+        settle();
+        ASSERT_NE(workspace(), nullptr);
+        ASSERT_TRUE(spinUntil([&] { return sale()->initialized() && !sale()->busy() && !sale()->loadingProducts(); }));
+    }
+    // Product `index` of the page into the cart as one SKU of its own.
+    void addProduct(int index) {
+        RetailProduct product = sale()->products().at(index);
+        product.skus = {RetailSku{QStringLiteral("S-%1").arg(index), QStringLiteral("规格: 标准装"), QString(),
+                                  product.price, 20}};
+        sale()->add(product, product.skus.front());
+        settle();
+        kit_testing::settleLayouts();
+    }
+};
+
+} // namespace
+
+// At every size the catalogue shows its search field and a whole product card (picture, name,
+// price and stock) at once; at the smallest window the page scrolls as a whole to give it room.
+TEST_F(MovikAppLayout, TheCounterSaleShowsItsSearchAndAWholeRowOfCardsAtEverySize) {
+    openSale();
+    for (const QSize size : {QSize(1440, 900), QSize(1080, 760), QSize(760, 600)}) {
+        resizeTo(size);
+        EXPECT_TRUE(shownWhole(workspace()->searchField())) << sizeText(size);
+        int whole = 0;
+        for (QWidget* card : workspace()->productTiles()->tiles()) {
+            whole += shownWhole(card) ? 1 : 0;
+        }
+        EXPECT_GE(whole, 1) << sizeText(size) << ": no whole product card beside the search";
+    }
+    // The narrow catalogue still switches to the cart and back.
+    ASSERT_TRUE(shownWhole(workspace()->narrowToggle()));
+    workspace()->narrowToggle()->click();
+    kit_testing::settleLayouts();
+    EXPECT_TRUE(workspace()->narrowShowsCart());
+    EXPECT_TRUE(shownWhole(cart()->mobileField()));
+    workspace()->narrowToggle()->click();
+    kit_testing::settleLayouts();
+    EXPECT_TRUE(shownWhole(workspace()->searchField()));
+}
+
+TEST_F(MovikAppLayout, ThePlatformOrdersShowTwoWholeCardsAtTheSmallestWindow) {
+    Json list = Json::array();
+    for (int i = 0; i < 5; ++i) {
+        list.push_back(Json{{"id", std::to_string(1001 + i)},
+                            {"externalOrderId", "MT-2026-" + std::to_string(1001 + i)},
+                            {"channel", "MEITUAN"},
+                            {"status", "PAID"},
+                            {"syncState", "OK"},
+                            {"paidAt", "2026-03-02 10:05:12"},
+                            {"paidCent", 4590},
+                            {"refundCent", 0},
+                            {"version", 3},
+                            {"deliveryMode", "MERCHANT"}});
+    }
+    backend.script(QString::fromLatin1(BackendPath::kOnlineOrders), {FakeReply::data(Json{{"list", list}, {"total", 45}})});
+    backend.script(QString::fromLatin1(BackendPath::kOnlineDevices), {FakeReply::data(Json::array())});
+    backend.script(QString::fromLatin1(BackendPath::kOnlineTemplates), {FakeReply::data(Json::array())});
+    openWindow();
+    signIn({QStringLiteral("*:*:*")}, 1);
+    state().store()->navigate(ModuleKey::orders);
+    settle();
+    auto* orders = window.findChild<MallPickupWorkspace*>();
+    ASSERT_NE(orders, nullptr);
+    orders->tabBar()->setCurrentIndex(orders->tabBar()->count() - 1);
+    auto* page = window.findChild<OnlineOrdersPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return page->orderList()->model()->rowCount() == 5; }));
+    for (const QSize size : {QSize(1440, 900), QSize(1080, 760), QSize(760, 600)}) {
+        resizeTo(size);
+        EXPECT_GE(wholeRows(page->orderList()), 2) << sizeText(size);
+        EXPECT_TRUE(shownWhole(page->channelBox())) << sizeText(size);
+        EXPECT_TRUE(shownWhole(page->nextButton())) << sizeText(size);
+    }
+}
+
+// 1080 x 760: the cart scrolls as one list; finding the member leaves the heading and the member
+// row where they were, and the member's name wraps onto a second line instead of being cut.
+TEST_F(MovikAppLayout, FindingTheMemberKeepsTheCartHeadingAndTheMemberInView) {
+    openSale("团子妈妈和她的三只小猫咪");
+    resizeTo({1080, 760});
+    for (int i = 1; i <= 3; ++i) {
+        addProduct(i);
+    }
+    ASSERT_TRUE(cart()->scrollsAll());
+    QScrollBar* bar = cart()->scroll()->verticalScrollBar();
+    bar->setValue(0);
+    ASSERT_GT(bar->maximum(), 0);
+
+    cart()->mobileField()->setFocus();
+    QTest::keyClicks(cart()->mobileField(), kRetailMobile);
+    QTest::keyClick(cart()->mobileField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return sale()->member().has_value() && !sale()->busy(); }));
+    settle();
+    kit_testing::settleLayouts();
+
+    EXPECT_EQ(bar->value(), 0) << "the list stays where the cashier had it";
+    EXPECT_TRUE(shownWhole(cart()->countPill())) << "the cart's heading";
+    MemberSummaryRow* member = cart()->memberRow();
+    EXPECT_TRUE(shownWhole(member));
+    EXPECT_FALSE(member->summaryLabel()->isElided()) << member->summaryLabel()->shownText().toStdString();
+    EXPECT_EQ(member->summaryLabel()->shownLines().size(), 2);
+    EXPECT_EQ(member->height(), MemberSummaryRow::rowHeight(2));
+}
+
+// A line added or changed from the catalogue is brought into view; a line's own buttons leave the
+// list where it is.
+TEST_F(MovikAppLayout, TheCartRevealsALineAddedFromTheCatalogueButNotOneStepped) {
+    openSale();
+    resizeTo({1080, 760});
+    for (int i = 1; i <= 5; ++i) {
+        addProduct(i);
+    }
+    QScrollBar* bar = cart()->scroll()->verticalScrollBar();
+    bar->setValue(0);
+    settle();
+    addProduct(6);
+    QWidget* added = cart()->line(QStringLiteral("S-6"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(shownWhole(added)) << "the new line";
+
+    bar->setValue(0);
+    settle();
+    addProduct(5); // one more of a line out of view
+    EXPECT_TRUE(shownWhole(cart()->line(QStringLiteral("S-5")))) << "the changed line";
+
+    // Stepped by its own plus, a line half out of view leaves the list where it is.
+    QWidget* first = cart()->line(QStringLiteral("S-1"));
+    bar->setValue(first->mapTo(cart()->scroll()->widget(), QPoint(0, 0)).y() + first->height() / 2);
+    settle();
+    const int before = bar->value();
+    auto* plus = first->findChild<QAbstractButton*>(QStringLiteral("retail-plus-S-1"));
+    ASSERT_NE(plus, nullptr);
+    plus->click();
+    settle();
+    kit_testing::settleLayouts();
+    EXPECT_EQ(sale()->lines().front().count, 2);
+    EXPECT_EQ(bar->value(), before);
+
+    // Back on the cashier after another module, the sale's cart opens at its top.
+    shell()->navigate(ModuleKey::settings);
+    settle();
+    shell()->navigate(ModuleKey::cashier);
+    settle();
+    kit_testing::settleLayouts();
+    EXPECT_EQ(cart()->scroll()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(shownWhole(cart()->countPill()));
+}
+
+// Categories too many for the rail at 1080 wide: no scroll bar, but the kit's hints at the ends
+// where more chips lie, as on the experience cashier.
+TEST_F(MovikAppLayout, CutCategoryChipsShowTheKitsHints) {
+    Json categories = Json::array();
+    const char* names[] = {"主粮", "零食冻干", "保健营养", "清洁用品", "出行用品", "猫砂猫厕所", "玩具逗猫棒", "服饰配件", "驱虫药品", "洗护美容"};
+    for (int i = 0; i < 10; ++i) {
+        categories.push_back(Json{{"id", 3 + i}, {"parentId", 0}, {"name", names[i]}});
+    }
+    openSale();
+    backend.script(kRetailCategories, {FakeReply::data(categories)});
+    runTask(sale()->loadCategories());
+    resizeTo({1080, 760});
+    auto* rail = workspace()->findChild<QScrollArea*>(QStringLiteral("retail-category-rail"));
+    ASSERT_NE(rail, nullptr);
+    ASSERT_GT(rail->horizontalScrollBar()->maximum(), 0) << "the chips do not all fit";
+    EXPECT_FALSE(rail->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(rail->findChild<QWidget*>(QStringLiteral("retail-category-rail-before"))->isVisible());
+    auto* after = rail->findChild<QAbstractButton*>(QStringLiteral("retail-category-rail-after"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->isVisible());
+    after->click();
+    EXPECT_GT(rail->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(rail->findChild<QWidget*>(QStringLiteral("retail-category-rail-before"))->isVisible());
+    shoot(QStringLiteral("app-layout-sale-categories-1080x760"), {1080, 760});
+}
+
+// 1440 x 900: the header, the member field and the footer leave the empty cart little height; its
+// picture gives way rather than its title.
+TEST_F(MovikAppLayout, TheEmptyCartShowsItsTitleAndTextWhole) {
+    openSale();
+    resizeTo({1440, 900});
+    ASSERT_TRUE(workspace()->wide());
+    ASSERT_FALSE(cart()->scrollsAll());
+    auto* empty = cart()->findChild<QWidget*>(QStringLiteral("retail-cart-empty"));
+    ASSERT_NE(empty, nullptr);
+    int texts = 0;
+    for (QLabel* text : empty->findChildren<QLabel*>()) {
+        texts += text->isVisible() ? 1 : 0;
+        EXPECT_TRUE(shownWhole(text)) << text->text().toStdString();
+    }
+    EXPECT_EQ(texts, 2);
+    for (QWidget* part : empty->findChildren<QWidget*>()) {
+        EXPECT_TRUE(!part->isVisible() || shownWhole(part)) << "a part of it is cut";
+    }
+}
+
+namespace {
+
+// Pictures of every module at the 760 x 600 minimum, the live store on a back end with a few of
+// everything and the experience store on its demo data, under <build>/gallery/.
+class MovikAppLayoutGallery : public MovikAppLayout {
+protected:
+    // Every module, and each tab of the orders workspace.
+    void shootModules(const QString& store) {
+        for (ModuleKey module : kModuleKeys) {
+            shell()->navigate(module); // as the rail does: the appointments are read on entry
+            settle();
+            testing_support::spinFor(std::chrono::milliseconds(150));
+            const QString name = QStringLiteral("app-%1-module-%2-760x600").arg(store, ::name(module));
+            WarehouseViewModel* warehouse = shell()->inputs().warehouseViewModel;
+            if (module == ModuleKey::warehouse && warehouse) {
+                runTask(warehouse->selectWarehouse(QStringLiteral("W-1"))); // its documents
+            }
+            shoot(name, {760, 600});
+            if (auto* orders = qobject_cast<MallPickupWorkspace*>(shell()->workspace()->currentPage());
+                orders && orders->tabBar()) {
+                for (int tab = 1; tab < orders->tabBar()->count(); ++tab) {
+                    orders->tabBar()->setCurrentIndex(tab);
+                    testing_support::spinFor(std::chrono::milliseconds(150));
+                    shoot(name + QStringLiteral("-tab%1").arg(tab), {760, 600});
+                }
+            }
+        }
+    }
+
+    void scriptLiveStore() {
+        scriptRetailCatalogue(backend);
+        const char* pets[] = {"布丁", "团子", "可乐", "米粒", "豆豆", "雪球"};
+        const char* states[] = {"CONFIRMED", "CHECKED_IN", "HOLD", "CONFIRMED", "CANCELLED", "NO_SHOW"};
+        Json appointments = Json::array();
+        Json visits = Json::array();
+        Json prescriptions = Json::array();
+        Json documents = Json::array();
+        Json onlineOrders = Json::array();
+        Json staff = Json::array();
+        for (int i = 0; i < 6; ++i) {
+            const std::string n = std::to_string(i);
+            appointments.push_back(Json{{"id", 9001 + i},         {"storeId", "11"},
+                                        {"currency", "CNY"},      {"amountUnit", "CENT"},
+                                        {"petName", pets[i]},     {"doctorName", "林医生"},
+                                        {"serviceName", "内科复诊"}, {"serviceUnit", "次"},
+                                        {"servicePriceCent", 8000}, {"chiefComplaint", "咳嗽三天，食欲下降"},
+                                        {"startAt", "2026-03-02 1" + n + ":30"}, {"endAt", "2026-03-02 1" + n + ":59"},
+                                        {"status", states[i]},    {"source", "MINIAPP"},
+                                        {"paymentMode", "AT_STORE"}, {"paymentStatus", "NOT_REQUESTED"},
+                                        {"version", 3},           {"visitId", i == 1 ? Json("V-7" + n) : Json(nullptr)},
+                                        {"closedReason", ""}});
+            visits.push_back(Json{{"id", "V-7" + n},      {"doctorId", 31},           {"petId", 501 + i},
+                                  {"petName", pets[i]},   {"doctorName", "林医生"},   {"visitDate", "2026-03-02"},
+                                  {"status", "WAITING"},  {"followUpStatus", "NONE"}, {"version", 1},
+                                  {"followUpAt", nullptr}});
+            prescriptions.push_back(
+                Json{{"id", std::to_string(501 + i)}, {"storeId", "11"}, {"visitId", "700" + n}, {"status", "APPROVED"},
+                     {"revision", 2}});
+            documents.push_back(Json{{"id", "D-" + n},  {"warehouseId", "W-1"}, {"type", i % 2 ? "RECEIVE" : "SHIP"},
+                                     {"state", "READY"}, {"version", 3},        {"reason", "门店补货"}});
+            onlineOrders.push_back(Json{{"id", std::to_string(1001 + i)}, {"externalOrderId", "MT-2026-100" + n},
+                                        {"channel", "MEITUAN"},          {"status", "PAID"},
+                                        {"syncState", "OK"},             {"paidAt", "2026-03-02 10:05:12"},
+                                        {"paidCent", 4590 + i * 100},    {"refundCent", 0},
+                                        {"version", 3},                  {"deliveryMode", "MERCHANT"}});
+            staff.push_back(Json{{"id", "ST-10" + n}, {"storeId", "11"}, {"adminUserId", "10" + n},
+                                 {"roleCode", "cashier"}, {"status", 0}});
+        }
+        const auto at = [](const char* path) { return QString::fromLatin1(path); };
+        backend.script(at(BackendPath::kHisAppointmentsPage), {FakeReply::data(Json{{"list", appointments}, {"total", 6}})});
+        backend.script(at(BackendPath::kHisVisitPage),
+                       {FakeReply::data(Json{{"list", visits}, {"counts", {{"WAITING", 6}}}, {"total", 6}})});
+        backend.script(at(BackendPath::kHisOptions), {FakeReply::data(Json{{"canManage", true},
+                                                                          {"operatorId", 31},
+                                                                          {"clinical", true},
+                                                                          {"doctors", Json::array({Json{{"id", 31}}})}})});
+        backend.script(at(BackendPath::kHisPrescriptionsPage), {FakeReply::data(Json{{"list", prescriptions}, {"total", 6}})});
+        backend.script(at(BackendPath::kWarehouseCatalog),
+                       {FakeReply::data(Json{{"capabilities", {{"operate", true}, {"verify", true}, {"approve", true}}},
+                                             {"warehouses", Json::array({Json{{"warehouseId", "W-1"}, {"name", "城东中心仓"}}})}})});
+        backend.script(at(BackendPath::kWarehouseWorkspace), {FakeReply::data(Json{{"documents", documents}})});
+        backend.script(at(BackendPath::kOnlineOrders), {FakeReply::data(Json{{"list", onlineOrders}, {"total", 45}})});
+        backend.script(at(BackendPath::kOnlineDevices), {FakeReply::data(Json::array())});
+        backend.script(at(BackendPath::kOnlineTemplates), {FakeReply::data(Json::array())});
+        backend.script(at(BackendPath::kMerchantStaffList), {FakeReply::data(staff)});
+        backend.script(at(BackendPath::kDashboard),
+                       {FakeReply::data(Json{{"currency", "CNY"},
+                                             {"amountUnit", "CENT"},
+                                             {"commerce", {{"paidAmount", 56800}, {"paidOrders", 7}}},
+                                             {"updatedAt", 1772415000000LL},
+                                             {"metricDescription", "今日实收，按支付时间统计"}})});
+        Json storeOrders = Json::array();
+        for (int i = 0; i < 6; ++i) {
+            storeOrders.push_back(Json{{"id", "T-" + std::to_string(i)},
+                                       {"no", "NO2026030200" + std::to_string(i)},
+                                       {"payTime", 1772415000000LL},
+                                       {"payPrice", 12900 + i * 100},
+                                       {"refundPrice", 0},
+                                       {"status", 30}});
+        }
+        backend.script(at(BackendPath::kOrders), {FakeReply::data(Json{{"list", storeOrders}, {"total", 6}})});
+    }
+};
+
+} // namespace
+
+TEST_F(MovikAppLayoutGallery, EveryModuleOfTheLiveStoreAt760x600) {
+    scriptLiveStore();
+    openWindow();
+    signIn({QStringLiteral("*:*:*")}, 1);
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading(); }));
+    shootModules(QStringLiteral("live"));
+}
+
+TEST_F(MovikAppLayoutGallery, EveryModuleOfTheExperienceStoreAt760x600) {
+    openWindow();
+    home<LoginPage>()->experienceButton()->click();
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading() && state().store()->snapshot(); }));
+    shootModules(QStringLiteral("experience"));
+}
+
+TEST_F(MovikAppLayoutGallery, TheCounterSaleAndItsCart) {
+    openSale("团子妈妈和她的三只小猫咪");
+    shoot(QStringLiteral("app-layout-sale-empty-cart-1440x900"), {1440, 900});
+    resizeTo({1080, 760});
+    for (int i = 1; i <= 3; ++i) {
+        addProduct(i);
+    }
+    cart()->scroll()->verticalScrollBar()->setValue(0);
+    cart()->mobileField()->setFocus();
+    QTest::keyClicks(cart()->mobileField(), kRetailMobile);
+    QTest::keyClick(cart()->mobileField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return sale()->member().has_value() && !sale()->busy(); }));
+    shoot(QStringLiteral("app-layout-sale-member-1080x760"), {1080, 760});
+    shoot(QStringLiteral("app-layout-sale-760x600"), {760, 600});
+    workspace()->narrowToggle()->click();
+    shoot(QStringLiteral("app-layout-sale-cart-760x600"), {760, 600});
+}
+
+TEST_F(MovikAppLayoutGallery, TheCounterSaleWithLargeText) {
+    const ScopedTextScale large(1.6);
+    openSale();
+    addProduct(1);
+    for (const QSize size : {QSize(760, 600), QSize(1080, 760), QSize(1440, 900)}) {
+        shoot(QStringLiteral("app-layout-sale-large-%1x%2").arg(size.width()).arg(size.height()), size);
+    }
+    resizeTo({760, 600});
+    QScrollBar* page = workspace()->catalogueScroll()->verticalScrollBar();
+    page->setValue(page->maximum() / 4); // the catalogue scrolls as a whole
+    shoot(QStringLiteral("app-layout-sale-large-scrolled-760x600"), {760, 600});
+}
