@@ -212,6 +212,19 @@ protected:
         return collection;
     }
 
+    // The order looked up afresh and a payment QR asked for it (the `n`-th: each one a new code),
+    // with the re-read after the collection held back.
+    void showPaymentQr(CollectionViewModel* collection, int n) {
+        backend.script(kCashierOrderPath, {FakeReply::data(order(0))});
+        runTask(collection->lookup(QStringLiteral("1880000000000000002")));
+        Json collected{{"order", order(0)},
+                       {"displayMode", "qr_code"},
+                       {"displayContent", "weixin://wxpay/bizpayurl?pr=Xq8b3Zk" + std::to_string(n)}};
+        backend.script(kCashierCollectPath, {FakeReply::data(collected)});
+        backend.script(kCashierOrderPath, {FakeReply::data(order(0)).after(std::chrono::seconds(60))});
+        runTask(collection->collect(std::nullopt, QStringLiteral("wx_native")));
+    }
+
     // The live counter sale's cart, before and after the quote, then the collection's refund line.
     void checkLiveAmounts(const std::string& scale) {
         RetailWorkspace* workspace = openLiveSale();
@@ -327,14 +340,7 @@ TEST_F(MovikAppCashierScreens, ThePaymentQrLeavesNoSliverOfAButtonBelowIt) {
     int shown = 0;
     for (const QSize size : {QSize(1440, 900), QSize(1080, 760)}) {
         resizeTo(size);
-        backend.script(kCashierOrderPath, {FakeReply::data(order(0))});
-        runTask(collection->lookup(QStringLiteral("1880000000000000002")));
-        Json collected{{"order", order(0)},
-                       {"displayMode", "qr_code"},
-                       {"displayContent", "weixin://wxpay/bizpayurl?pr=Xq8b3Zk" + std::to_string(++shown)}};
-        backend.script(kCashierCollectPath, {FakeReply::data(collected)});
-        backend.script(kCashierOrderPath, {FakeReply::data(order(0)).after(std::chrono::seconds(60))});
-        runTask(collection->collect(std::nullopt, QStringLiteral("wx_native")));
+        showPaymentQr(collection, ++shown);
         settle();
         kit_testing::settleLayouts();
         CollectionPage* page = workspace->collectionPage();
@@ -364,14 +370,7 @@ protected:
         int shown = 0;
         for (const QSize size : sizes) {
             resizeTo(size);
-            backend.script(kCashierOrderPath, {FakeReply::data(order(0))});
-            runTask(collection->lookup(QStringLiteral("1880000000000000002")));
-            Json collected{{"order", order(0)},
-                           {"displayMode", "qr_code"},
-                           {"displayContent", "weixin://wxpay/bizpayurl?pr=Xq8b3Zk" + std::to_string(++shown)}};
-            backend.script(kCashierCollectPath, {FakeReply::data(collected)});
-            backend.script(kCashierOrderPath, {FakeReply::data(order(0)).after(std::chrono::seconds(60))});
-            runTask(collection->collect(std::nullopt, QStringLiteral("wx_native")));
+            showPaymentQr(collection, ++shown);
             shootSizes(name, {size});
         }
     }
