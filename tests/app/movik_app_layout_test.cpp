@@ -22,6 +22,7 @@
 #include "presentation/shell/views/workspace_pages.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
