@@ -486,18 +486,11 @@ void Sheet::holdFocus(QWidget* from) {
 }
 
 void Sheet::resumeFocusLater() {
-    if (!focusWaits_ || resumeQueued_ || closed_) {
+    if (!focusWaits_ || closed_) {
         return;
     }
     // After the update that enables it is done: the sheet's controls come back together.
-    resumeQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            resumeQueued_ = false;
-            resumeFocus();
-        },
-        Qt::QueuedConnection);
+    resumeLater_.request();
 }
 
 void Sheet::resumeFocus() {

@@ -31,6 +31,7 @@
 // queue while the UI thread was busy is refused however late it is handled.
 
 #include "core/foundation/shared_result.h"
+#include "presentation/shared/kit/queued_once.h"
 
 #include <QList>
 #include <QPointer>
@@ -182,7 +183,7 @@ private:
     bool enterArmed_ = false;     // the last fresh Enter press came after the guard time
     QPointer<QWidget> focusWaitsFrom_; // the control the focus left while it waits on the sheet
     bool focusWaits_ = false;
-    bool resumeQueued_ = false;
+    QueuedOnce resumeLater_{this, &Sheet::resumeFocus};
 };
 
 class SheetHost : public QWidget {

@@ -50,6 +50,13 @@ struct Printers : ReceiptPrintBackend {
     CloudPrintersPanel* panel = nullptr;
 };
 
+// The test print's sheet, with the back end taking the print as pending.
+void openPendingTestPrint(EverySheetTest& t) {
+    Printers& rig = t.rig<Printers>();
+    rig.backend.on(kPrint, printAnswer("PENDING"));
+    rig.openTestPrint(t);
+}
+
 } // namespace
 
 QList<SheetCase> printingSheets() {
@@ -57,11 +64,7 @@ QList<SheetCase> printingSheets() {
     return {
         // Printer and template chosen by typing, the reason as offered, Enter on each.
         {"receipt print",
-         [](T& t) {
-             Printers& rig = t.rig<Printers>();
-             rig.backend.on(kPrint, printAnswer("PENDING"));
-             rig.openTestPrint(t);
-         },
+         openPendingTestPrint,
          Focus::field, QStringLiteral("receipt-print-device"), QStringLiteral("前"),
          [](T& t) {
              Printers& rig = t.rig<Printers>();
@@ -74,11 +77,7 @@ QList<SheetCase> printingSheets() {
         // Sent with its button: while the print request is out the focus waits in the sheet, and
         // with the task shown it is on "查询", not on the close button.
         {"receipt print by its button",
-         [](T& t) {
-             Printers& rig = t.rig<Printers>();
-             rig.backend.on(kPrint, printAnswer("PENDING"));
-             rig.openTestPrint(t);
-         },
+         openPendingTestPrint,
          Focus::field, QStringLiteral("receipt-print-device"), QStringLiteral("前"),
          [](T& t) {
              Printers& rig = t.rig<Printers>();

@@ -392,16 +392,7 @@ void CashierPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Laid out after this event: a resize delivered while the window is being grabbed or
     // painted must not move the widgets that pass is drawing.
-    if (!layoutQueued_) {
-        layoutQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                layoutQueued_ = false;
-                applyLayout();
-            },
-            Qt::QueuedConnection);
-    }
+    layoutLater_.request();
 }
 
 void CashierPage::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "domain/entities/product.h"
 #include "domain/entities/store_snapshot.h"
+#include "presentation/shared/kit/queued_once.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -87,7 +88,7 @@ private:
 
     QPointer<StoreViewModel> viewModel_;
     bool wide_ = true;
-    bool layoutQueued_ = false;
+    QueuedOnce layoutLater_{this, &CashierPage::applyLayout};
     bool commandRunning_ = false;
     bool submitting_ = false;
     QList<Product> products_;

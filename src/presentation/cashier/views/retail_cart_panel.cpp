@@ -30,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <utility>
 
@@ -336,13 +335,13 @@ QWidget* RetailCartPanel::line(const QString& skuId) const {
 void RetailCartPanel::setDiscountsUnfolded(bool unfolded) {
     unfolded_ = unfolded;
     syncFooter();
-    queueFit();
+    fitLater_.request();
 }
 
 void RetailCartPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
-    queueFit();
+    fitLater_.request();
 }
 
 void RetailCartPanel::applyLayout() {
@@ -422,7 +421,7 @@ void RetailCartPanel::sync() {
         // Only as far as it takes to show the line: the rest stays where the cashier left it.
         revealInScroll(scroll_, arrived);
     }
-    queueFit();
+    fitLater_.request();
 }
 
 QList<QWidget*> RetailCartPanel::syncLines() {
@@ -487,18 +486,6 @@ QList<QWidget*> RetailCartPanel::syncLines() {
     }
     ownStep_.clear();
     return arrived;
-}
-
-void RetailCartPanel::queueFit() {
-    if (fitQueued_) {
-        return;
-    }
-    fitQueued_ = true;
-    // After the layouts have taken the change in.
-    QTimer::singleShot(0, this, [this] {
-        fitQueued_ = false;
-        fitEmptyState();
-    });
 }
 
 void RetailCartPanel::fitEmptyState() {

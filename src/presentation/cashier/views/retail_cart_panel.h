@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/kit/queued_once.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -88,7 +90,6 @@ private:
     void syncFooter();
     void applyLayout();
     // Fits the empty cart into the list's height (its picture shrinks), once the layouts settle.
-    void queueFit();
     void fitEmptyState();
 
     QPointer<RetailViewModel> viewModel_;
@@ -99,7 +100,7 @@ private:
     bool unfolded_ = false;
     bool scrollsAll_ = false;
     bool creating_ = false;
-    bool fitQueued_ = false;
+    QueuedOnce fitLater_{this, &RetailCartPanel::fitEmptyState}; // after the layouts have taken a change in
     QString linesKey_;
     QHash<QString, qint64> shownCounts_;
     QString ownStep_; // the line whose own button made the change being shown

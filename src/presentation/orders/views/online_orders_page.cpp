@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -332,13 +331,7 @@ bool OnlineOrdersPage::wide() const {
 void OnlineOrdersPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Laid out after the event: a layout change inside it leaves a grabbed page blank.
-    if (!layoutQueued_) {
-        layoutQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            layoutQueued_ = false;
-            applyRoom();
-        });
-    }
+    layoutLater_.request();
 }
 
 void OnlineOrdersPage::applyRoom() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "domain/entities/online_order.h"
+#include "presentation/shared/kit/queued_once.h"
 
 class ActionButton;
 class EmptyState;
@@ -126,5 +127,5 @@ private:
     QWidget* metrics_ = nullptr;
     QVBoxLayout* metricColumn_ = nullptr;
     std::optional<QList<ChannelMetric>> shownMetrics_;
-    bool layoutQueued_ = false;
+    QueuedOnce layoutLater_{this, &OnlineOrdersPage::applyRoom};
 };

@@ -125,16 +125,7 @@ void PharmacyDashboard::resizeEvent(QResizeEvent* event) {
         queueWidth_ = queueWidth;
         // Rebuilt after this event: a resize delivered while the window is being grabbed or
         // painted must not replace the children that pass is drawing.
-        if (!rebuildQueued_) {
-            rebuildQueued_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    rebuildQueued_ = false;
-                    build();
-                },
-                Qt::QueuedConnection);
-        }
+        rebuildLater_.request();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/foundation/clock.h"
 #include "domain/entities/pharmacy_task.h"
 #include "presentation/pharmacy/viewmodels/pharmacy_view_model.h"
+#include "presentation/shared/kit/queued_once.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -83,7 +84,7 @@ private:
     bool twoPane_ = false;
     bool wideToolbar_ = false;
     bool showArt_ = false;
-    bool rebuildQueued_ = false;
+    QueuedOnce rebuildLater_{this, &PharmacyDashboard::build};
     int queueWidth_ = 0;
 
     QWidget* root_ = nullptr;
