@@ -16,6 +16,7 @@
 #include "presentation/shared/kit/elided_label.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/member_summary_row.h"
+#include "presentation/shared/kit/note.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/status_pill.h"
 #include "presentation/shared/text_scale.h"
@@ -224,6 +225,61 @@ TEST_F(MovikAppLayout, TheCartRevealsALineAddedFromTheCatalogueButNotOneStepped)
     kit_testing::settleLayouts();
     EXPECT_EQ(cart()->scroll()->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(shownWhole(cart()->countPill()));
+}
+
+// 1080 x 760, a cart long enough to scroll, scrolled down to its button, nothing filled in: a
+// press of "核对报价" is refused, and the refusal shows whole right above the button that was
+// pressed, which stays under the pointer; nothing is put at the top of the list out of view.
+TEST_F(MovikAppLayout, ARefusedQuoteAnswersAtTheButtonAndTheButtonStaysUnderThePointer) {
+    openSale();
+    resizeTo({1080, 760});
+    for (int i = 1; i <= 5; ++i) {
+        addProduct(i);
+    }
+    ASSERT_TRUE(cart()->scrollsAll());
+    QScrollBar* bar = cart()->scroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "a cart that scrolls";
+    bar->setValue(bar->maximum());
+    settle();
+    kit_testing::settleLayouts();
+    QAbstractButton* button = cart()->checkoutButton();
+    ASSERT_TRUE(shownWhole(button)) << "scrolled down to the button";
+    const QPoint pointer = button->rect().center();
+    const QPoint before = button->mapTo(button->window(), pointer);
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, pointer);
+    settle();
+    kit_testing::settleLayouts();
+
+    const QString refusal = QStringLiteral("请选择商品、真实会员，补齐联系人、手机和开单用途后报价。");
+    ASSERT_EQ(sale()->error(), refusal);
+    EXPECT_EQ(button->mapTo(button->window(), pointer), before) << "the button moved from under the pointer";
+    // The refusal shows once, whole, next to the button.
+    QList<Note*> shown;
+    for (Note* note : cart()->findChildren<Note*>()) {
+        if (note->isVisible() && note->text() == refusal) {
+            shown.append(note);
+        }
+    }
+    ASSERT_EQ(shown.size(), 1);
+    Note* answer = shown.front();
+    EXPECT_TRUE(shownWhole(answer)) << "the refusal is in view";
+    const QRect answerRect(answer->mapTo(answer->window(), QPoint(0, 0)), answer->size());
+    const QRect buttonRect(button->mapTo(button->window(), QPoint(0, 0)), button->size());
+    EXPECT_LE(answerRect.bottom(), buttonRect.top());
+    EXPECT_LE(buttonRect.top() - answerRect.bottom(), 24) << "right above the button";
+
+    // Answered elsewhere, a message goes back to the top; the button still stands where it was.
+    cart()->mobileField()->setFocus();
+    QTest::keyClicks(cart()->mobileField(), QStringLiteral("138"));
+    QTest::keyClick(cart()->mobileField(), Qt::Key_Return);
+    settle();
+    kit_testing::settleLayouts();
+    ASSERT_EQ(sale()->error(), QStringLiteral("请输入完整的会员手机号。"));
+    EXPECT_FALSE(answer->isVisible());
+    for (Note* note : cart()->findChildren<Note*>()) {
+        EXPECT_FALSE(note->isVisible() && note->text() == refusal) << "the refusal is gone";
+    }
 }
 
 // Categories too many for the rail at 1080 wide: no scroll bar, but the kit's hints at the ends

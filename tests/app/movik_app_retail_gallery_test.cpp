@@ -7,6 +7,7 @@
 #include "core/foundation/detached_task.h"
 #include "retail_catalogue.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
+#include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/shared/kit/action_button.h"
@@ -16,6 +17,9 @@
 #include "presentation/shell/views/workspace_pages.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 using namespace app_testing;
 using namespace std::chrono_literals;
@@ -32,6 +36,15 @@ Json skuRow(int id, qint64 stock, const char* value) {
                 {"price", 12800 + id},
                 {"stock", stock},
                 {"properties", Json::array({{{"propertyName", "规格"}, {"valueName", value}}})}};
+}
+
+// The detail of product 2 with three SKUs, the second out of stock.
+Json threeSkus() {
+    Json detail = retailProductRow(2);
+    detail["status"] = 1;
+    detail["skus"] = Json::array(
+        {skuRow(21, 8, "1.8kg"), skuRow(22, 0, "5.4kg（缺货）"), skuRow(23, 3, "11.4kg 家庭装 附赠储粮桶")});
+    return detail;
 }
 
 Json purchase(int n, qint64 refund = 0) {
@@ -125,13 +138,7 @@ TEST_F(MovikAppRetailGallery, EditingCreatedAndTheSheets) {
     // The SKU chooser.
     window.resize(1440, 900);
     settle();
-    backend.script(kRetailDetail, {FakeReply::data([] {
-                       Json detail = retailProductRow(2);
-                       detail["status"] = 1;
-                       detail["skus"] = Json::array({skuRow(21, 8, "1.8kg"), skuRow(22, 0, "5.4kg（缺货）"),
-                                                     skuRow(23, 3, "11.4kg 家庭装 附赠储粮桶")});
-                       return detail;
-                   }())});
+    backend.script(kRetailDetail, {FakeReply::data(threeSkus())});
     runDetached("sku chooser", workspace()->select(retail()->products().at(1)));
     ASSERT_TRUE(spinUntil([&] { return sheets() && sheets()->top(); }));
     shoot(QStringLiteral("app-retail-sku-chooser-1440x900"), {1440, 900});
@@ -156,6 +163,49 @@ TEST_F(MovikAppRetailGallery, EditingCreatedAndTheSheets) {
     runTask(retail()->create());
     ASSERT_TRUE(retail()->createdOrder());
     shoot(QStringLiteral("app-retail-created-1440x900"), {1440, 900});
+}
+
+// By keys: the current card with its focus mark, the SKU chooser with a row chosen by the arrows,
+// and at 1080 x 760 a refused quote answered above the button.
+TEST_F(MovikAppRetailGallery, ByKeysAndARefusedQuote) {
+    openSale();
+    LazyTiles* cards = workspace()->productTiles();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    cards->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards, Qt::Key_Right);
+    ASSERT_TRUE(cards->showsMark());
+    shoot(QStringLiteral("app-retail-keys-card-1440x900"), {1440, 900});
+
+    backend.script(kRetailDetail, {FakeReply::data(threeSkus())});
+    QTest::keyClick(cards, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return sheets() && sheets()->top() && QApplication::focusWidget(); }));
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    shoot(QStringLiteral("app-retail-keys-sku-chooser-1440x900"), {1440, 900});
+    dismissSheet();
+
+    window.resize(1080, 760);
+    settle();
+    for (int i = 1; i <= 5; ++i) {
+        RetailProduct product = retail()->products().at(i);
+        product.skus = {RetailSku{QStringLiteral("S-%1").arg(i), QStringLiteral("规格: 标准装"), QString(),
+                                  product.price, 20}};
+        retail()->add(product, product.skus.front());
+    }
+    settle();
+    kit_testing::settleLayouts();
+    QScrollBar* bar = cart()->scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    QTest::mouseClick(cart()->checkoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(retail()->error().has_value());
+    shoot(QStringLiteral("app-retail-refused-quote-1080x760"), {1080, 760});
+    shoot(QStringLiteral("app-retail-refused-quote-1440x900"), {1440, 900});
+    window.resize(760, 600);
+    settle();
+    workspace()->narrowToggle()->click();
+    shoot(QStringLiteral("app-retail-refused-quote-760x600"), {760, 600});
 }
 
 TEST_F(MovikAppRetailGallery, PendingWithItsRequestKey) {

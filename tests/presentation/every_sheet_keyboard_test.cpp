@@ -95,7 +95,8 @@ TEST_P(EverySheetTest, FocusesWhereTheKeysBelongAndEnterDoesWhatTheSheetPromises
     ASSERT_NE(focused, nullptr);
     switch (row.focus) {
     case Focus::field:
-    case Focus::defaultButton: {
+    case Focus::defaultButton:
+    case Focus::choice: {
         auto* named = opened->findChild<QWidget*>(row.focusName);
         ASSERT_NE(named, nullptr) << row.focusName.toStdString();
         EXPECT_TRUE(focused == named || named->isAncestorOf(focused))

@@ -7,6 +7,7 @@
 
 #include "presentation/cashier/viewmodels/member_profile_view_model.h"
 #include "presentation/cashier/views/collection_page.h"
+#include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/member_profile_panel.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
@@ -98,6 +99,12 @@ protected:
         }
         FAIL() << "no action " << label.toStdString();
     }
+    // The window active, so that the focus is the application's.
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        settleFor();
+    }
     void clickCard(const QString& productId) {
         QWidget* card = page->productCard(productId);
         ASSERT_NE(card, nullptr);
@@ -172,6 +179,154 @@ TEST_F(RetailSaleFlowTest, AOneSkuProductGoesStraightIntoTheCartAndTheChooserAdd
     topSheet()->findChild<IconButton*>(QStringLiteral("retail-sku-add-S-2"))->click();
     ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 2; }));
     EXPECT_EQ(vm->lines().back().sku.name, QStringLiteral("规格: 2kg"));
+}
+
+// The cards without a mouse: one Tab stop, the arrows between the cards (the grid follows the
+// current one, which wears the focus mark), Enter or Space doing what a tap does, refusals and
+// all; in the SKU chooser the arrows and Enter choose a row.
+TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
+    // 24 cards: 31 of one SKU with one unit left, 32 of three SKUs, 33 out of stock, 34 without
+    // store pick-up.
+    Json rows = Json::array();
+    for (int id = 31; id < 31 + 24; ++id) {
+        rows.push_back(catalogueRow(id, id == 33 ? 0 : 12, id != 34));
+    }
+    sale.backend.script(kProducts, {FakeReply::data({{"list", rows}, {"total", 24}})});
+    open();
+    activate();
+    LazyTiles* tiles = page->productTiles();
+    const auto card = [this](int id) { return page->productCard(QString::number(id)); };
+    const auto current = [tiles] { return tiles->currentIndex(); };
+
+    // Tab from the search field into the grid: the first card is current and marked.
+    ASSERT_TRUE(spinUntil([&] { return page->searchField()->lineEdit()->hasFocus(); }));
+    for (int i = 0; i < 6 && !tiles->hasFocus(); ++i) {
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(tiles->hasFocus()) << "focus: " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(current(), 0);
+    EXPECT_TRUE(tiles->showsMark());
+    const QImage marked = card(31)->grab().toImage();
+
+    // The arrows move the current card, the grid scrolls to it, the mark goes with it.
+    const int columns = tiles->columns();
+    ASSERT_GE(columns, 2);
+    press(tiles, Qt::Key_Right);
+    EXPECT_EQ(current(), 1);
+    EXPECT_NE(card(31)->grab().toImage(), marked) << "the mark left the first card";
+    press(tiles, Qt::Key_Down);
+    EXPECT_EQ(current(), 1 + columns);
+    press(tiles, Qt::Key_Up);
+    EXPECT_EQ(current(), 1);
+    press(tiles, Qt::Key_End);
+    settleFor();
+    EXPECT_EQ(current(), 23);
+    ASSERT_NE(card(54), nullptr);
+    EXPECT_TRUE(kit_testing::shownWhole(card(54))) << "the grid scrolled to the last card";
+    press(tiles, Qt::Key_Home);
+    settleFor();
+    EXPECT_EQ(current(), 0);
+    ASSERT_NE(card(31), nullptr);
+    EXPECT_TRUE(kit_testing::shownWhole(card(31)));
+    EXPECT_EQ(card(31)->grab().toImage(), marked);
+
+    // Enter on a card of one SKU: into the cart at once; again, the refusal a tap gets.
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(catalogueRow(31), Json::array({skuRow("S-1", 1, "1kg")})))});
+    press(tiles, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 1 && !vm->busy(); }));
+    EXPECT_EQ(topSheet(), nullptr) << "no chooser for one SKU";
+    press(tiles, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return vm->error().has_value() && !vm->busy(); }));
+    const std::optional<QString> byKey = vm->error();
+    EXPECT_EQ(byKey, QStringLiteral("数量超过可售库存或开单上限，请调整购物车。"));
+    EXPECT_EQ(vm->itemCount(), 1);
+    clickCard(QStringLiteral("31"));
+    ASSERT_TRUE(spinUntil([&] { return !vm->busy() && sale.backend.countOf(kDetail) == 3; }));
+    EXPECT_EQ(vm->error(), byKey) << "a tap is refused the same way";
+    EXPECT_EQ(current(), 0);
+
+    // Cards a tap does nothing on: Enter and Space do nothing either.
+    for (const int id : {33, 34}) {
+        tiles->setFocus(Qt::TabFocusReason);
+        tiles->setCurrentIndex(id - 31);
+        const int reads = sale.backend.countOf(kDetail);
+        press(tiles, Qt::Key_Return);
+        press(tiles, Qt::Key_Space);
+        clickCard(QString::number(id));
+        settleFor();
+        EXPECT_EQ(sale.backend.countOf(kDetail), reads) << id;
+        EXPECT_EQ(topSheet(), nullptr) << id;
+    }
+
+    // Space on a card of three SKUs: the chooser, its first SKU in stock focused; the arrows pass
+    // over the one without stock; Enter chooses.
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(
+                                     catalogueRow(32), Json::array({skuRow("S-2", 4, "2kg"), skuRow("S-3", 0, "5kg"),
+                                                                    skuRow("S-4", 2, "10kg")})))});
+    tiles->setFocus(Qt::TabFocusReason);
+    press(tiles, Qt::Key_Home);
+    press(tiles, Qt::Key_Right);
+    press(tiles, Qt::Key_Space);
+    Sheet* chooser = waitForSheet();
+    ASSERT_NE(chooser, nullptr);
+    settleFor();
+    const auto focusedName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    EXPECT_EQ(focusedName(), QStringLiteral("retail-sku-S-2"));
+    press(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedName(), QStringLiteral("retail-sku-S-4"));
+    press(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focusedName(), QStringLiteral("retail-sku-S-2"));
+    press(QApplication::focusWidget(), Qt::Key_Down);
+    press(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 2; }));
+    EXPECT_EQ(vm->lines().back().sku.id, QStringLiteral("S-4"));
+    settleFor();
+    EXPECT_EQ(topSheet(), nullptr);
+    EXPECT_TRUE(tiles->hasFocus()) << "back on the cards";
+    EXPECT_EQ(current(), 1);
+
+    // Tab goes on past the cards, and the mark goes with the focus.
+    press(tiles, Qt::Key_Tab);
+    EXPECT_FALSE(tiles->hasFocus());
+    EXPECT_FALSE(tiles->showsMark());
+}
+
+// The sale tab gives its search field the focus, its text selected for the next scan, when it
+// comes into view and after each sale.
+TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndAfterASale) {
+    open();
+    activate();
+    QLineEdit* search = page->searchField()->lineEdit();
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); })) << "when the page opens";
+
+    search->setText(QStringLiteral("冻干"));
+    cart()->mobileField()->setFocus();
+    page->collectionChip()->click();
+    settleFor();
+    page->saleChip()->click();
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); })) << "back on the sale tab";
+    EXPECT_EQ(search->selectedText(), QStringLiteral("冻干"));
+
+    cart()->mobileField()->setFocus();
+    page->hide();
+    settleFor();
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); })) << "the page shown again";
+
+    // A sale: created (the collection tab), then the next one begun on the sale tab.
+    Sale::quoted(vm);
+    settleFor();
+    cart()->checkoutButton()->click();
+    pressAction(kConfirmDefaultAction);
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && page->showsCollection(); }));
+    page->saleChip()->click();
+    settleFor();
+    cart()->nextSaleButton()->setFocus();
+    cart()->nextSaleButton()->click();
+    pressAction(kConfirmDefaultAction);
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() == nullptr && !vm->busy(); }));
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); })) << "after the sale";
+    EXPECT_EQ(search->selectedText(), QStringLiteral("冻干"));
 }
 
 TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSaleKeepsTheCatalogue) {

@@ -369,13 +369,12 @@ QList<SheetCase> cashierSheets() {
              sale.open(t);
              QTest::mouseClick(sale.page->productCard(QStringLiteral("32")), Qt::LeftButton);
          },
-         Focus::sheet, {}, {},
+         Focus::choice, QStringLiteral("retail-sku-S-2"), {},
          [](T& t) {
              CounterSale& sale = t.rig<CounterSale>();
-             EXPECT_EQ(sale.vm->itemCount(), 0) << "nothing added before a choice";
-             ASSERT_TRUE(T::tabTo(QStringLiteral("retail-sku-add-S-2")));
-             T::enter();
-             EXPECT_TRUE(spinUntil([&sale] { return sale.vm->itemCount() == 1; }));
+             EXPECT_TRUE(spinUntil([&sale] { return sale.vm->itemCount() == 1; })) << "Enter chose the SKU";
+             EXPECT_EQ(sale.vm->lines().front().sku.id, QStringLiteral("S-2"));
+             EXPECT_EQ(t.sheet(), nullptr);
          }},
     };
 }

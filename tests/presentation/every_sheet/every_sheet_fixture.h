@@ -63,6 +63,7 @@ enum class Focus {
     field,         // the first input field (named by `focusName`)
     defaultButton, // the default button, the sheet having no field
     sheet,         // nothing inside: the sheet has neither (Enter does nothing there)
+    choice,        // the first row of a list to choose from (named by `focusName`): Enter chooses it
 };
 
 struct SheetCase {

@@ -1,6 +1,8 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -16,6 +18,7 @@ LazyTiles::LazyTiles(QScrollArea* scroll, Make make, Fill fill, Shape shape, int
 
 void LazyTiles::setCount(int count) {
     count_ = qMax(0, count);
+    current_ = qBound(0, current_, qMax(0, count_ - 1));
     relayout();
     place(true);
 }
@@ -49,6 +52,139 @@ int LazyTiles::rowTop(int index) const {
     return (index / columns_) * (tileHeight_ + spacing_);
 }
 
+QRect LazyTiles::tileRect(int index) const {
+    const int tileWidth = (width() - spacing_ * (columns_ - 1)) / columns_;
+    return {(index % columns_) * (tileWidth + spacing_), rowTop(index), qMax(0, tileWidth), tileHeight_};
+}
+
+void LazyTiles::setKeys(Activate activate, Mark mark) {
+    activate_ = std::move(activate);
+    mark_ = std::move(mark);
+    setFocusPolicy(activate_ ? Qt::StrongFocus : Qt::NoFocus);
+    refreshMarks();
+}
+
+void LazyTiles::setCurrentIndex(int index) {
+    current_ = qBound(0, index, qMax(0, count_ - 1));
+    revealCurrent();
+    refreshMarks();
+}
+
+bool LazyTiles::showsMark() const {
+    return activate_ && count_ > 0 && hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+int LazyTiles::rowsInView() const {
+    const int view = scroll_ ? scroll_->viewport()->height() : height();
+    return qMax(1, (view + spacing_) / (tileHeight_ + spacing_));
+}
+
+void LazyTiles::revealCurrent() {
+    if (count_ == 0) {
+        return;
+    }
+    // From the nearest scroll area out: each shows the tile as far as its own view can. One that
+    // never scrolls (its bar off: it is as tall as what it shows) is left alone.
+    const QRect tile = tileRect(current_);
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this) ||
+            area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            continue;
+        }
+        const QRect inContent(mapTo(area->widget(), tile.topLeft()), tile.size());
+        area->ensureVisible(inContent.center().x(), inContent.center().y(), inContent.width() / 2 + spacing_,
+                            inContent.height() / 2 + spacing_);
+    }
+    place(false);
+}
+
+void LazyTiles::refreshMarks() {
+    if (!mark_) {
+        return;
+    }
+    const bool marked = showsMark();
+    for (auto it = live_.cbegin(); it != live_.cend(); ++it) {
+        mark_(it.value(), marked && it.key() == current_);
+    }
+}
+
+void LazyTiles::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!activate_ || count_ == 0 || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = count_ - 1;
+    const int lastRow = last / columns_;
+    int target = current_;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = current_ - 1;
+        break;
+    case Qt::Key_Right:
+        target = current_ + 1;
+        break;
+    case Qt::Key_Up:
+        target = current_ >= columns_ ? current_ - columns_ : current_;
+        break;
+    case Qt::Key_Down:
+        // Into the last row, short as it may be, from above its end.
+        target = current_ + columns_ <= last ? current_ + columns_ : (current_ / columns_ < lastRow ? last : current_);
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    case Qt::Key_PageUp:
+        target = current_ - rowsInView() * columns_;
+        if (target < 0) {
+            target = current_ % columns_;
+        }
+        break;
+    case Qt::Key_PageDown:
+        target = current_ + rowsInView() * columns_;
+        if (target > last) {
+            target = qMin(last, lastRow * columns_ + current_ % columns_);
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // What a click on the tile does, once per press.
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            setCurrentIndex(current_);
+            const Activate activate = activate_;
+            activate(current_);
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Moved by the keyboard: the mark shows, also where the focus came by a click.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    setCurrentIndex(target);
+}
+
+void LazyTiles::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+        setCurrentIndex(current_);
+    }
+    refreshMarks();
+}
+
+void LazyTiles::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    refreshMarks();
+}
+
 QSize LazyTiles::sizeHint() const {
     return {columns_ * 140, totalHeight()};
 }
@@ -66,6 +202,15 @@ void LazyTiles::resizeEvent(QResizeEvent* event) {
 bool LazyTiles::eventFilter(QObject* watched, QEvent* event) {
     if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize) {
         relayout(); // the tile height may follow the viewport's height
+    } else if (event->type() == QEvent::MouseButtonPress && activate_) {
+        // A click makes its tile current: the keys go on from there.
+        for (auto it = live_.cbegin(); it != live_.cend(); ++it) {
+            if (it.value() == watched) {
+                current_ = it.key();
+                refreshMarks();
+                break;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -99,11 +244,19 @@ void LazyTiles::place(bool fillAll) {
         QWidget* tile = live_.value(index);
         const bool fresh = tile == nullptr;
         if (fresh) {
-            tile = spare_.isEmpty() ? make_(this) : spare_.takeLast();
+            if (spare_.isEmpty()) {
+                tile = make_(this);
+                tile->installEventFilter(this);
+            } else {
+                tile = spare_.takeLast();
+            }
             live_.insert(index, tile);
         }
         if (fresh || fillAll) {
             fill_(tile, index);
+            if (mark_) {
+                mark_(tile, index == current_ && showsMark());
+            }
         }
         const int column = index % columns_;
         tile->setGeometry(column * (tileWidth + spacing_), rowTop(index), qMax(0, tileWidth), tileHeight_);

@@ -17,12 +17,22 @@ class QScrollArea;
 //
 // `make` makes one tile; `fill` shows the item at an index on a tile (again after each refill);
 // `shape` gives the columns and the tile height for a width.
+//
+// With setKeys() the tiles are reached without a mouse. The tiles together are one stop of the
+// Tab chain (the widget itself has the focus: a tile may be put aside while it is current), and
+// the current tile, the first until another is chosen, is the one the keys act on: the arrow keys
+// move it a tile or a row, Home and End to the first and the last, Page Up and Page Down a view's
+// rows, and every scroll area around follows it into view; Enter or Space activates it, once per
+// press. A click on a tile makes it current too. `mark` tells a tile whether it shows the focus
+// mark: it is current and the tiles have the focus that the keyboard gave them.
 class LazyTiles : public QWidget {
     Q_OBJECT
 public:
     using Make = std::function<QWidget*(QWidget* parent)>;
     using Fill = std::function<void(QWidget* tile, int index)>;
     using Shape = std::function<std::pair<int, int>(int width)>;
+    using Activate = std::function<void(int index)>;
+    using Mark = std::function<void(QWidget* tile, bool marked)>;
 
     LazyTiles(QScrollArea* scroll, Make make, Fill fill, Shape shape, int spacing, QWidget* parent = nullptr);
 
@@ -42,16 +52,34 @@ public:
     QList<QWidget*> tiles() const;
     // The top of the row holding `index`, in this widget.
     int rowTop(int index) const;
+    // Where the tile of `index` stands in this widget, made or not.
+    QRect tileRect(int index) const;
+
+    // The keys (see above): `activate` is called with the current index on Enter or Space.
+    void setKeys(Activate activate, Mark mark);
+    // The tile the keys act on (0 with no tiles); setting it brings it into view.
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    // Whether the current tile shows the focus mark.
+    bool showsMark() const;
 
     QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int totalHeight() const;
     void place(bool fillAll);
+    // Scrolls every scroll area around as little as it takes to show the current tile whole.
+    void revealCurrent();
+    void refreshMarks();
+    // The rows a view shows (at least one).
+    int rowsInView() const;
 
     QPointer<QScrollArea> scroll_;
     Make make_;
@@ -64,4 +92,7 @@ private:
     QHash<int, QWidget*> live_;
     QList<QWidget*> spare_;
     bool placing_ = false;
+    Activate activate_;
+    Mark mark_;
+    int current_ = 0;
 };

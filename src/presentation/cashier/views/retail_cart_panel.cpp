@@ -20,6 +20,7 @@
 #include "presentation/shared/kit/text_button.h"
 #include "presentation/shared/text_scale.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QHash>
@@ -161,6 +162,7 @@ RetailCartPanel::RetailCartPanel(RetailViewModel* viewModel, QWidget* parent) : 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
     auto* inner = column(scroll_, 10, &content_);
     inner->setAutoFillBackground(false);
     scroll_->setWidget(inner);
@@ -288,6 +290,11 @@ RetailCartPanel::RetailCartPanel(RetailViewModel* viewModel, QWidget* parent) : 
     foot->addWidget(delivery_);
     total_ = new CheckoutAmount(QString(), QString(), QString(), BrandColors::primary(), footer_);
     foot->addWidget(total_);
+    // The checkout button's answer, right above it.
+    answer_ = new Note(QString(), true, footer_);
+    answer_->setObjectName(QStringLiteral("retail-checkout-answer"));
+    answer_->hide();
+    foot->addWidget(answer_);
     ActionButtonSpec spec;
     spec.label = QStringLiteral("核对报价");
     spec.icon = KitIcons::kPayments;
@@ -322,6 +329,10 @@ bool RetailCartPanel::scrollsAsOne(int height, qreal textScale) {
 
 QString RetailCartPanel::requestKeyText() const {
     return keyBox_->isVisibleTo(this) ? key_->text() : QString();
+}
+
+QString RetailCartPanel::checkoutAnswer() const {
+    return answer_->isVisibleTo(this) ? answer_->text() : QString();
 }
 
 QString RetailCartPanel::createdText() const {
@@ -374,13 +385,24 @@ void RetailCartPanel::sync() {
     // follow it to its end: it stays where the cashier had it.
     QScrollBar* bar = scroll_->verticalScrollBar();
     const int kept = bar->value();
+    // The checkout button stays where it stands on the screen while its answer comes and goes
+    // above it in the list.
+    const bool buttonInList = scrollsAll_ && checkout_->isVisible();
+    const int buttonAt = buttonInList ? checkout_->mapTo(scroll_->viewport(), QPoint(0, 0)).y() : 0;
+    const bool answerWas = answer_->isVisibleTo(this);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* hadFocus = focused && isAncestorOf(focused) ? focused : nullptr;
+    const QString answerText = answer_->text();
     const bool editable = vm->editable();
     const bool busy = vm->busy();
     pill_->setText(QStringLiteral("%1 件").arg(vm->itemCount()));
     restoreBox_->setVisible(!vm->initialized());
     retry_->setEnabled(!busy);
-    error_->setVisible(vm->error().has_value());
+    const bool atCheckout = errorAtCheckout() && !vm->createdOrder();
+    error_->setVisible(vm->error().has_value() && !atCheckout);
     error_->setText(vm->error().value_or(QString()));
+    answer_->setVisible(vm->error().has_value() && atCheckout);
+    answer_->setText(atCheckout ? vm->error().value_or(QString()) : QString());
     keyBox_->setVisible(vm->requestKey().has_value());
     key_->setText(kRequestKey + vm->requestKey().value_or(QString()));
     recover_->setEnabled(!busy);
@@ -420,8 +442,61 @@ void RetailCartPanel::sync() {
     if (!arrived.isEmpty()) {
         // Only as far as it takes to show the line: the rest stays where the cashier left it.
         revealInScroll(scroll_, arrived);
+    } else if (buttonInList && (answer_->isVisibleTo(this) != answerWas || answer_->text() != answerText)) {
+        holdInScroll(scroll_, checkout_, buttonAt);
     }
+    keepFocusThroughRequest(busy, hadFocus);
     fitLater_.request();
+}
+
+bool RetailCartPanel::errorAtCheckout() {
+    const std::optional<QString> error = viewModel_->error();
+    if (error != shownError_) {
+        // A new message: the checkout step's answer while that step runs, else someone else's.
+        shownError_ = error;
+        answerAtCheckout_ = error.has_value() && checkoutAsked_;
+    }
+    if (checkoutAsked_ && !viewModel_->busy() && !creating_) {
+        checkoutAsked_ = false; // answered (a refusal comes at once, a reply once the sale is idle)
+    }
+    return answerAtCheckout_;
+}
+
+void RetailCartPanel::pressCheckout(const std::function<void()>& step) {
+    checkoutAsked_ = true;
+    step();
+    if (viewModel_ && !viewModel_->busy() && !creating_) {
+        checkoutAsked_ = false; // refused at once, or nothing to do
+    }
+}
+
+void RetailCartPanel::keepFocusThroughRequest(bool busy, QWidget* hadFocus) {
+    if (!busy && hadFocus == mobile_ && !mobile_->isVisibleTo(this) && contact_->isVisible() && contact_->isEnabled()) {
+        // The member found, the field goes: on to the sale's contact and purpose.
+        contact_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (busy && hadFocus && QApplication::focusWidget() != hadFocus && !focusWaits_) {
+        // Greyed for the request: Qt has handed the focus on.
+        focusWaitsFor_ = hadFocus;
+        focusParkedAt_ = QApplication::focusWidget();
+        focusWaits_ = true;
+        return;
+    }
+    if (busy || !focusWaits_) {
+        return;
+    }
+    focusWaits_ = false;
+    const bool untouched = QApplication::focusWidget() == focusParkedAt_.data();
+    QWidget* target = focusWaitsFor_;
+    if (target == mobile_ && !mobile_->isVisibleTo(this)) {
+        target = contact_; // the member found: on to the sale's contact and purpose
+    }
+    focusWaitsFor_ = nullptr;
+    focusParkedAt_ = nullptr;
+    if (untouched && target && target->isVisible() && target->isEnabled()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QList<QWidget*> RetailCartPanel::syncLines() {
@@ -534,7 +609,7 @@ void RetailCartPanel::syncFooter() {
         checkout_->setLabel(QStringLiteral("核对报价"));
         checkout_->setOnPressed([this] {
             if (viewModel_ && viewModel_->editable()) {
-                runDetached("counter sale quote", viewModel_->quote());
+                pressCheckout([this] { runDetached("counter sale quote", viewModel_->quote()); });
             }
         });
     } else {
@@ -566,7 +641,8 @@ void RetailCartPanel::syncFooter() {
         total_->setAmount(money(quote->priceCent));
         total_->setNote(QStringLiteral("待收款 · 完成支付后查证实收"));
         checkout_->setLabel(QStringLiteral("确认开单并收款"));
-        checkout_->setOnPressed([this] { runDetached("counter sale create", createOrder()); });
+        checkout_->setOnPressed(
+            [this] { pressCheckout([this] { runDetached("counter sale create", createOrder()); }); });
     }
     checkout_->setLoading(vm->busy());
     // After the label, action and progress, which enable the button whenever it has an action.
@@ -681,11 +757,13 @@ QCoro::Task<void> RetailCartPanel::createOrder() {
     }
     if (!confirmed || !vm || vm->currentQuote() != shown || !vm->canCreate()) {
         creating_ = false;
+        checkoutAsked_ = false;
         co_return;
     }
     co_await vm->create();
     if (self) {
         creating_ = false;
+        checkoutAsked_ = false;
     }
     if (self && vm && vm->createdOrder() && openCollection_) {
         openCollection_(vm->createdOrder()->tradeOrderId);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ActionButton;
 class CartAmountRow;
@@ -37,6 +38,16 @@ class TextButton;
 // cashier left it through every change (controls greyed while a request runs hand the focus on,
 // which would scroll it), and moves only to show a line added or changed from the catalogue. An
 // empty cart fits its picture into the room the list leaves it.
+//
+// The answer to the checkout button ("核对报价", "确认开单并收款": a refused quote, a failed
+// quote or creation) shows right above that button, not at the top of the list where it would be
+// out of view; the button stays where it stood on the screen, the list moving up to make room
+// above it. Every other message shows at the top.
+//
+// A control keeps the keyboard's focus through the request it starts (greyed meanwhile, it hands
+// the focus on): it has it back when the answer comes, unless the cashier has moved the focus
+// since. The member field, gone once its member is found, hands it to the contact button, the
+// next step of the sale.
 class RetailCartPanel : public QWidget {
     Q_OBJECT
 public:
@@ -71,6 +82,10 @@ public:
     ActionButton* recoverButton() const { return recover_; }
     ActionButton* retryButton() const { return retry_; }
     QWidget* footer() const { return footer_; }
+    // The message shown above the checkout button, or an empty text.
+    QString checkoutAnswer() const;
+    Note* checkoutAnswerNote() const { return answer_; }
+    Note* errorNote() const { return error_; }
     QScrollArea* scroll() const { return scroll_; }
     StatusPill* countPill() const { return pill_; }
     QString requestKeyText() const;
@@ -88,6 +103,13 @@ private:
     // The lines added, or changed other than by their own buttons.
     QList<QWidget*> syncLines();
     void syncFooter();
+    // The checkout button pressed: its step's answer goes beside it.
+    void pressCheckout(const std::function<void()>& step);
+    // Whether the error shows at the checkout button (else at the top), as of this update.
+    bool errorAtCheckout();
+    // The focus through a request: the control that had it when it was greyed is noted, and has it
+    // back (or the next step has it) once the sale is idle, if it is still where the greying put it.
+    void keepFocusThroughRequest(bool busy, QWidget* hadFocus);
     void applyLayout();
     // Fits the empty cart into the list's height (its picture shrinks), once the layouts settle.
     void fitEmptyState();
@@ -100,6 +122,12 @@ private:
     bool unfolded_ = false;
     bool scrollsAll_ = false;
     bool creating_ = false;
+    bool checkoutAsked_ = false;    // the checkout button's step has not answered yet
+    bool answerAtCheckout_ = false; // the error shown is that step's answer
+    std::optional<QString> shownError_;
+    QPointer<QWidget> focusWaitsFor_;  // the control greyed with the focus
+    QPointer<QWidget> focusParkedAt_;  // where Qt put the focus then
+    bool focusWaits_ = false;
     QueuedOnce fitLater_{this, &RetailCartPanel::fitEmptyState}; // after the layouts have taken a change in
     QString linesKey_;
     QHash<QString, qint64> shownCounts_;
@@ -139,5 +167,6 @@ private:
     CartAmountRow* plainDiscount_ = nullptr;
     CartAmountRow* delivery_ = nullptr;
     CheckoutAmount* total_ = nullptr;
+    Note* answer_ = nullptr;
     ActionButton* checkout_ = nullptr;
 };

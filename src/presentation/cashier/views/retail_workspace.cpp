@@ -14,6 +14,7 @@
 #include "presentation/shared/remote_picture_loader.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/enter_presses.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/remote_picture.h"
 #include "presentation/shared/kit/search_field.h"
@@ -22,10 +23,14 @@
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/surface.h"
 #include "presentation/shared/kit/text_button.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +38,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -67,8 +73,9 @@ QString cartButtonText(qint64 count) {
     return QStringLiteral("查看购物车（%1 件）").arg(count);
 }
 
-// One product on the grid: picture, name on at most two lines, price, stock line. Pressing it
-// calls the tap action only while it is enabled.
+// One product on the grid: picture, name on at most two lines, price, stock line. A tap, or Enter
+// or Space while it is the grid's current card, calls the tap action only while it is enabled.
+// The current card of a grid that has the keyboard's focus wears the focus mark.
 class ProductCard : public QWidget {
 public:
     ProductCard(RemotePictureLoader* pictures, QWidget* parent) : QWidget(parent) {
@@ -109,20 +116,37 @@ public:
         onTap_ = std::move(onTap);
     }
     const QString& productId() const { return productId_; }
+    // What a tap does: the tap action, while the card reacts.
+    void tap() {
+        if (isEnabled() && onTap_) {
+            auto tap = onTap_;
+            tap();
+        }
+    }
+    void setMarked(bool marked) {
+        if (marked_ != marked) {
+            marked_ = marked;
+            update();
+        }
+    }
+    bool marked() const { return marked_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(underMouse() && isEnabled() ? BrandColors::primary() : BrandColors::border(), 1));
+        const bool lit = marked_ || (underMouse() && isEnabled());
+        painter.setPen(QPen(lit ? BrandColors::primary() : BrandColors::border(), marked_ ? 2 : 1));
         painter.setBrush(isEnabled() ? BrandColors::surface() : KitColors::subtle());
-        painter.drawRoundedRect(box, 10, 10);
+        painter.drawRoundedRect(marked_ ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, 10, 10);
+        if (marked_) {
+            // Where the keys act, also on a card that does not react.
+            Brand::paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
+        }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint()) &&
-            onTap_) {
-            auto tap = onTap_;
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
             tap();
         }
     }
@@ -138,6 +162,52 @@ private:
     QLabel* stock_;
     QString productId_;
     std::function<void()> onTap_;
+    bool marked_ = false;
+};
+
+// One SKU in the chooser. A tap on it, or Enter or Space while it has the focus, chooses it; the
+// up and down arrows go to the row above or below that can be chosen. A SKU without stock is
+// disabled, and so passed over.
+class SkuRow : public QAbstractButton {
+public:
+    explicit SkuRow(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && (hasFocus() || underMouse())) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BrandColors::primarySoft());
+            painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        }
+        if (Brand::showsFocusRing(this)) {
+            Brand::paintFocusRing(painter, QRectF(rect()), 10);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (pressOnEnter(this, event)) {
+            return;
+        }
+        const bool up = event->key() == Qt::Key_Up;
+        if ((up || event->key() == Qt::Key_Down) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            const QList<SkuRow*> rows = parentWidget()->findChildren<SkuRow*>(QString(), Qt::FindDirectChildrenOnly);
+            const qsizetype at = rows.indexOf(this);
+            for (qsizetype i = at + (up ? -1 : 1); at >= 0 && i >= 0 && i < rows.size(); i += up ? -1 : 1) {
+                if (rows.at(i)->isEnabled()) {
+                    rows.at(i)->setFocus(up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                    break;
+                }
+            }
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
 };
 
 // An empty state that scrolls when the product area is lower than it, so that it never makes
@@ -385,6 +455,7 @@ QWidget* RetailWorkspace::buildCatalogue() {
     gridScroll_->setFrameShape(QFrame::NoFrame);
     gridScroll_->setWidgetResizable(true);
     gridScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gridScroll_->setFocusPolicy(Qt::NoFocus); // the cards are the stop, not their frame
     tiles_ = new LazyTiles(
         gridScroll_, [this](QWidget* parent) -> QWidget* { return new ProductCard(pictures_, parent); },
         [this](QWidget* tile, int index) { fillCard(tile, index); },
@@ -393,6 +464,16 @@ QWidget* RetailWorkspace::buildCatalogue() {
             return std::pair<int, int>(columns, cardHeight());
         },
         kCardSpacing);
+    tiles_->setObjectName(QStringLiteral("retail-product-tiles"));
+    tiles_->setAccessibleName(QStringLiteral("商品"));
+    // Tab into the cards, the arrows between them, Enter or Space taps the current one.
+    tiles_->setKeys(
+        [this](int index) {
+            if (auto* card = static_cast<ProductCard*>(tiles_->tileAt(index))) {
+                card->tap();
+            }
+        },
+        [](QWidget* tile, bool marked) { static_cast<ProductCard*>(tile)->setMarked(marked); });
     gridScroll_->setWidget(tiles_);
     tiles_->installEventFilter(this); // the grid's height, for the catalogue scrolling as a whole
     productArea_->addWidget(gridScroll_);
@@ -473,6 +554,23 @@ void RetailWorkspace::showCollectionTab(bool show) {
     collectionChip_->setSelected(show);
     tabs_->setCurrentWidget(show ? collectionHolder_ : saleTab_);
     applyLayout();
+    if (!show) {
+        focusSearchSoon();
+    }
+}
+
+void RetailWorkspace::focusSearchSoon() {
+    focusSearchLater_.request();
+}
+
+void RetailWorkspace::focusSearch() {
+    // Only where the cashier sees the sale tab and nothing stands over it (a sheet, a menu).
+    if (!isVisible() || showCollection_ || !search_->isVisible() || !search_->isEnabled() ||
+        SheetHost::isSheetOpen(this) || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        return;
+    }
+    search_->focusField();
+    search_->lineEdit()->selectAll();
 }
 
 void RetailWorkspace::openCollection(const QString& tradeOrderId) {
@@ -523,10 +621,14 @@ QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
     if (detailed->skus.isEmpty()) {
         rows->addWidget(Brand::label(kNoSkus, 14, QFont::Normal, BrandColors::textSecondary(), list));
     }
+    // The rows take the keys: the first that can be chosen has the focus when the chooser opens.
+    SkuRow* first = nullptr;
     for (int i = 0; i < detailed->skus.size(); ++i) {
         const RetailSku& sku = detailed->skus.at(i);
-        auto* row = new QWidget(list);
+        auto* row = new SkuRow(list);
         row->setObjectName(QStringLiteral("retail-sku-") + sku.id);
+        row->setAccessibleName(sku.name);
+        QObject::connect(row, &QAbstractButton::clicked, row, [row, i] { closeSheet(row, QVariant(i)); });
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 4, 6);
         line->setSpacing(10);
@@ -546,10 +648,17 @@ QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
             closeSheet(row, QVariant(i));
         }, row);
         add->setObjectName(QStringLiteral("retail-sku-add-") + sku.id);
+        add->setFocusPolicy(Qt::NoFocus); // the row is the stop: its icon is for the pointer
         add->setEnabled(sku.stock > 0);
         row->setEnabled(sku.stock > 0);
         line->addWidget(add);
         rows->addWidget(row);
+        if (!first && sku.stock > 0) {
+            first = row;
+        }
+    }
+    if (first) {
+        list->setFocusProxy(first);
     }
     auto* footer = new QWidget();
     auto* footerRow = new QHBoxLayout(footer);
@@ -571,6 +680,13 @@ QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
 void RetailWorkspace::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
+}
+
+void RetailWorkspace::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        focusSearchSoon(); // the page opened on its sale tab
+    }
 }
 
 void RetailWorkspace::applyLayout() {
@@ -676,6 +792,12 @@ void RetailWorkspace::sync() {
         applyLayout();
         return;
     }
+    // A sale over (its order made, the next one begun): the next scan goes to the search.
+    const bool order = retail_->createdOrder() != nullptr;
+    if (showedOrder_ && !order) {
+        focusSearchSoon();
+    }
+    showedOrder_ = order;
     const bool loading = retail_->loadingProducts();
     searchButton_->setEnabled(!loading);
     categoryErrorRow_->setVisible(retail_->categoriesError().has_value());

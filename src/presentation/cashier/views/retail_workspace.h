@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/kit/queued_once.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -40,6 +42,11 @@ struct RetailSku;
 // Where the tab is too low for the catalogue's search, categories and a whole row of cards above
 // the paging (the 760 x 600 window), the catalogue scrolls as a whole instead of leaving its grid
 // a sliver, and the switch between catalogue and cart stands at the end of the tabs' row.
+//
+// Keys: the sale tab puts the focus in its search field, its text selected, each time it comes
+// into view and after each sale (the next sale begun), so that a scanned barcode lands there;
+// Ctrl+F goes there too. The product cards are one Tab stop: the arrows move between them (the
+// grid follows), and Enter or Space does what a tap does.
 class RetailWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -80,6 +87,10 @@ public:
     // A card tap: the product read in detail, then its one SKU or the chosen one into the cart.
     QCoro::Task<void> select(RetailProduct product);
 
+    // The search field takes the focus with its text selected, once the events pending have run,
+    // if the sale tab is still in view with nothing over it.
+    void focusSearchSoon();
+
     // Parts, for tests and screenshots.
     bool wide() const { return wide_; }
     // The tab is too low for the catalogue's controls above a whole row of cards: the catalogue
@@ -106,9 +117,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void focusSearch();
     QWidget* buildCatalogue();
     void sync();
     void syncCategories();
@@ -129,6 +142,8 @@ private:
     bool wide_ = true;
     bool showCart_ = false;
     bool short_ = false;
+    bool showedOrder_ = false; // the sale had created its order when last drawn
+    QueuedOnce focusSearchLater_{this, &RetailWorkspace::focusSearch};
 
     SelectionChip* saleChip_ = nullptr;
     SelectionChip* collectionChip_ = nullptr;

@@ -11,3 +11,9 @@ class QWidget;
 // scroll is checked once more when the events still pending have run. Hidden or deleted targets
 // are passed over.
 void revealInScroll(QScrollArea* scroll, const QList<QWidget*>& targets, int margin = 0);
+
+// Scrolls `scroll` so that `anchor` (inside its content) stands `viewY` below the top of the view
+// again, where it stood before something above it in the content grew or shrank: what lies under
+// the pointer stays there. The pending layouts run first, and the scroll is set once more when the
+// events still pending have run. A hidden or deleted anchor is passed over.
+void holdInScroll(QScrollArea* scroll, QWidget* anchor, int viewY);

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 
 #include <QPainter>
 
@@ -107,5 +108,11 @@ void SelectionChip::paintEvent(QPaintEvent*) {
     if (Brand::showsFocusRing(this)) {
         painter.setOpacity(1.0);
         Brand::paintFocusRing(painter, QRectF(rect()), 10);
+    }
+}
+
+void SelectionChip::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
     }
 }

@@ -44,6 +44,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter presses it, as Space does (kit/enter_presses.h).
+    void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override {} // the page decides through onChanged
 
 private:

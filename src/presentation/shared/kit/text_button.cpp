@@ -1,6 +1,7 @@
 #include "presentation/shared/kit/text_button.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 #include "presentation/shared/kit/icon_button.h"
 
 #include <QPainter>
@@ -44,5 +45,11 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, text());
     if (Brand::showsFocusRing(this)) {
         Brand::paintFocusRing(painter, QRectF(rect()).adjusted(1, 2, -1, -2), 10);
+    }
+}
+
+void TextButton::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
     }
 }

@@ -15,6 +15,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter presses it, as Space does (kit/enter_presses.h).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void()> onPressed_;
