@@ -9,6 +9,8 @@
 #include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,6 +331,9 @@ void CollectionActions::setReprint(std::function<void()> reprint, std::function<
 }
 
 void CollectionActions::sync() {
+    // Where the focus was: in the column, it stays in the column.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
     const CollectionViewModel* vm = viewModel_.data();
     const CashierOrderPtr order = vm ? vm->order() : nullptr;
     if (!order) {
@@ -374,6 +379,29 @@ void CollectionActions::sync() {
         reprint_->setVisible(bool(reprintAction_));
         reprint_->setEnabled(!(reprintBusy_ && reprintBusy_()));
     }
+    if (hadFocus) {
+        QWidget* now = QApplication::focusWidget();
+        const bool kept = now && now != this && isAncestorOf(now) && now->isVisible() && now->isEnabled();
+        if (!kept && !focusFirstButton() && isVisible()) {
+            setFocus(Qt::OtherFocusReason); // until a button comes back
+        }
+    }
+}
+
+bool CollectionActions::focusFirstButton() {
+    for (QWidget* part : shownParts()) {
+        QList<QAbstractButton*> buttons = part->findChildren<QAbstractButton*>();
+        if (auto* button = qobject_cast<QAbstractButton*>(part)) {
+            buttons.prepend(button);
+        }
+        for (QAbstractButton* button : std::as_const(buttons)) {
+            if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                button->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 QList<QWidget*> CollectionActions::shownParts() const {

@@ -172,6 +172,11 @@ using CollectAction = std::function<void(std::optional<QString> channel)>;
 // order; the tapping note with "停止碰一下"; "正在核实收款结果" while busy; the collection
 // buttons by the order's channels when a collection may start; the warning to verify first; the
 // completion note with "补打收银小票" when a reprint is wired.
+//
+// The keyboard's focus stays in the column through its changes: a button of it that had the focus
+// and goes (the collection starts, the order is paid) hands it to the first button the column
+// shows next ("补打收银小票" once the collection is complete); while the column shows none (a
+// collection runs), the column holds it.
 class CollectionActions : public QWidget {
     Q_OBJECT
 public:
@@ -184,6 +189,8 @@ public:
     void setReprint(std::function<void()> reprint, std::function<bool()> busy);
 
     void sync();
+    // The focus to the first button the column shows; false when it shows none.
+    bool focusFirstButton();
     Shown shown() const { return shown_; }
     // The buttons and notes shown, in their order, by their texts.
     QStringList shownTexts() const;

@@ -5,6 +5,7 @@
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/cashier/views/collection_page.h"
+#include "presentation/cashier/views/collection_page_parts.h"
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/member_profile_panel.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
@@ -579,9 +580,25 @@ void RetailWorkspace::openCollection(const QString& tradeOrderId) {
     QPointer<RetailWorkspace> self(this);
     QTimer::singleShot(0, this, [self, tradeOrderId] {
         if (self && self->showCollection_ && self->collection_) {
-            runDetached("collection lookup", self->collection_->lookup(tradeOrderId));
+            runDetached("collection lookup", self->lookUpForCollection(tradeOrderId));
         }
     });
+}
+
+QCoro::Task<void> RetailWorkspace::lookUpForCollection(QString tradeOrderId) {
+    QPointer<RetailWorkspace> self(this);
+    QPointer<CollectionViewModel> collection(collection_);
+    co_await collection->lookup(tradeOrderId);
+    if (!self || !self->showCollection_ || !self->collectionPage_ || SheetHost::isSheetOpen(self)) {
+        co_return;
+    }
+    // The keyboard follows the sale to its collection: the first way to collect has the focus,
+    // unless the cashier has put it in the page meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    CollectionPage* page = self->collectionPage_;
+    if (!(focused && page->isAncestorOf(focused)) && page->actions()) {
+        page->actions()->focusFirstButton();
+    }
 }
 
 QCoro::Task<void> RetailWorkspace::profile() {

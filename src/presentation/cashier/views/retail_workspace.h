@@ -80,7 +80,7 @@ public:
     bool showsCollection() const { return showCollection_; }
     void showCollectionTab(bool show);
     // To the collection tab, then (after the next frame, while the tab still shows) the order is
-    // looked up there.
+    // looked up there, and the first way to collect it takes the keyboard's focus.
     void openCollection(const QString& tradeOrderId);
     // The member profile sheet of the chosen member, until it closes.
     QCoro::Task<void> profile();
@@ -122,6 +122,7 @@ protected:
 
 private:
     void focusSearch();
+    QCoro::Task<void> lookUpForCollection(QString tradeOrderId);
     QWidget* buildCatalogue();
     void sync();
     void syncCategories();
