@@ -33,9 +33,15 @@ class PreferencesIni {
 
     // The file's text; nothing when QSettings would find it malformed (a line that is neither a
     // section, a key with "=" nor a comment, or a section without "]").
+    //
+    // A UTF-8 byte order mark at the start is dropped, and the text reads as it would without it
+    // (text() no longer holds it). Here alone the verdict differs from QSettings of Qt 6, which
+    // reads the mark as a line of its own and so calls such a file malformed, though it reads
+    // every key of it.
     static std::optional<PreferencesIni> parse(QByteArray text);
     // The file's text read as QSettings reads it even when it is malformed (QSettings then still
-    // reads every key it can); wellFormed() gives the verdict.
+    // reads every key it can); wellFormed() gives the verdict. A leading byte order mark is
+    // dropped as by parse.
     static PreferencesIni parseLeniently(QByteArray text);
 
     bool wellFormed() const noexcept { return wellFormed_; }

@@ -29,8 +29,9 @@ public:
 // its key and replaces the file whole (a temporary file synced and renamed over it, then the
 // folder synced), so a kill leaves the old file or the new one and a write that returned survives
 // a power cut. Only a file the file system says does not exist reads as "nothing stored": one
-// that cannot be read, that QSettings would find malformed, or whose existence cannot be checked
-// fails the operation (nothing is written over it).
+// that cannot be read, that QSettings would find malformed (a leading UTF-8 byte order mark
+// aside: see PreferencesIni::parse), or whose existence cannot be checked fails the operation
+// (nothing is written over it).
 //
 // Keys are stored in an encoded form that holds only lower-case letters, digits, ".", "-" and
 // "_": "/" and "\" never act as group separators, and keys that differ only in letter case stay
