@@ -278,7 +278,15 @@ std::optional<PreferencesIni::Value> PreferencesIni::value(const QString& key) c
 }
 
 bool PreferencesIni::setText(const QString& key, const QString& value) {
-    return rewrite(key, escapedText(value));
+    // The lines may read back as written and the text still not as given: the reader drops a
+    // byte order mark that begins what it decodes, and UTF-8 has no form for an unpaired
+    // surrogate. The value read back must be the one given.
+    PreferencesIni changed = *this;
+    if (!changed.rewrite(key, escapedText(value)) || changed.value(key) != Value{Value::Kind::Text, value}) {
+        return false;
+    }
+    *this = std::move(changed);
+    return true;
 }
 
 bool PreferencesIni::remove(const QString& key) {

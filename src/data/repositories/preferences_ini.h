@@ -56,7 +56,8 @@ class PreferencesIni {
 
     // Stores `value` as a text under `key`: its last line is replaced and any earlier one
     // dropped; a new key goes after the last line of [General]. False when the result would not
-    // read back exactly as meant (the text is then unchanged).
+    // read back exactly as meant, every other record as it was and `value` as the same text (the
+    // text is then unchanged).
     bool setText(const QString& key, const QString& value);
     // Drops every line of `key`. False when there was none, or the result would not read back
     // as meant (the text is then unchanged).

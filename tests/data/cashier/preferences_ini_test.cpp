@@ -300,6 +300,41 @@ TEST(PreferencesFile, AByteOrderMarkReadsAsIfItWereNotThere) {
     }
 }
 
+// A text that would not read back as given is not written: the value read back from the new
+// file is compared with the one given, not only its bytes.
+TEST(PreferencesFile, AValueThatWouldNotReadBackIsRefused) {
+    const QString feff(QChar(0xFEFF));
+    const std::vector<QString> lost{
+        feff + QStringLiteral("key"),                        // the reader drops a mark at the start of a value
+        QStringLiteral("\n") + feff + QStringLiteral("x"),  // ... also after an escape
+        QString(QChar(0xD800)) + QStringLiteral("x"),        // unpaired surrogates
+        QStringLiteral("x") + QChar(0xDC00),
+    };
+    const std::vector<QString> kept{QStringLiteral("x") + feff, QStringLiteral(" ") + feff, QStringLiteral("😀")};
+    const QByteArray text("[General]\nmovik.a=1\n");
+    for (const QString& value : lost) {
+        SCOPED_TRACE(QString::fromLatin1(value.toUtf8().toPercentEncoding()).toStdString());
+        std::optional<PreferencesIni> ini = PreferencesIni::parse(text);
+        ASSERT_TRUE(ini.has_value());
+        EXPECT_FALSE(ini->setText(QStringLiteral("movik.b"), value));
+        EXPECT_FALSE(ini->setText(QStringLiteral("movik.a"), value));
+        EXPECT_EQ(ini->text(), text);
+
+        QTemporaryDir folder;
+        put(pathIn(folder), text);
+        auto store = std::make_shared<PreferencesStore>(folder.path());
+        EXPECT_THROW(runTask(store->write(QStringLiteral("movik.a"), value)), PreferencesStoreError);
+        EXPECT_EQ(contentOf(pathIn(folder)), text);
+    }
+    for (const QString& value : kept) {
+        std::optional<PreferencesIni> ini = PreferencesIni::parse(text);
+        ASSERT_TRUE(ini.has_value());
+        EXPECT_TRUE(ini->setText(QStringLiteral("movik.a"), value));
+        EXPECT_EQ(PreferencesIni::parse(ini->text())->value(QStringLiteral("movik.a")),
+                  (PreferencesIni::Value{PreferencesIni::Value::Kind::Text, value}));
+    }
+}
+
 // Texts made or edited by hand: every key reads as QSettings reads it (comments before indented
 // lines, a line ended by ";" and taken up again, byte order marks).
 TEST(PreferencesFile, HandEditedTextsReadAsQSettingsReadsThem) {
