@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -86,6 +87,26 @@ bool replaceFile(const QString& path, const QByteArray& text, const PreferencesS
            syncFolder(QFileInfo(path).absolutePath());
 }
 
+// Makes the folder `folder`, with every folder on the way to it that is missing, and syncs each
+// parent that gained one, outermost first: a new folder is on disk only once its parent is, and
+// the file written into it goes with it.
+bool makeFolder(const QString& folder, const PreferencesStore::FolderSync& syncFolder) {
+    QStringList missing;
+    for (QString current = folder; durable_file::presenceOf(nativePath(current)) == durable_file::Presence::Absent;) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current) {
+            break;
+        }
+        current = parent;
+    }
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    return std::all_of(missing.cbegin(), missing.cend(),
+                       [&](const QString& made) { return syncFolder(QFileInfo(made).absolutePath()); });
+}
+
 Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value,
                  const PreferencesStore::FolderSync& syncFolder) {
     // Nothing stored: nothing to remove, and nothing to write. Only a file that is surely not
@@ -93,7 +114,7 @@ Outcome changeOn(const QString& path, const QString& storedKey, const std::optio
     if (!value && durable_file::presenceOf(nativePath(path)) == durable_file::Presence::Absent) {
         return {};
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!makeFolder(QFileInfo(path).absolutePath(), syncFolder)) {
         return {std::nullopt, kUnwritable};
     }
     QLockFile lock(path + QStringLiteral(".lock"));

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -235,6 +236,38 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
         seen->fail = true;
     }
     EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("movik.b"), QStringLiteral("second"))));
+}
+
+// A folder the write had to make is an entry in its parent, and survives a power cut only once
+// that parent is synced: each parent that gained a folder is synced, outermost first, before the
+// file's own folder.
+TEST(PreferencesStore, AWriteSyncsTheParentOfEveryFolderItMade) {
+    QTemporaryDir root;
+    const QString top = QDir(root.path()).absolutePath();
+    auto synced = std::make_shared<std::pair<std::mutex, QStringList>>();
+    auto failTop = std::make_shared<std::atomic_bool>(false);
+    const auto recording = [synced, failTop, top](const QString& folder) {
+        std::lock_guard lock(synced->first);
+        synced->second += folder;
+        return !(*failTop && folder == top);
+    };
+    auto store = std::make_shared<PreferencesStore>(top + QStringLiteral("/movik/a/b"), recording);
+
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("1")));
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("2")));
+    {
+        std::lock_guard lock(synced->first);
+        EXPECT_EQ(synced->second.join(u'\n').toStdString(),
+                  QStringList({top, top + QStringLiteral("/movik"), top + QStringLiteral("/movik/a"),
+                               top + QStringLiteral("/movik/a/b"), top + QStringLiteral("/movik/a/b")})
+                      .join(u'\n')
+                      .toStdString());
+    }
+
+    // A parent that cannot be synced fails the write, like the file's own folder.
+    *failTop = true;
+    auto elsewhere = std::make_shared<PreferencesStore>(top + QStringLiteral("/other/b"), recording);
+    EXPECT_TRUE(failsWithStorageError(elsewhere->write(QStringLiteral("movik.k"), QStringLiteral("1"))));
 }
 
 TEST(PreferencesStore, AFileThatCannotBeReadFailsReadsAndIsNeverWrittenOver) {
