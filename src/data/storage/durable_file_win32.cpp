@@ -1,10 +1,13 @@
 #ifdef _WIN32
 
 #include "data/storage/durable_file.h"
+#include "data/storage/durable_file_rules.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace durable_file {
@@ -27,9 +30,25 @@ namespace {
 
 // A name beside `path` that no other writer of this process or another one takes.
 NativePath temporaryNameFor(const NativePath& path) {
-    static std::atomic<unsigned long long> counter{0};
-    return path + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++counter);
+    static std::atomic<std::uint64_t> counter{0};
+    return temporaryName(path, GetCurrentProcessId(), GetTickCount64(), ++counter);
+}
+
+// Whether the process `process` has surely ended: there is no such process, or it has an exit
+// code. One that cannot be opened for another reason (another user's) counts as running, and
+// so does one whose exit code reads STILL_ACTIVE.
+bool processEnded(std::uint64_t process) {
+    if (process > 0xFFFFFFFFu || process == GetCurrentProcessId()) {
+        return false;
+    }
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
+    CloseHandle(handle);
+    return ended;
 }
 
 bool writeAll(HANDLE file, std::string_view bytes) {
@@ -61,6 +80,27 @@ bool replaceFile(const NativePath& path, std::string_view bytes) {
     }
     DeleteFileW(temporary.c_str());
     return false;
+}
+
+void removeAbandonedTemporaries(const NativePath& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    const NativePath folder = separator == NativePath::npos ? NativePath(L".") : path.substr(0, separator);
+    const NativePath target = separator == NativePath::npos ? path : path.substr(separator + 1);
+    WIN32_FIND_DATAW entry{};
+    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            continue;
+        }
+        const std::optional<std::uint64_t> owner = temporaryOwner(std::wstring_view(entry.cFileName), target);
+        if (owner && processEnded(*owner)) {
+            DeleteFileW((folder + L"\\" + entry.cFileName).c_str());
+        }
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
 }
 
 } // namespace durable_file
