@@ -28,9 +28,18 @@ Presence presenceOf(const NativePath& path);
 // Replaces the file at `path` with `bytes`, whole: a temporary file beside it (see
 // temporaryName), written and synced to disk, then renamed over it, so that a kill at any moment
 // leaves the old file or the new one (and perhaps the temporary file: see
-// removeAbandonedTemporaries). On Windows the data and the move are written through
-// (FILE_FLAG_WRITE_THROUGH, MOVEFILE_WRITE_THROUGH). A link at `path` is replaced, not followed.
-// A file already there keeps its permissions. False, with the old file untouched, on any failure.
+// removeAbandonedTemporaries). A link at `path` is replaced, not followed. False, with the old
+// file untouched, on any failure.
+//
+// On POSIX a file already there keeps its permission bits; a new one gets what the umask leaves
+// of 0666.
+//
+// On Windows the data and the move are written through (FILE_FLAG_WRITE_THROUGH,
+// MOVEFILE_WRITE_THROUGH). A move refused because another process holds the file for a moment
+// (virus scanners, backup and indexing tools) is tried again for a short while (moveRetrying),
+// and a read-only attribute on the file is cleared for the move. The new file does not take over
+// the old one's attributes or security: it has what a new file in its folder gets (the folder's
+// inherited permissions), as a file the program made afresh would.
 bool replaceFile(const NativePath& path, std::string_view bytes);
 
 // Removes the temporary files replaceFile left beside `path` when its process was killed

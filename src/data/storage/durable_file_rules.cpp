@@ -1,5 +1,6 @@
 #include "data/storage/durable_file_rules.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace durable_file {
@@ -92,6 +93,44 @@ std::optional<std::uint64_t> temporaryOwner(std::string_view name, std::string_v
 
 std::optional<std::uint64_t> temporaryOwner(std::wstring_view name, std::wstring_view target) {
     return temporaryOwnerOf(name, target);
+}
+
+bool moveRetrying(const MoveSteps& steps) {
+    std::optional<std::chrono::steady_clock::time_point> firstRefusal;
+    std::chrono::milliseconds wait = kMoveFirstWait;
+    bool clearedReadOnly = false;
+    bool moved = false;
+    while (true) {
+        const MoveResult result = steps.move();
+        if (result == MoveResult::Done) {
+            moved = true;
+            break;
+        }
+        if (result == MoveResult::Failed) {
+            break;
+        }
+        if (result == MoveResult::AccessDenied && !clearedReadOnly && steps.targetIsReadOnly()) {
+            // Replacing the file is what the caller asked for; the attribute only stands in the way.
+            if (steps.setTargetReadOnly(false)) {
+                clearedReadOnly = true;
+                continue;
+            }
+        }
+        const auto now = steps.now();
+        if (!firstRefusal) {
+            firstRefusal = now;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*firstRefusal + kMoveRetryLimit - now);
+        if (left <= std::chrono::milliseconds::zero()) {
+            break;
+        }
+        steps.sleep(std::min(wait, left));
+        wait = std::min(wait * 2, kMoveLongestWait);
+    }
+    if (!moved && clearedReadOnly) {
+        steps.setTargetReadOnly(true);
+    }
+    return moved;
 }
 
 } // namespace durable_file

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,38 @@ bool processEnded(std::uint64_t process) {
     return ended;
 }
 
+MoveResult moveOnce(const NativePath& from, const NativePath& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return MoveResult::Done;
+    }
+    switch (GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return MoveResult::Sharing;
+    case ERROR_ACCESS_DENIED:
+        return MoveResult::AccessDenied;
+    default:
+        return MoveResult::Failed;
+    }
+}
+
+bool isReadOnly(const NativePath& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool setReadOnly(const NativePath& path, bool readOnly) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    DWORD changed = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+    // FILE_ATTRIBUTE_NORMAL stands alone: it is what no other attribute left means.
+    changed &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
+    return SetFileAttributesW(path.c_str(), changed == 0 ? FILE_ATTRIBUTE_NORMAL : changed) != 0;
+}
+
 bool writeAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > 0x10000000u ? 0x10000000u : static_cast<DWORD>(bytes.size());
@@ -74,9 +107,17 @@ bool replaceFile(const NativePath& path, std::string_view bytes) {
     }
     const bool written = writeAll(file, bytes) && FlushFileBuffers(file);
     const bool closed = CloseHandle(file) != 0;
-    if (written && closed &&
-        MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
+    if (written && closed) {
+        const MoveSteps steps{
+            [&] { return moveOnce(temporary, path); },
+            [&] { return isReadOnly(path); },
+            [&](bool readOnly) { return setReadOnly(path, readOnly); },
+            [](std::chrono::milliseconds wait) { Sleep(static_cast<DWORD>(wait.count())); },
+            [] { return std::chrono::steady_clock::now(); },
+        };
+        if (moveRetrying(steps)) {
+            return true;
+        }
     }
     DeleteFileW(temporary.c_str());
     return false;
