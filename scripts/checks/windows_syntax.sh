@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compile-checks the Windows-only sources (the host's entry point, platform layer and resource
-# script, and the preferences store's write-through file replace) with MinGW, since no Windows
-# build is made here. $1: the build folder.
+# script, and the preferences store's write-through file replace with the rules it shares with
+# POSIX) with MinGW, since no Windows build is made here. $1: the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir="${1:-build}"
@@ -19,6 +19,7 @@ sources=(
   src/host/platform/text_conversion.cpp
   src/host/platform/title_bar_theme.cpp
   src/data/storage/durable_file_win32.cpp
+  src/data/storage/durable_file_rules.cpp
 )
 for source in "${sources[@]}"; do
   "$compiler" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \

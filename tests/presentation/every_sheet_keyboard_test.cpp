@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <cctype>
+#include <string>
 
 using namespace every_sheet;
 
@@ -164,10 +165,12 @@ TEST_P(EverySheetTest, TheWheelChangesTheFirstDropDownOnlyOnceTheUserClickedIt) 
     EXPECT_NE(chosenIn(control), chosen) << "the wheel does not step it after a click";
 }
 
-// The same rows with a scanner's CR LF for that Enter: the second Enter, 5 ms after the first,
-// adds nothing to what the first did (no field skipped, no next dialog refusing an empty code,
-// nothing confirmed twice).
-TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
+// The same rows with a scanner's CR LF for that Enter, its second Enter 0, 1 or 5 ms after the
+// first (a fast scanner's two often share a stamp): it adds nothing to what the first did (no
+// field skipped, no next dialog refusing an empty code, nothing confirmed twice).
+class EverySheetCrLfTest : public EverySheetTest {};
+
+TEST_P(EverySheetCrLfTest, AScannersCrLfDoesWhatOneEnterDoes) {
     const SheetCase& row = GetParam();
     row.open(*this);
     ShellWindow::settle();
@@ -181,19 +184,42 @@ TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
     }
     kit_testing::enterAt(steady.now(), Qt::Key_Return);
     ShellWindow::settle();
-    steady.advance(5);
+    steady.advance(row.crLfGapMs);
     kit_testing::enterAt(steady.now(), Qt::Key_Enter);
     ShellWindow::settle();
     row.effect(*this);
 }
 
+namespace {
+
+std::string testName(const SheetCase& row) {
+    std::string name;
+    for (const char c : std::string(row.name)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+QList<SheetCase> everySheetWithCrLfGaps() {
+    QList<SheetCase> rows;
+    for (const SheetCase& row : everySheet()) {
+        for (const qint64 gap : {0, 1, 5}) {
+            rows.append(row);
+            rows.last().crLfGapMs = gap;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Sheets, EverySheetTest, ::testing::ValuesIn(everySheet()),
                          [](const ::testing::TestParamInfo<SheetCase>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
+                             return testName(info.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(Sheets, EverySheetCrLfTest, ::testing::ValuesIn(everySheetWithCrLfGaps()),
+                         [](const ::testing::TestParamInfo<SheetCase>& info) {
+                             return testName(info.param) + "_" + std::to_string(info.param.crLfGapMs) + "ms";
                          });
 
 } // namespace every_sheet

@@ -186,6 +186,11 @@ std::optional<PreferencesIni> PreferencesIni::parse(QByteArray text) {
 }
 
 PreferencesIni PreferencesIni::parseLeniently(QByteArray text) {
+    // An editor that saves "UTF-8 with BOM" puts the mark before the first line. It says nothing
+    // about the records: the file reads as it would without it, and a change writes it without.
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text.remove(0, 3);
+    }
     PreferencesIni ini(std::move(text));
     ini.wellFormed_ = ini.split();
     return ini;
@@ -206,9 +211,7 @@ bool PreferencesIni::split() {
     const QByteArrayView data(text_);
     bool wellFormed = true;
     // QSettings reads the file twice: once for its section lines, then each section's text for
-    // its keys. The first pass skips a UTF-8 byte order mark; the keys of the lines before the
-    // first section line are read from the very start, the mark included (it then reads as a line
-    // of its own, which makes the file malformed, unless a key follows it on the same line).
+    // its keys. (A leading byte order mark is gone already: see parseLeniently.)
     bool general = true;
     QByteArray section;
     qsizetype sectionStart = 0;
@@ -232,7 +235,7 @@ bool PreferencesIni::split() {
         }
     };
 
-    qsizetype position = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype position = 0;
     RawLine raw;
     while (nextLine(data, position, raw)) {
         if (data[raw.start] != '[') {
@@ -275,7 +278,15 @@ std::optional<PreferencesIni::Value> PreferencesIni::value(const QString& key) c
 }
 
 bool PreferencesIni::setText(const QString& key, const QString& value) {
-    return rewrite(key, escapedText(value));
+    // The lines may read back as written and the text still not as given: the reader drops a
+    // byte order mark that begins what it decodes, and UTF-8 has no form for an unpaired
+    // surrogate. The value read back must be the one given.
+    PreferencesIni changed = *this;
+    if (!changed.rewrite(key, escapedText(value)) || changed.value(key) != Value{Value::Kind::Text, value}) {
+        return false;
+    }
+    *this = std::move(changed);
+    return true;
 }
 
 bool PreferencesIni::remove(const QString& key) {

@@ -33,9 +33,15 @@ class PreferencesIni {
 
     // The file's text; nothing when QSettings would find it malformed (a line that is neither a
     // section, a key with "=" nor a comment, or a section without "]").
+    //
+    // A UTF-8 byte order mark at the start is dropped, and the text reads as it would without it
+    // (text() no longer holds it). Here alone the verdict differs from QSettings of Qt 6, which
+    // reads the mark as a line of its own and so calls such a file malformed, though it reads
+    // every key of it.
     static std::optional<PreferencesIni> parse(QByteArray text);
     // The file's text read as QSettings reads it even when it is malformed (QSettings then still
-    // reads every key it can); wellFormed() gives the verdict.
+    // reads every key it can); wellFormed() gives the verdict. A leading byte order mark is
+    // dropped as by parse.
     static PreferencesIni parseLeniently(QByteArray text);
 
     bool wellFormed() const noexcept { return wellFormed_; }
@@ -50,7 +56,8 @@ class PreferencesIni {
 
     // Stores `value` as a text under `key`: its last line is replaced and any earlier one
     // dropped; a new key goes after the last line of [General]. False when the result would not
-    // read back exactly as meant (the text is then unchanged).
+    // read back exactly as meant, every other record as it was and `value` as the same text (the
+    // text is then unchanged).
     bool setText(const QString& key, const QString& value);
     // Drops every line of `key`. False when there was none, or the result would not read back
     // as meant (the text is then unchanged).

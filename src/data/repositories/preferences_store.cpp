@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <utility>
 
@@ -86,19 +88,44 @@ bool replaceFile(const QString& path, const QByteArray& text, const PreferencesS
            syncFolder(QFileInfo(path).absolutePath());
 }
 
+// Makes the folder `folder`, with every folder on the way to it that is missing, and syncs each
+// parent that gained one, outermost first: a new folder is on disk only once its parent is, and
+// the file written into it goes with it.
+bool makeFolder(const QString& folder, const PreferencesStore::FolderSync& syncFolder) {
+    QStringList missing;
+    for (QString current = folder; durable_file::presenceOf(nativePath(current)) == durable_file::Presence::Absent;) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current) {
+            break;
+        }
+        current = parent;
+    }
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    return std::all_of(missing.cbegin(), missing.cend(),
+                       [&](const QString& made) { return syncFolder(QFileInfo(made).absolutePath()); });
+}
+
 Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value,
-                 const PreferencesStore::FolderSync& syncFolder) {
+                 const PreferencesStore::FolderSync& syncFolder, const std::shared_ptr<std::atomic_bool>& swept) {
     // Nothing stored: nothing to remove, and nothing to write. Only a file that is surely not
     // there counts; a removal whose file cannot even be checked fails below like a read.
     if (!value && durable_file::presenceOf(nativePath(path)) == durable_file::Presence::Absent) {
         return {};
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!makeFolder(QFileInfo(path).absolutePath(), syncFolder)) {
         return {std::nullopt, kUnwritable};
     }
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         return {std::nullopt, kUnwritable};
+    }
+    // A run killed between writing its temporary file and the rename left that file behind;
+    // the first change of this run clears away those of runs that have ended.
+    if (!swept->exchange(true)) {
+        durable_file::removeAbandonedTemporaries(nativePath(path));
     }
     // A file that cannot be read is never written over: what it holds would be lost.
     std::optional<PreferencesIni> ini = load(path);
@@ -146,7 +173,7 @@ PreferencesStore::PreferencesStore(QString folder, FolderSync syncFolder)
     : filePath_(folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName)),
       syncFolder_(syncFolder ? std::move(syncFolder)
                              : FolderSync([](const QString& path) { return durable_file::syncFolder(nativePath(path)); })),
-      worker_(std::make_unique<QThreadPool>()) {
+      swept_(std::make_shared<std::atomic_bool>(false)), worker_(std::make_unique<QThreadPool>()) {
     // One thread: the operations run one after the other, in the order they were started.
     worker_->setMaxThreadCount(1);
 }
@@ -196,10 +223,10 @@ QCoro::Task<void> PreferencesStore::write(QString key, QString value) {
     if (filePath_.isEmpty()) {
         throw PreferencesStoreError(kUnwritable);
     }
-    QFuture<Outcome> pending =
-        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), value = std::move(value), sync = syncFolder_] {
-            return changeOn(path, stored, value, sync);
-        });
+    QFuture<Outcome> pending = startOn(worker_.get(), [path = filePath_, stored = storedKey(key), value = std::move(value),
+                                                        sync = syncFolder_, swept = swept_] {
+        return changeOn(path, stored, value, sync, swept);
+    });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);
 }
@@ -209,9 +236,10 @@ QCoro::Task<void> PreferencesStore::remove(QString key) {
     if (filePath_.isEmpty()) {
         throw PreferencesStoreError(kUnwritable);
     }
-    QFuture<Outcome> pending = startOn(worker_.get(), [path = filePath_, stored = storedKey(key), sync = syncFolder_] {
-        return changeOn(path, stored, std::nullopt, sync);
-    });
+    QFuture<Outcome> pending =
+        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), sync = syncFolder_, swept = swept_] {
+            return changeOn(path, stored, std::nullopt, sync, swept);
+        });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);
 }

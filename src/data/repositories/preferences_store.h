@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,9 +28,12 @@ public:
 // Every operation reads the file from disk: nothing is cached, so a file that could not be read
 // a moment ago is read again as soon as it is back. A write or removal changes only the lines of
 // its key and replaces the file whole (a temporary file synced and renamed over it, then the
-// folder synced), so a kill leaves the old file or the new one and a write that returned survives
-// a power cut. Only a file the file system says does not exist reads as "nothing stored": one
-// that cannot be read, that QSettings would find malformed, or whose existence cannot be checked
+// folder synced, and before that the parent of each folder the write had to make), so a kill
+// leaves the old file or the new one and a write that returned survives a power cut. The first
+// change of a store removes the temporary files that runs killed mid-write left behind (only
+// those of processes that have ended). Only a file the file system says does not exist reads as
+// "nothing stored": one that cannot be read, that QSettings would find malformed (a leading
+// UTF-8 byte order mark aside: see PreferencesIni::parse), or whose existence cannot be checked
 // fails the operation (nothing is written over it).
 //
 // Keys are stored in an encoded form that holds only lower-case letters, digits, ".", "-" and
@@ -42,8 +46,9 @@ class PreferencesStore : public std::enable_shared_from_this<PreferencesStore> {
 public:
     static const QString kFileName;
 
-    // Makes the renames in the file's folder durable (durable_file::syncFolder unless given):
-    // false fails the write.
+    // Makes the entries made in a folder durable (durable_file::syncFolder unless given): the
+    // file's folder after a rename, and the parent of each folder a write made. False fails the
+    // write.
     using FolderSync = std::function<bool(const QString& folder)>;
 
     explicit PreferencesStore(QString folder, FolderSync syncFolder = {});
@@ -70,5 +75,7 @@ public:
 private:
     QString filePath_;
     FolderSync syncFolder_;
+    // Set once the first change of this store has cleared away abandoned temporary files.
+    std::shared_ptr<std::atomic_bool> swept_;
     std::unique_ptr<QThreadPool> worker_;
 };

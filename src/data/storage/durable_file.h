@@ -25,12 +25,29 @@ enum class Presence {
 // What stands at `path`; a link is not followed (a link that leads nowhere is Present).
 Presence presenceOf(const NativePath& path);
 
-// Replaces the file at `path` with `bytes`, whole: a temporary file beside it, written and
-// synced to disk, then renamed over it, so that a kill at any moment leaves the old file or the
-// new one. On Windows the data and the move are written through (FILE_FLAG_WRITE_THROUGH,
-// MOVEFILE_WRITE_THROUGH). A link at `path` is replaced, not followed. A file already there keeps
-// its permissions. False, with the old file untouched, on any failure.
+// Replaces the file at `path` with `bytes`, whole: a temporary file beside it (see
+// temporaryName), written and synced to disk, then renamed over it, so that a kill at any moment
+// leaves the old file or the new one (and perhaps the temporary file: see
+// removeAbandonedTemporaries). A link at `path` is replaced, not followed. False, with the old
+// file untouched, on any failure.
+//
+// On POSIX a file already there keeps its permission bits; a new one gets what the umask leaves
+// of 0666.
+//
+// On Windows the data and the move are written through (FILE_FLAG_WRITE_THROUGH,
+// MOVEFILE_WRITE_THROUGH). A move refused because another process holds the file for a moment
+// (virus scanners, backup and indexing tools) is tried again for a short while (moveRetrying),
+// and a read-only attribute on the file is cleared for the move. The new file does not take over
+// the old one's attributes or security: it has what a new file in its folder gets (the folder's
+// inherited permissions), as a file the program made afresh would.
 bool replaceFile(const NativePath& path, std::string_view bytes);
+
+// Removes the temporary files replaceFile left beside `path` when its process was killed
+// between writing one and renaming it. Only a file whose name is exactly such a name for `path`
+// is taken, and only when the process that the name gives has ended: a file of a running process
+// (it may be writing it now), of a process whose state cannot be told, or with any other name
+// stays. Best effort: a file that cannot be removed is left.
+void removeAbandonedTemporaries(const NativePath& path);
 
 // Makes the renames done in `folder` durable: on POSIX a rename is on disk only once its folder
 // is, so the folder is opened and synced. On Windows replaceFile wrote the move through already

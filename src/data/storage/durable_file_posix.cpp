@@ -1,11 +1,17 @@
 #ifndef _WIN32
 
 #include "data/storage/durable_file.h"
+#include "data/storage/durable_file_rules.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +29,19 @@ template <typename Call> auto retryInterrupted(Call call) {
 
 // A name beside `path` that no other writer of this process or another one takes.
 NativePath temporaryNameFor(const NativePath& path) {
-    static std::atomic<unsigned long long> counter{0};
+    static std::atomic<std::uint64_t> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(now) + "-" +
-           std::to_string(++counter);
+    return temporaryName(path, static_cast<std::uint64_t>(::getpid()), static_cast<std::uint64_t>(now), ++counter);
+}
+
+// Whether the process `process` has surely ended: kill() with no signal finds no such process.
+// One that runs under another user (EPERM), or any other answer, counts as running.
+bool processEnded(std::uint64_t process) {
+    if (process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+        return false;
+    }
+    const auto id = static_cast<pid_t>(process);
+    return id != ::getpid() && ::kill(id, 0) != 0 && errno == ESRCH;
 }
 
 bool writeAll(int descriptor, std::string_view bytes) {
@@ -70,6 +85,27 @@ bool replaceFile(const NativePath& path, std::string_view bytes) {
     }
     ::unlink(temporary.c_str());
     return false;
+}
+
+void removeAbandonedTemporaries(const NativePath& path) {
+    const size_t slash = path.rfind('/');
+    const NativePath folder = slash == NativePath::npos ? NativePath(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const NativePath target = slash == NativePath::npos ? path : path.substr(slash + 1);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::optional<std::uint64_t> owner = temporaryOwner(std::string_view(entry->d_name), target);
+        if (!owner || !processEnded(*owner)) {
+            continue;
+        }
+        const NativePath temporary = folder + "/" + entry->d_name;
+        struct stat status {};
+        if (::lstat(temporary.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            ::unlink(temporary.c_str());
+        }
+    }
 }
 
 bool syncFolder(const NativePath& folder) {

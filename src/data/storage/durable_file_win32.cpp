@@ -1,10 +1,14 @@
 #ifdef _WIN32
 
 #include "data/storage/durable_file.h"
+#include "data/storage/durable_file_rules.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace durable_file {
@@ -27,9 +31,57 @@ namespace {
 
 // A name beside `path` that no other writer of this process or another one takes.
 NativePath temporaryNameFor(const NativePath& path) {
-    static std::atomic<unsigned long long> counter{0};
-    return path + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++counter);
+    static std::atomic<std::uint64_t> counter{0};
+    return temporaryName(path, GetCurrentProcessId(), GetTickCount64(), ++counter);
+}
+
+// Whether the process `process` has surely ended: there is no such process, or it has an exit
+// code. One that cannot be opened for another reason (another user's) counts as running, and
+// so does one whose exit code reads STILL_ACTIVE.
+bool processEnded(std::uint64_t process) {
+    if (process > 0xFFFFFFFFu || process == GetCurrentProcessId()) {
+        return false;
+    }
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
+    CloseHandle(handle);
+    return ended;
+}
+
+MoveResult moveOnce(const NativePath& from, const NativePath& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return MoveResult::Done;
+    }
+    switch (GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return MoveResult::Sharing;
+    case ERROR_ACCESS_DENIED:
+        return MoveResult::AccessDenied;
+    default:
+        return MoveResult::Failed;
+    }
+}
+
+bool isReadOnly(const NativePath& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool setReadOnly(const NativePath& path, bool readOnly) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    DWORD changed = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+    // FILE_ATTRIBUTE_NORMAL stands alone: it is what no other attribute left means.
+    changed &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
+    return SetFileAttributesW(path.c_str(), changed == 0 ? FILE_ATTRIBUTE_NORMAL : changed) != 0;
 }
 
 bool writeAll(HANDLE file, std::string_view bytes) {
@@ -55,12 +107,41 @@ bool replaceFile(const NativePath& path, std::string_view bytes) {
     }
     const bool written = writeAll(file, bytes) && FlushFileBuffers(file);
     const bool closed = CloseHandle(file) != 0;
-    if (written && closed &&
-        MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
+    if (written && closed) {
+        const MoveSteps steps{
+            [&] { return moveOnce(temporary, path); },
+            [&] { return isReadOnly(path); },
+            [&](bool readOnly) { return setReadOnly(path, readOnly); },
+            [](std::chrono::milliseconds wait) { Sleep(static_cast<DWORD>(wait.count())); },
+            [] { return std::chrono::steady_clock::now(); },
+        };
+        if (moveRetrying(steps)) {
+            return true;
+        }
     }
     DeleteFileW(temporary.c_str());
     return false;
+}
+
+void removeAbandonedTemporaries(const NativePath& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    const NativePath folder = separator == NativePath::npos ? NativePath(L".") : path.substr(0, separator);
+    const NativePath target = separator == NativePath::npos ? path : path.substr(separator + 1);
+    WIN32_FIND_DATAW entry{};
+    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            continue;
+        }
+        const std::optional<std::uint64_t> owner = temporaryOwner(std::wstring_view(entry.cFileName), target);
+        if (owner && processEnded(*owner)) {
+            DeleteFileW((folder + L"\\" + entry.cFileName).c_str());
+        }
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
 }
 
 } // namespace durable_file

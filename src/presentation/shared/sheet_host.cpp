@@ -2,24 +2,20 @@
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/input_clock.h"
+#include "presentation/shared/kit/sheet_focus.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,55 +59,6 @@ bool isEnterKey(const QEvent* event) {
     }
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// A field of a form, where Enter moves on to the next field.
-bool isFormField(const QWidget* widget) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
-        return !edit->isReadOnly();
-    }
-    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget);
-}
-
-// A field that takes what is typed or chosen (a form field, or a text of several lines): the
-// sheet gives the first one the focus when it opens.
-bool isInputField(const QWidget* widget) {
-    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) {
-        return !text->isReadOnly();
-    }
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
-        return !text->isReadOnly();
-    }
-    return isFormField(widget);
-}
-
-// A text field that waits for its input: nothing typed in it. (A drop-down may rightly show
-// no choice.)
-bool isEmptyField(const QWidget* widget) {
-    if (!isInputField(widget)) {
-        return false;
-    }
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
-        return edit->text().isEmpty();
-    }
-    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) {
-        return text->document()->isEmpty();
-    }
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
-        return text->document()->isEmpty();
-    }
-    return false;
-}
-
-// The default button of the sheet (Enter presses it), when it is enabled and shown.
-ActionButton* defaultButtonOf(const QWidget* sheet, const QWidget* card) {
-    const auto buttons = card->findChildren<ActionButton*>();
-    for (ActionButton* button : buttons) {
-        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(sheet)) {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 int heightAt(QWidget* widget, int width) {
@@ -327,12 +274,7 @@ QWidget* Sheet::initialFocus() const {
     if (content_ && content_->focusProxy()) {
         return content_;
     }
-    const QList<QWidget*> stops = tabStops();
-    const auto field = std::find_if(stops.begin(), stops.end(), [](QWidget* stop) { return isInputField(stop); });
-    if (field != stops.end()) {
-        return *field;
-    }
-    return defaultButtonOf(this, card_);
+    return sheet_focus::initial(tabStops(), sheet_focus::defaultButton(this, card_));
 }
 
 void Sheet::focusInitial() {
@@ -431,17 +373,14 @@ void Sheet::pressEnter() {
             }
             return;
         }
-        if (isFormField(focused)) {
-            const QList<QWidget*> stops = tabStops();
-            for (qsizetype i = stops.indexOf(focused) + 1; i > 0 && i < stops.size(); ++i) {
-                if (isFormField(stops.at(i))) {
-                    stops.at(i)->setFocus(Qt::TabFocusReason);
-                    return;
-                }
+        if (sheet_focus::isFormField(focused)) {
+            if (QWidget* next = sheet_focus::nextField(tabStops(), focused)) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
             }
         }
     }
-    if (ActionButton* button = defaultButtonOf(this, card_)) {
+    if (ActionButton* button = sheet_focus::defaultButton(this, card_)) {
         button->click();
     }
 }
@@ -510,26 +449,8 @@ void Sheet::resumeFocus() {
 
 QWidget* Sheet::focusAfterWait() const {
     const QList<QWidget*> stops = tabStops();
-    QWidget* from = focusWaitsFrom_;
-    from = stops.contains(from) ? from : nullptr;
-    // The field it left, emptied for the next entry: a scanner's next code goes there.
-    if (from && isEmptyField(from)) {
-        return from;
-    }
-    if (ActionButton* button = defaultButtonOf(this, card_)) {
-        return button;
-    }
-    const auto empty = std::find_if(stops.begin(), stops.end(), [](QWidget* stop) { return isEmptyField(stop); });
-    if (empty != stops.end()) {
-        return *empty;
-    }
-    if (from && (isInputField(from) || qobject_cast<QAbstractButton*>(from))) {
-        return from;
-    }
-    const auto button = std::find_if(stops.begin(), stops.end(), [this](QWidget* stop) {
-        return stop != close_ && qobject_cast<QAbstractButton*>(stop);
-    });
-    return button != stops.end() ? *button : nullptr;
+    QWidget* left = stops.contains(focusWaitsFrom_.data()) ? focusWaitsFrom_.data() : nullptr;
+    return sheet_focus::afterWait(stops, left, sheet_focus::defaultButton(this, card_), close_);
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {

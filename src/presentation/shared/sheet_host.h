@@ -21,9 +21,7 @@
 // field, unless its content names another (its focus proxy): a scanner types into it at once.
 // While the sheet waits for a reply its controls are disabled; the focus then waits on the sheet
 // itself (never on the close button, where an Enter would close it), and when the controls come
-// back it goes to the control most likely used next: the field it left when that was emptied for
-// the next entry, else the default button, else the first empty field, else where it was, else
-// the first button.
+// back it goes to the control most likely used next (kit/sheet_focus.h has these rules).
 // A sheet that guards money or stock (guardEnter()) takes no Enter in its first kEnterGuardMs after
 // it was first drawn, nor the repeats of an Enter held down from before: a scanner ends a code with
 // one or two Enters, and the second must not confirm what the cashier has not seen yet. An Enter

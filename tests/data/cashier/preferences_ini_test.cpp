@@ -3,6 +3,7 @@
 // leaves every other record of a hand-made file as QSettings reads it.
 #include "data/repositories/preferences_ini.h"
 #include "data/repositories/preferences_online_attempt_store.h"
+#include "data/repositories/preferences_retail_request_store.h"
 #include "data/repositories/preferences_store.h"
 #include "domain/entities/online_order.h"
 #include "support/run_task.h"
@@ -232,7 +233,7 @@ TEST(PreferencesFile, AMalformedFileIsNeitherReadNorWrittenOver) {
     const std::vector<QByteArray> texts{
         "[General]\nmovik.a=1\nmovik.b\n",
         "[General\nmovik.a=1\n",
-        "\xEF\xBB\xBF[General]\nmovik.a=1\n", // QSettings reads the byte order mark as a line of its own
+        "\xEF\xBB\xBF[General\nmovik.a=1\n", // a byte order mark does not mend the rest
         QByteArray(64, '\0'),
     };
     for (const QByteArray& text : texts) {
@@ -246,6 +247,91 @@ TEST(PreferencesFile, AMalformedFileIsNeitherReadNorWrittenOver) {
                      PreferencesStoreError);
         EXPECT_THROW(runTask(store->remove(QStringLiteral("movik.a"))), PreferencesStoreError);
         EXPECT_EQ(contentOf(pathIn(folder)), text);
+    }
+}
+
+// An editor that saves "UTF-8 with BOM" puts EF BB BF before the first line. The file then reads
+// as it would without the mark, and the next write leaves the mark out.
+TEST(PreferencesFile, AByteOrderMarkReadsAsIfItWereNotThere) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    {
+        SCOPED_TRACE("a pending create key in a file saved again by an editor");
+        QTemporaryDir folder;
+        const QString scope = PreferencesRetailRequestStore::scopeFor(
+            QStringLiteral("https://api.movik.cn/admin-api"), QStringLiteral("1"), QStringLiteral("1001"),
+            QStringLiteral("门店1"));
+        runTask(std::make_shared<PreferencesRetailRequestStore>(std::make_shared<PreferencesStore>(folder.path()), scope)
+                    ->save(QStringLiteral("pos-1700000000000000-42")));
+        put(pathIn(folder), mark + contentOf(pathIn(folder)));
+
+        auto requests =
+            std::make_shared<PreferencesRetailRequestStore>(std::make_shared<PreferencesStore>(folder.path()), scope);
+        EXPECT_EQ(runTask(requests->load()), QStringLiteral("pos-1700000000000000-42"));
+        runTask(requests->clear());
+        EXPECT_EQ(runTask(requests->load()), std::nullopt);
+        EXPECT_FALSE(contentOf(pathIn(folder)).startsWith(mark));
+    }
+
+    // The same change on the text with the mark and without it gives the same bytes.
+    const std::vector<QByteArray> texts{
+        "[General]\nmovik.a=1\n",
+        "[General]\r\nmovik.a=1\r\n",
+        "; saved by an editor\n[General]\nmovik.a=1\nmovik.b=2\n",
+        "\n[General]\nmovik.a=1\n",
+        "movik.a=1\n[x]\ny=2\n",
+        "[x]\ny=2\n[General]\nmovik.a=1\n",
+    };
+    for (const QByteArray& withoutMark : texts) {
+        SCOPED_TRACE(withoutMark.toStdString());
+        const SettingsView qt = settingsRead(withoutMark);
+        ASSERT_EQ(qt.status, QSettings::NoError);
+        QTemporaryDir plain;
+        QTemporaryDir marked;
+        put(pathIn(plain), withoutMark);
+        put(pathIn(marked), mark + withoutMark);
+        auto plainStore = std::make_shared<PreferencesStore>(plain.path());
+        auto markedStore = std::make_shared<PreferencesStore>(marked.path());
+        EXPECT_EQ(runTask(markedStore->read(QStringLiteral("movik.a"))), qt.values.at(QStringLiteral("movik.a")).toString());
+        for (const auto& store : {plainStore, markedStore}) {
+            runTask(store->write(QStringLiteral("movik.new"), QStringLiteral("新")));
+            runTask(store->remove(QStringLiteral("movik.a")));
+        }
+        EXPECT_EQ(contentOf(pathIn(marked)), contentOf(pathIn(plain)));
+    }
+}
+
+// A text that would not read back as given is not written: the value read back from the new
+// file is compared with the one given, not only its bytes.
+TEST(PreferencesFile, AValueThatWouldNotReadBackIsRefused) {
+    const QString feff(QChar(0xFEFF));
+    const std::vector<QString> lost{
+        feff + QStringLiteral("key"),                        // the reader drops a mark at the start of a value
+        QStringLiteral("\n") + feff + QStringLiteral("x"),  // ... also after an escape
+        QString(QChar(0xD800)) + QStringLiteral("x"),        // unpaired surrogates
+        QStringLiteral("x") + QChar(0xDC00),
+    };
+    const std::vector<QString> kept{QStringLiteral("x") + feff, QStringLiteral(" ") + feff, QStringLiteral("😀")};
+    const QByteArray text("[General]\nmovik.a=1\n");
+    for (const QString& value : lost) {
+        SCOPED_TRACE(QString::fromLatin1(value.toUtf8().toPercentEncoding()).toStdString());
+        std::optional<PreferencesIni> ini = PreferencesIni::parse(text);
+        ASSERT_TRUE(ini.has_value());
+        EXPECT_FALSE(ini->setText(QStringLiteral("movik.b"), value));
+        EXPECT_FALSE(ini->setText(QStringLiteral("movik.a"), value));
+        EXPECT_EQ(ini->text(), text);
+
+        QTemporaryDir folder;
+        put(pathIn(folder), text);
+        auto store = std::make_shared<PreferencesStore>(folder.path());
+        EXPECT_THROW(runTask(store->write(QStringLiteral("movik.a"), value)), PreferencesStoreError);
+        EXPECT_EQ(contentOf(pathIn(folder)), text);
+    }
+    for (const QString& value : kept) {
+        std::optional<PreferencesIni> ini = PreferencesIni::parse(text);
+        ASSERT_TRUE(ini.has_value());
+        EXPECT_TRUE(ini->setText(QStringLiteral("movik.a"), value));
+        EXPECT_EQ(PreferencesIni::parse(ini->text())->value(QStringLiteral("movik.a")),
+                  (PreferencesIni::Value{PreferencesIni::Value::Kind::Text, value}));
     }
 }
 
@@ -333,6 +419,13 @@ QByteArray randomIniText(std::mt19937& random) {
 // The reader against QSettings itself, on thousands of generated texts: the same well-formed
 // verdict, the same top-level keys, and every value read alike (a text as the same text, "no
 // value" as no value; what QSettings reads as a list or a typed value is no text here either).
+//
+// One difference is meant: a text that begins with a UTF-8 byte order mark is compared with what
+// QSettings reads from it without the mark. QSettings of Qt 6 skips the mark when it looks for
+// section lines but then reads the keys before the first section from the very start, so the
+// mark becomes a line of its own and a file an editor saved "with BOM" reads as malformed, though
+// QSettings still reads every key of it. Nothing is lost in those three bytes: the store reads
+// the file as it would without them.
 TEST(PreferencesFile, ReadsGeneratedTextsAsQSettingsDoes) {
     const QByteArray seedText = qgetenv("MOVIK_INI_SEED");
     const unsigned seed = seedText.isEmpty() ? std::random_device{}() : seedText.toUInt();
@@ -344,7 +437,7 @@ TEST(PreferencesFile, ReadsGeneratedTextsAsQSettingsDoes) {
                                         << QString::fromLatin1(text.toPercentEncoding("=[]; \"\\,@")).toStdString());
         // A new path for every text: QSettings keeps one parsed copy per path.
         const QString path = folder.filePath(QString::number(n) + QStringLiteral(".ini"));
-        put(path, text);
+        put(path, text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text);
         QSettings settings(path, QSettings::IniFormat);
         const QStringList qtKeys = settings.allKeys();
         const bool qtWellFormed = settings.status() == QSettings::NoError;

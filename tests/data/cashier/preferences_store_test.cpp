@@ -21,10 +21,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -235,6 +237,98 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
         seen->fail = true;
     }
     EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("movik.b"), QStringLiteral("second"))));
+}
+
+// A folder the write had to make is an entry in its parent, and survives a power cut only once
+// that parent is synced: each parent that gained a folder is synced, outermost first, before the
+// file's own folder.
+TEST(PreferencesStore, AWriteSyncsTheParentOfEveryFolderItMade) {
+    QTemporaryDir root;
+    const QString top = QDir(root.path()).absolutePath();
+    auto synced = std::make_shared<std::pair<std::mutex, QStringList>>();
+    auto failTop = std::make_shared<std::atomic_bool>(false);
+    const auto recording = [synced, failTop, top](const QString& folder) {
+        std::lock_guard lock(synced->first);
+        synced->second += folder;
+        return !(*failTop && folder == top);
+    };
+    auto store = std::make_shared<PreferencesStore>(top + QStringLiteral("/movik/a/b"), recording);
+
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("1")));
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("2")));
+    {
+        std::lock_guard lock(synced->first);
+        EXPECT_EQ(synced->second.join(u'\n').toStdString(),
+                  QStringList({top, top + QStringLiteral("/movik"), top + QStringLiteral("/movik/a"),
+                               top + QStringLiteral("/movik/a/b"), top + QStringLiteral("/movik/a/b")})
+                      .join(u'\n')
+                      .toStdString());
+    }
+
+    // A parent that cannot be synced fails the write, like the file's own folder.
+    *failTop = true;
+    auto elsewhere = std::make_shared<PreferencesStore>(top + QStringLiteral("/other/b"), recording);
+    EXPECT_TRUE(failsWithStorageError(elsewhere->write(QStringLiteral("movik.k"), QStringLiteral("1"))));
+}
+
+// A kill between writing the temporary file and the rename leaves the temporary file behind. The
+// first write of a run removes those of processes that have ended, and nothing else: not a live
+// process's, and no file whose name is not exactly the temporary name of the preferences file.
+TEST(PreferencesStore, TheFirstWriteRemovesTemporaryFilesOfEndedProcessesOnly) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const QString dead = QString::number(ended);
+    const QString running = QString::number(::getppid());
+    const QString own = QString::number(::getpid());
+
+    QTemporaryDir folder;
+    const auto plant = [&folder](const QString& name) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write("[General]\nmovik.k=half written");
+    };
+    const QString abandoned = QStringLiteral("preferences.ini.tmp-") + dead + QStringLiteral("-81234567-1");
+    const QStringList kept{
+        QStringLiteral("preferences.ini.tmp-") + running + QStringLiteral("-81234567-1"),
+        QStringLiteral("preferences.ini.tmp-") + own + QStringLiteral("-81234567-2"),
+        QStringLiteral("preferences.ini.tmp-") + dead + QStringLiteral("-81234567"),
+        QStringLiteral("preferences.ini.tmp-") + dead + QStringLiteral("-81234567-1.bak"),
+        QStringLiteral("preferences.ini.tmp-") + dead + QStringLiteral("-081234567-1"),
+        QStringLiteral("preferences.ini.tmp-+") + dead + QStringLiteral("-81234567-1"),
+        QStringLiteral("preferences.ini.tmp-x") + dead + QStringLiteral("-81234567-1"),
+        QStringLiteral("preferences.ini.tmp--81234567-1"),
+        QStringLiteral("preferences.ini.tmp-0-81234567-1"),
+        QStringLiteral("preferences.ini.tmp-99999999999999999999999-1-1"),
+        QStringLiteral("other.ini.tmp-") + dead + QStringLiteral("-81234567-1"),
+        QStringLiteral("xpreferences.ini.tmp-") + dead + QStringLiteral("-81234567-1"),
+    };
+    plant(abandoned);
+    for (const QString& name : kept) {
+        plant(name);
+    }
+    // A folder of the right name is not a temporary file either.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("preferences.ini.tmp-") + dead + QStringLiteral("-81234567-3")));
+
+    auto store = storeIn(folder.path());
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("1")));
+    QStringList expected = kept;
+    expected += QStringLiteral("preferences.ini.tmp-") + dead + QStringLiteral("-81234567-3");
+    expected += QStringLiteral("preferences.ini");
+    QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll(QStringLiteral("preferences.ini.lock")); // QLockFile's, gone or not
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(runTask(storeIn(folder.path())->read(QStringLiteral("movik.k"))), QStringLiteral("1"));
+
+    // Only the first write of a run looks.
+    plant(abandoned);
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("2")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(abandoned)));
 }
 
 TEST(PreferencesStore, AFileThatCannotBeReadFailsReadsAndIsNeverWrittenOver) {

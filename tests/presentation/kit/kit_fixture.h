@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 #include <utility>
@@ -141,32 +142,46 @@ private:
     qint64 now_;
 };
 
-// An Enter key pressed at `timestamp` (milliseconds; 0: no time, as the program's own events
-// have), sent where the keyboard's and a scanner's keys go: the focused widget, or the active
-// window when nothing has the focus.
-inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return) {
+// Where a test's key goes in: through the window, as the window system delivers it (the window
+// first, then its focused widget and up its parents, one event all the way), or straight to the
+// focused widget, as a program sends one.
+enum class KeyRoute { window, widget };
+
+// An Enter key pressed and released at `timestamp` (milliseconds; 0: no time, as the program's
+// own events have), sent where the keyboard's and a scanner's keys go: the focused widget, or the
+// active window when nothing has the focus. Every press and release is built in one place, as Qt
+// builds each key event in the same stack slot, so two presses share an address as they do in
+// the program (a sanitizer's stack would give each call a slot of its own).
+inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute route = KeyRoute::window) {
+    static std::optional<QKeyEvent> event;
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         if (!target) {
             return;
         }
-        QKeyEvent event(type, key, modifiers, QStringLiteral("\r"));
-        event.setTimestamp(timestamp);
-        QApplication::sendEvent(target, &event);
+        event.emplace(type, key, modifiers, QStringLiteral("\r"));
+        event->setTimestamp(timestamp);
+        QObject* receiver = target;
+        if (route == KeyRoute::window && target->window()->windowHandle()) {
+            receiver = target->window()->windowHandle();
+        }
+        QApplication::sendEvent(receiver, &*event);
+        event.reset();
     }
 }
 
 // A code as a barcode scanner sends it: typed where the focus is, then its CR LF suffix, two
-// Enters 5 ms apart stamped with `clock`'s time (what the first one starts runs in between, as
-// it does in those 5 ms); then the operator takes 400 ms to aim at the next code.
-inline void scanCode(ManualSteadyClock& clock, const QString& code) {
+// Enters `gapMs` apart stamped with `clock`'s time (what the first one starts runs in between);
+// then the operator takes 400 ms to aim at the next code. A fast scanner's CR and LF often share
+// a stamp (0 ms).
+inline void scanCode(ManualSteadyClock& clock, const QString& code, qint64 gapMs = 5) {
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     QTest::keyClicks(focused, code);
     enterAt(clock.now(), Qt::Key_Return);
     settle();
-    clock.advance(5);
+    clock.advance(gapMs);
     enterAt(clock.now(), Qt::Key_Enter);
     settle();
     clock.advance(400);

@@ -26,10 +26,12 @@ namespace {
 
 class KitRoom : public kit_testing::ThemedTest {};
 
-void turnWheel(QWidget* over, int dy) {
+// Turns the wheel over `over`; whether `over` took it (a page around would scroll otherwise).
+bool turnWheel(QWidget* over, int dy) {
     QWheelEvent wheel(QPointF(10, 10), over->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, dy), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(over, &wheel);
+    return wheel.isAccepted();
 }
 
 // "before" and "after": the edge hints `row` shows.
@@ -44,20 +46,19 @@ QString hintsOf(const SideScrollRow* row) {
     return shown.join(',');
 }
 
-} // namespace
-
-// A row of chips wider than its room shows no scroll bar but the kit's hints; the wheel and the
-// focus move it, and once it fits it passes the wheel on to the page around it.
-TEST_F(KitRoom, ASideScrollingRowShowsItsHintsFollowsTheFocusAndPassesTheWheelWhenItFits) {
-    QWidget page;
+// `page`, 360 wide, showing a sideways row of chips labelled `labels` (put in `made`).
+SideScrollRow* chipRow(QWidget& page, std::initializer_list<const char*> labels,
+                       QList<SelectionChip*>* made = nullptr) {
     auto* column = new QVBoxLayout(&page);
     auto* chips = new QWidget;
     auto* line = new QHBoxLayout(chips);
     line->setContentsMargins(0, 0, 0, 0);
-    QList<SelectionChip*> made;
-    for (const char* label : {"全部好物", "主粮", "零食冻干", "保健营养", "清洁用品", "出行用品", "猫砂猫厕所", "玩具"}) {
-        made.append(new SelectionChip(QString::fromUtf8(label), false, [](bool) {}));
-        line->addWidget(made.back());
+    for (const char* label : labels) {
+        auto* chip = new SelectionChip(QString::fromUtf8(label), false, [](bool) {});
+        line->addWidget(chip);
+        if (made) {
+            made->append(chip);
+        }
     }
     auto* row = new SideScrollRow(chips, BrandColors::surface(), QStringLiteral("chips"), &page);
     row->setFixedHeight(chips->sizeHint().height());
@@ -65,6 +66,19 @@ TEST_F(KitRoom, ASideScrollingRowShowsItsHintsFollowsTheFocusAndPassesTheWheelWh
     page.resize(360, 120);
     page.show();
     settleLayouts();
+    return row;
+}
+
+} // namespace
+
+// A row of chips wider than its room shows no scroll bar but the kit's hints; the wheel and the
+// focus move it, and once it fits it passes the wheel on to the page around it.
+TEST_F(KitRoom, ASideScrollingRowShowsItsHintsFollowsTheFocusAndPassesTheWheelWhenItFits) {
+    QWidget page;
+    QList<SelectionChip*> made;
+    SideScrollRow* row = chipRow(
+        page, {"全部好物", "主粮", "零食冻干", "保健营养", "清洁用品", "出行用品", "猫砂猫厕所", "玩具"},
+        &made);
 
     EXPECT_EQ(row->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     ASSERT_TRUE(row->canScroll());
@@ -92,6 +106,34 @@ TEST_F(KitRoom, ASideScrollingRowShowsItsHintsFollowsTheFocusAndPassesTheWheelWh
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(row->viewport(), &wheel);
     EXPECT_FALSE(wheel.isAccepted()) << "a row that fits leaves the wheel to the page";
+}
+
+// A touchpad or a fine wheel turns in steps of one: the row moves by them too. At the end of its
+// range the row leaves the wheel to the page around it.
+TEST_F(KitRoom, ASideScrollingRowTakesFineStepsAndPassesOnTheWheelAtItsEnds) {
+    QWidget page;
+    SideScrollRow* row = chipRow(
+        page, {"全部好物", "主粮", "零食冻干", "保健营养", "清洁用品", "出行用品", "猫砂猫厕所", "玩具"});
+    QScrollBar* bar = row->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 20);
+
+    const auto turn = [row](int dy) { return turnWheel(row->viewport(), dy); };
+    EXPECT_FALSE(turn(1)) << "at its start, turned back: the page scrolls";
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(turn(-1));
+    }
+    EXPECT_EQ(bar->value(), 10) << "twenty fine steps move it as one notch of 20 would";
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(turn(1));
+    }
+    EXPECT_EQ(bar->value(), 6);
+
+    EXPECT_TRUE(turn(-120 * 100));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(turn(-120)) << "at its end: the page scrolls on";
+    EXPECT_FALSE(turn(-1));
+    EXPECT_TRUE(turn(120));
+    EXPECT_LT(bar->value(), bar->maximum());
 }
 
 TEST_F(KitRoom, AnElidedLabelAllowedTwoLinesWrapsBeforeItCuts) {

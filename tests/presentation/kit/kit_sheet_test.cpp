@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using testing_support::runTask;
 using testing_support::spinUntil;
@@ -397,17 +398,23 @@ TEST_F(KitSheets, AGuardedConfirmationTakesNoEnterInItsFirstMomentsNorFromAKeyHe
 
 TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
     // Enter, then a second Enter `gap` ms later (a key typed between them or not); where the
-    // focus is then, in a form of three fields that Enter moves through.
+    // focus is then, in a form of three fields that Enter moves through. Keys come through the
+    // window as the window system sends them, or straight to the focused widget.
+    using kit_testing::KeyRoute;
     struct Case {
         const char* name;
         bool stamped;
         qint64 gap;
         bool keyBetween;
         int focusedField;
+        KeyRoute route = KeyRoute::window;
     };
     const Case cases[] = {
+        {"CR LF with one stamp", true, 0, false, 1},
+        {"CR LF 1 ms apart", true, 1, false, 1},
         {"CR LF 5 ms apart", true, 5, false, 1},
         {"CR LF handled late, still 49 ms apart by its keys", true, 49, false, 1},
+        {"CR LF with one stamp, sent to the field", true, 0, false, 1, KeyRoute::widget},
         {"a person's two Enters", true, 300, false, 2},
         {"a key typed between", true, 5, true, 2},
         {"keys without a time stamp, as the program makes them", false, 0, false, 2},
@@ -430,13 +437,13 @@ TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
         ASSERT_TRUE(spinUntil([&] { return fields[0]->hasFocus(); }));
 
         clock.advance(1000);
-        kit_testing::enterAt(row.stamped ? clock.now() : 0);
+        kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Return, row.route);
         kit_testing::settle();
         if (row.keyBetween) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
         }
         clock.advance(row.gap);
-        kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Enter);
+        kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Enter, row.route);
         kit_testing::settle();
         EXPECT_TRUE(fields[row.focusedField]->hasFocus());
         EXPECT_EQ(*submitted, 0);
@@ -445,26 +452,37 @@ TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
     }
 }
 
+namespace {
+
+// A key as the window system delivers it: to the window, stamped `stamp`.
+QKeyEvent* keyStamped(QEvent::Type type, Qt::Key key, qint64 stamp) {
+    auto* event =
+        new QKeyEvent(type, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    event->setTimestamp(quint64(stamp));
+    return event;
+}
+
+} // namespace
+
 // The guard counts from the sheet's first paint, not from when it was shown, and an Enter from
 // when it was pressed (its stamp), not from when the UI thread got round to it.
 TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenItWasPressed) {
     kit_testing::ManualSteadyClock clock;
+    QWindow* window = page_->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
     // Stamped as the window system stamps its events (here on the steady clock itself); 0 is a
     // key the program made, which carries no stamp.
-    const auto enterPressedAt = [](qint64 at) {
-        auto* press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        press->setTimestamp(quint64(at));
-        return press;
-    };
     const auto enterNow = [&](qint64 at = 0) {
-        std::unique_ptr<QKeyEvent> press(enterPressedAt(at));
-        QApplication::sendEvent(QApplication::focusWidget(), press.get());
+        std::unique_ptr<QKeyEvent> press(keyStamped(QEvent::KeyPress, Qt::Key_Return, at));
+        QApplication::sendEvent(window, press.get());
         QCoreApplication::processEvents();
     };
     // A key handled at once: the input clock learns how its stamps stand to the steady clock.
-    QKeyEvent typed(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-    typed.setTimestamp(quint64(clock.now()));
-    QApplication::sendEvent(pageField_, &typed);
+    pageField_->setFocus();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        std::unique_ptr<QKeyEvent> typed(keyStamped(type, Qt::Key_1, clock.now()));
+        QApplication::sendEvent(window, typed.get());
+    }
 
     // A slow first paint: the sheet is drawn 400 ms after it was shown.
     {
@@ -486,7 +504,7 @@ TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenI
         auto confirmation = confirmGuarded(page_, QStringLiteral("确认收款"), QStringLiteral("¥128.00"));
         Sheet* sheet = top();
         ASSERT_NE(sheet, nullptr);
-        QCoreApplication::postEvent(QApplication::focusWidget(), enterPressedAt(openedAt + 5));
+        QCoreApplication::postEvent(window, keyStamped(QEvent::KeyPress, Qt::Key_Return, openedAt + 5));
         clock.advance(20);
         sheet->repaint();
         clock.advance(400);
@@ -494,6 +512,79 @@ TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenI
         EXPECT_EQ(top(), sheet) << "pressed before the sheet was drawn";
         enterNow(clock.now());
         EXPECT_TRUE(runTask(std::move(confirmation))) << "pressed 400 ms after it was drawn";
+    }
+}
+
+// An Enter pressed 10 ms before a guarded sheet was first drawn and handled only later is dated
+// by what the input clock knew before that Enter came, whatever came before it: minutes of quiet
+// at the counter, a UI thread busy for longer than ten seconds, the window system's clock set
+// back or forward. A later, fresh Enter confirms.
+TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
+    struct Case {
+        const char* name;
+        qint64 quietMs;       // no input at all before the sheet opens
+        qint64 stampShiftMs;  // the window system's clock moves by this meanwhile
+        qint64 handledLateMs; // the queued Enter is handled this long after the first paint
+        bool typedAfterShift; // a key typed, handled at once, after the clock moved
+    };
+    const Case cases[] = {
+        {"after 5 s of quiet", 5'000, 0, 400, false},
+        {"after 59 s of quiet", 59'000, 0, 400, false},
+        {"after 61 s of quiet", 61'000, 0, 400, false},
+        {"after ten minutes of quiet", 600'000, 0, 400, false},
+        {"after a stall of more than ten seconds", 2'000, 0, 10'400, false},
+        {"after the window system's clock went back an hour", 2'000, -3'600'000, 400, false},
+        {"after the window system's clock went back an hour, and a key", 2'000, -3'600'000, 400, true},
+        {"after the window system's clock went forward an hour, and a key", 2'000, 3'600'000, 400, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        kit_testing::ManualSteadyClock clock;
+        QWindow* window = page_->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        qint64 shift = 7'000'000; // the window system's clock, less the steady one
+        // Keys handled as they come: typed into the page field, then Enter at the sheet.
+        const auto handledNow = [&](Qt::Key key) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                std::unique_ptr<QKeyEvent> event(keyStamped(type, key, clock.now() + shift));
+                QApplication::sendEvent(window, event.get());
+                QCoreApplication::processEvents();
+                clock.advance(60);
+            }
+        };
+        pageField_->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            handledNow(Qt::Key_1);
+        }
+        clock.advance(row.quietMs);
+        shift += row.stampShiftMs;
+        if (row.typedAfterShift) {
+            handledNow(Qt::Key_2);
+        }
+
+        auto confirmation = confirmGuarded(page_, QStringLiteral("确认收款"), QStringLiteral("¥128.00"));
+        Sheet* sheet = top();
+        ASSERT_NE(sheet, nullptr);
+        clock.advance(30);
+        const qint64 drawnAt = clock.now();
+        QCoreApplication::postEvent(window,
+                                    keyStamped(QEvent::KeyPress, Qt::Key_Return, drawnAt - 10 + shift));
+        QCoreApplication::postEvent(window,
+                                    keyStamped(QEvent::KeyRelease, Qt::Key_Return, drawnAt - 5 + shift));
+        sheet->repaint();
+        clock.advance(row.handledLateMs);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(top(), sheet) << "the Enter queued before the first paint confirmed";
+
+        // The cashier goes on: keys over a second, then a fresh Enter.
+        for (int i = 0; i < 20 && top() == sheet; ++i) {
+            std::unique_ptr<QKeyEvent> shiftKey(
+                keyStamped(QEvent::KeyRelease, Qt::Key_Shift, clock.now() + shift));
+            QApplication::sendEvent(window, shiftKey.get());
+            clock.advance(60);
+        }
+        handledNow(Qt::Key_Return);
+        EXPECT_TRUE(runTask(std::move(confirmation))) << "a fresh Enter long after the paint";
     }
 }
 

@@ -102,4 +102,18 @@ TEST_F(OnlineOrdersPageFixture, Gallery) {
     shot(QStringLiteral("detail-sheet-900"), QSize(900 + 2 * OnlineOrdersPage::kMargin, 760));
     ASSERT_TRUE(closeTop());
     shot(QStringLiteral("platform-900"), QSize(900 + 2 * OnlineOrdersPage::kMargin, 760));
+    window.reset();
+    vm->dispose();
+
+    // The page as the 760 x 600 window holds it, after a ship of the first order: the notice keeps
+    // off the shipped card.
+    const QSize smallest(694, 427);
+    open(smallest.width() - 2 * OnlineOrdersPage::kMargin, smallest.height());
+    page->tapOrder(0);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr && !vm->busy(); }));
+    ASSERT_TRUE(closeTop());
+    detailStatus = "SHIPPED";
+    runTask(vm->ship(QStringLiteral("SF1234567890"), std::nullopt));
+    settle();
+    shot(QStringLiteral("platform-shipped-760x600"), smallest);
 }

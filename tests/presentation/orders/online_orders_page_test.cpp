@@ -4,6 +4,7 @@
 #include "presentation/orders/online_orders_page_fixture.h"
 
 #include "presentation/orders/views/online_order_detail.h"
+#include "presentation/orders/views/online_orders_page_parts.h"
 #include "presentation/orders/views/online_orders_texts.h"
 #include "presentation/orders/views/online_print_sheet.h"
 #include "presentation/orders/views/online_ship_sheet.h"
@@ -161,7 +162,7 @@ TEST_F(OnlineOrdersPageFixture, TheCourierShipChecksOnPressAndSendsTrimmedValues
     EXPECT_EQ(page->noticeNote()->text(), QStringLiteral("已回传美团"));
 }
 
-// The notice a ship leaves floats over the top edge of the list: nothing under the pointer moves,
+// The notice a ship leaves floats over an edge of the list: nothing under the pointer moves,
 // neither the list nor the detail with its buttons, also while the ship runs. Closed, it stays
 // closed until another note comes.
 TEST_F(OnlineOrdersPageFixture, ANoteAfterAShipFloatsOverTheListAndMovesNothing) {
@@ -188,8 +189,8 @@ TEST_F(OnlineOrdersPageFixture, ANoteAfterAShipFloatsOverTheListAndMovesNothing)
     EXPECT_EQ(where(page->orderList()), list);
     EXPECT_EQ(where(page->detailPane()), detail);
     const QRect notes = where(page->notes());
-    EXPECT_EQ(notes.top(), list.top()) << "over the list's top edge";
-    EXPECT_EQ(notes.left(), list.left());
+    EXPECT_TRUE(list.contains(notes)) << "over the list";
+    EXPECT_TRUE(notes.top() == list.top() || notes.bottom() == list.bottom()) << "at an edge";
     EXPECT_EQ(notes.width(), list.width());
     EXPECT_FALSE(notes.intersects(detail));
 
@@ -209,8 +210,66 @@ TEST_F(OnlineOrdersPageFixture, ANoteAfterAShipFloatsOverTheListAndMovesNothing)
     settle();
     ASSERT_TRUE(vm->error().has_value());
     EXPECT_TRUE(page->errorNote()->isVisible());
-    EXPECT_EQ(where(page->notes()).top(), list.top());
+    EXPECT_TRUE(list.contains(where(page->notes())));
     EXPECT_EQ(where(page->orderList()), list);
+}
+
+// The notice a ship leaves keeps off the chosen card, whose status it has just changed, at the
+// sizes the page has in the windows people use (1440 x 900, 1080 x 760, 760 x 600): over the
+// list's bottom edge while the card stands under its top edge, back over the top edge once the
+// list is scrolled and the card stands lower.
+TEST_F(OnlineOrdersPageFixture, TheNoteAfterAShipLeavesTheChosenCardInView) {
+    backend.script(kOrders, {FakeReply::data(orderPage(8, 8))});
+    backend.script(kShip, {FakeReply::data(Json{{"description", "平台已受理发货回传，请查询原单核对结果。"}})});
+    const auto where = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    };
+    // The part of the card in `row` the list shows.
+    const auto card = [&](int row) {
+        QWidget* view = page->orderList()->viewport();
+        const QRect item = page->orderList()->visualRect(page->orderList()->model()->index(row, 0));
+        return item.intersected(view->rect()).translated(view->mapTo(window.get(), QPoint(0, 0)));
+    };
+    const auto shipChosen = [&](int row) {
+        page->tapOrder(row);
+        ASSERT_TRUE(idle());
+        if (topSheet()) { // a narrow page opens the order in a sheet
+            ASSERT_TRUE(closeTop());
+        }
+        detailStatus = "SHIPPED";
+        runTask(vm->ship(QStringLiteral("SF1234567890"), std::nullopt));
+        detailStatus = "PAID";
+        settle();
+        ASSERT_TRUE(page->noticeNote()->isVisible());
+        ASSERT_TRUE(page->orderList()->model()->index(row, 0).data(detail::OnlineOrderModel::titleRole).toString().endsWith(QStringLiteral("配送中")));
+    };
+    struct Case {
+        const char* window;
+        QSize page;
+    };
+    for (const Case& c : {Case{"1440x900", {1374, 643}}, Case{"1080x760", {1014, 503}}, Case{"760x600", {694, 427}}}) {
+        SCOPED_TRACE(c.window);
+        if (vm) {
+            window.reset();
+            vm->dispose();
+        }
+        open(c.page.width() - 2 * OnlineOrdersPage::kMargin, c.page.height());
+        shipChosen(0);
+        EXPECT_FALSE(where(page->notes()).intersects(card(0))) << "the notice covers the shipped card";
+        EXPECT_TRUE(where(page->orderList()).contains(where(page->notes())));
+    }
+
+    // The list scrolled: the notice moves to whichever edge the chosen card leaves free.
+    shipChosen(2);
+    QScrollBar* bar = page->orderList()->verticalScrollBar();
+    bar->setValue(page->orderList()->visualRect(page->orderList()->model()->index(2, 0)).top() + bar->value());
+    settle();
+    ASSERT_GT(bar->value(), 0);
+    EXPECT_FALSE(where(page->notes()).intersects(card(2))) << "the card scrolled to the top edge";
+    bar->setValue(0);
+    settle();
+    EXPECT_FALSE(where(page->notes()).intersects(card(2))) << "the list scrolled back";
+    EXPECT_EQ(where(page->notes()).top(), where(page->orderList()).top());
 }
 
 TEST_F(OnlineOrdersPageFixture, TheShipConfirmationWaitsWhileAnOperationRuns) {

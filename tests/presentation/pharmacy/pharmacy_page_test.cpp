@@ -202,10 +202,11 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
     EXPECT_TRUE(form->barcodeField()->hasFocus());
     steady.advance(Sheet::kEnterGuardMs);
 
-    // Each code with its CR LF lands in its own field; the next field waits for the next code.
-    kit_testing::scanCode(steady, QStringLiteral("drug-d1"));
+    // Each code with its CR LF (its two Enters stamped alike, then 1 ms apart) lands in its own
+    // field; the next field waits for the next code.
+    kit_testing::scanCode(steady, QStringLiteral("drug-d1"), 0);
     ASSERT_TRUE(form && form->batchField()->hasFocus()) << "the second Enter of the suffix skipped the batch";
-    kit_testing::scanCode(steady, QStringLiteral("BD1"));
+    kit_testing::scanCode(steady, QStringLiteral("BD1"), 1);
     ASSERT_TRUE(form && form->quantityField()->hasFocus());
     EXPECT_TRUE(fakeShop->dispenses.empty());
     QTest::keyClicks(form->quantityField(), QStringLiteral("2"));

@@ -319,6 +319,27 @@ TEST_F(CloudPrintersPanelTest, AScannedFeieLabelFillsSnAndMaskedKeyAndAVendorCha
     EXPECT_EQ(form->hintLabel()->text(), kXprinterHint);
 }
 
+// Another vendor chosen with the keyboard adds or takes away the key's field: the bind sheet grows
+// and shrinks below, its top edge and the drop-down stay where they were.
+TEST_F(CloudPrintersPanelTest, AnotherVendorKeepsTheBindSheetsTopAndTheDropDownInPlace) {
+    CloudPrintersPanel* panel = show();
+    BindPrinterForm* form = openedForm<BindPrinterForm>(panel->addButton());
+    ASSERT_TRUE(form);
+    kit_testing::settle();
+    QComboBox* provider = form->providerBox();
+    ASSERT_TRUE(provider->hasFocus());
+    const auto where = [this](const QWidget* widget) { return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()); };
+    const QRect card = where(topSheet()->card());
+    const QRect box = where(provider);
+    for (const auto& [key, keyShown] : {std::pair{Qt::Key_Down, true}, std::pair{Qt::Key_Up, false}}) {
+        QTest::keyClick(provider, key);
+        kit_testing::settle();
+        ASSERT_EQ(form->keyRow()->isVisible(), keyShown) << provider->currentText().toStdString();
+        EXPECT_EQ(where(topSheet()->card()).top(), card.top()) << provider->currentText().toStdString();
+        EXPECT_EQ(where(provider), box) << provider->currentText().toStdString();
+    }
+}
+
 TEST_F(CloudPrintersPanelTest, TheKeyEditorIsEmptyOnceTheSheetClosesOrTheBindSucceeds) {
     CloudPrintersPanel* panel = show();
     const auto openFeie = [&]() -> BindPrinterForm* {

@@ -242,17 +242,30 @@ TEST_F(WorkbenchTest, DetailLinesFollowTheAppointmentAndThePermissions) {
     EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-fact-visit"))->text(), QStringLiteral("V-9"));
 }
 
-// While a check-in is merely on its way the detail says it is being sent; the line on the check-in
-// window belongs to an appointment outside it, never to one whose request is in flight.
-TEST_F(WorkbenchTest, WhileACheckInIsOnItsWayTheDetailSaysItIsBeingSent) {
+// While a check-in is merely on its way the detail says it is being sent, and its progress line
+// moves nothing under the pointer; the line on the check-in window belongs to an appointment
+// outside it, never to one whose request is in flight.
+TEST_F(WorkbenchTest, WhileACheckInIsOnItsWayTheDetailSaysItIsBeingSentAndStaysPut) {
     backend.script(kCheckIn, {FakeReply::data("V-31").after(std::chrono::milliseconds(400))});
     open();
     loadAndSelect();
     EXPECT_FALSE(shown(QStringLiteral("appointment-sending")));
     EXPECT_FALSE(shown(QStringLiteral("appointment-check-in-window")));
+    const QStringList steady{QStringLiteral("appointment-fact-slot"), QStringLiteral("appointment-detail-complaint"),
+                             QStringLiteral("appointment-actions"), QStringLiteral("appointment-check-in")};
+    const auto places = [&] {
+        QList<QPoint> at;
+        for (const QString& name : steady) {
+            at.append(find(name)->mapTo(page, QPoint(0, 0)));
+        }
+        return at;
+    };
+    const QList<QPoint> before = places();
     QCoro::Task<void> acting = viewModel->act(AppointmentAction::checkIn, viewModel->selected(), QStringLiteral("本人到院"));
     ASSERT_TRUE(spinUntil([&] { return viewModel->acting(); }));
     settle();
+    EXPECT_TRUE(shown(QStringLiteral("appointment-detail-progress")));
+    EXPECT_EQ(places(), before) << "the progress line took room from the detail";
     EXPECT_TRUE(shown(QStringLiteral("appointment-sending")));
     EXPECT_EQ(find<QLabel>(QStringLiteral("appointment-sending"))->text(), WorkbenchText::kSending);
     EXPECT_FALSE(shown(QStringLiteral("appointment-check-in-window")));

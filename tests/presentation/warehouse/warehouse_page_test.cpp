@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace warehouse_test;
 using namespace WarehousePageText;
 
@@ -236,11 +238,13 @@ TEST_F(WarehousePageTest, AScannerAndTheKeyboardAloneCountALine) {
     openDocument(documentDetail(document("D-1", "PICK"), Json::array({line("L-1")})));
     kit_testing::ManualSteadyClock clock;
     QTest::mouseClick(named<ActionButton>(QStringLiteral("warehouse-scan-L-1")), Qt::LeftButton);
-    // This scanner ends its codes with CR LF: each dialog opens empty and without a refusal.
-    const QList<std::pair<QString, QString>> steps{{kScanBin, QStringLiteral("A-01-02-03")},
-                                                   {kScanProduct, QStringLiteral("6901234567890")},
-                                                   {kScanBatch, QStringLiteral("B20260301")}};
-    for (const auto& [title, code] : steps) {
+    // This scanner ends its codes with CR LF, its two Enters stamped alike, 1 ms or 5 ms apart:
+    // each dialog opens empty and without a refusal.
+    const QList<std::tuple<QString, QString, qint64>> steps{
+        {kScanBin, QStringLiteral("A-01-02-03"), 0},
+        {kScanProduct, QStringLiteral("6901234567890"), 1},
+        {kScanBatch, QStringLiteral("B20260301"), 5}};
+    for (const auto& [title, code, gap] : steps) {
         SCOPED_TRACE(title.toStdString());
         ASSERT_TRUE(spinUntil([this, title] { return topSheet() && topSheet()->title() == title; }));
         auto* dialog = qobject_cast<ScanInputDialog*>(topSheet()->content());
@@ -248,7 +252,7 @@ TEST_F(WarehousePageTest, AScannerAndTheKeyboardAloneCountALine) {
         EXPECT_EQ(dialog->errorText(), QString()) << "the previous code's second Enter reached this dialog";
         EXPECT_TRUE(dialog->field()->hasFocus());
         EXPECT_TRUE(dialog->field()->text().isEmpty());
-        kit_testing::scanCode(clock, code);
+        kit_testing::scanCode(clock, code, gap);
     }
 
     // The count waits for the operator; the batch label's suffix confirmed nothing.

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -239,6 +240,8 @@ QWidget* OnlineOrdersPage::buildOrdersTab() {
     orderList_->setItemDelegate(new detail::OnlineOrderDelegate(orderList_));
     connect(orderList_, &QListView::clicked, this, [this](const QModelIndex& index) { tapOrder(index.row()); });
     connect(orderList_, &QListView::activated, this, [this](const QModelIndex& index) { tapOrder(index.row()); });
+    // The notes keep off the chosen card wherever the list is scrolled (placeNotes).
+    connect(orderList_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeNotes(); });
     column->addWidget(orderList_, 1);
     ordersEmpty_ = new EmptyState(kNoOrdersTitle, kNoOrdersText, kCommerceScene, nullptr, listColumn);
     ordersEmpty_->setObjectName(QStringLiteral("online-orders-empty"));
@@ -496,14 +499,29 @@ void OnlineOrdersPage::placeNotes() {
         notes_->hide();
         return;
     }
-    const QPoint at = anchor->mapTo(this, QPoint(0, 0));
-    const int width = qMax(1, anchor->width());
+    const QRect edge(anchor->mapTo(this, QPoint(0, 0)), anchor->size());
+    const int width = qMax(1, edge.width());
     QLayout* column = notes_->layout();
     column->activate();
     const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
-    notes_->setGeometry(at.x(), at.y(), width, height);
+    // Over the top edge, unless the chosen card stands there: a ship's notice must leave the status
+    // it changed in view, so it then floats over the bottom edge.
+    const QRect top(edge.left(), edge.top(), width, height);
+    const QRect chosen = anchor == orderList_ ? chosenCard() : QRect();
+    const bool atBottom = chosen.intersects(top) && edge.height() > height;
+    notes_->setGeometry(atBottom ? top.translated(0, edge.height() - height) : top);
     notes_->raise();
     notes_->show();
+}
+
+QRect OnlineOrdersPage::chosenCard() const {
+    const int row = orderModel_->rowOf(orderModel_->chosenId());
+    if (row < 0) {
+        return {};
+    }
+    QWidget* view = orderList_->viewport();
+    const QRect card = orderList_->visualRect(orderModel_->index(row)).adjusted(0, 0, 0, -detail::OnlineOrderDelegate::kGap);
+    return card.intersected(view->rect()).translated(view->mapTo(this, QPoint(0, 0)));
 }
 
 void OnlineOrdersPage::syncMetrics() {

@@ -88,6 +88,8 @@ private:
     // Where the notes float: the top edge of the current tab's list, or of what stands in its place.
     QWidget* noteAnchor() const;
     void placeNotes();
+    // The visible part of the chosen order's card, in the page; empty when none shows.
+    QRect chosenCard() const;
     // The detail beside the list from 950 wide; the filters folded beside the tabs when low.
     void applyRoom();
     void placeFilters(bool folded);

@@ -23,6 +23,7 @@ public:
     void setOrders(OnlineOrdersViewModel::OrderList orders);
     // The order shown in the detail, drawn as chosen.
     void setChosenId(const QString& id);
+    const QString& chosenId() const { return chosenId_; }
     const ChannelOrder* orderAt(int row) const;
     int rowOf(const QString& id) const;
 

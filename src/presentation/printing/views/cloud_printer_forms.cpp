@@ -582,6 +582,10 @@ void openBindPrinterSheet(QWidget* page, CloudPrintersViewModel* viewModel, std:
     runDetached("cloud printer bind sheet", sheetDialog(page, form, title, form->footer()));
     if (guarded) {
         wipeKeyOnClose(guarded);
+        // Another vendor adds or takes away the key's field: the drop-down stays under the pointer.
+        if (Sheet* sheet = Sheet::containing(guarded)) {
+            sheet->setKeepsTop(true);
+        }
     }
 }
 

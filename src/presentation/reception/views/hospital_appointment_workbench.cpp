@@ -316,6 +316,10 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
     column->addWidget(service_);
     progress_ = new LinearProgress(content);
     progress_->setObjectName(QStringLiteral("appointment-detail-progress"));
+    // Its line stays when it is hidden: a read or an action starting or ending moves nothing below.
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
     column->addWidget(progress_);
 
     auto* facts = new QGridLayout;

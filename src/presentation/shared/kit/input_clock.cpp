@@ -7,14 +7,42 @@
 
 namespace {
 
+// A difference between the steady time at which an event was handled and its stamp.
+struct Seen {
+    qint64 offset = 0;
+    qint64 at = 0; // steady time when it was seen
+};
+
 struct Learned {
-    std::optional<qint64> offset; // steady time less the stamp, for an event handled at once
-    qint64 confirmedAt = 0;       // steady time when an event last showed that offset (or less)
+    std::optional<qint64> offset;  // steady time less the stamp, for an event handled at once
+    std::optional<Seen> larger;    // a larger offset that events have shown since, not yet believed
+    std::optional<Seen> unlearned; // the event being handled, learned from when the next arrives
 };
 
 Learned& learned() {
     static Learned state;
     return state;
+}
+
+void learn(Learned& state, const Seen& seen) {
+    if (!state.offset || seen.offset <= *state.offset + InputClock::kPromptMs) {
+        // Handled at once, or sooner than the offset allows: the offset holds, or was too large.
+        state.offset = state.offset ? qMin(*state.offset, seen.offset) : seen.offset;
+        state.larger.reset();
+        return;
+    }
+    if (!state.larger) {
+        state.larger = seen;
+        return;
+    }
+    if (seen.offset <= state.larger->offset + InputClock::kPromptMs) {
+        // Agrees with the larger offset (an event handled later still tells nothing).
+        state.larger->offset = qMin(state.larger->offset, seen.offset);
+        if (seen.at - state.larger->at >= InputClock::kCorroborateMs) {
+            state.offset = state.larger->offset;
+            state.larger.reset();
+        }
+    }
 }
 
 } // namespace
@@ -40,21 +68,22 @@ void InputClock::observe(quint64 timestamp) {
     }
     Learned& state = learned();
     const qint64 now = Sheet::steadyNow();
-    const qint64 offset = now - qint64(timestamp);
-    if (state.offset && offset >= *state.offset && offset - *state.offset <= kPromptMs) {
-        state.confirmedAt = now; // handled at once, as learned
-    } else if (!state.offset || offset < *state.offset || offset - *state.offset > kJumpMs ||
-               now - state.confirmedAt > kStaleMs) {
-        state.offset = offset;
-        state.confirmedAt = now;
+    if (state.unlearned) {
+        learn(state, *state.unlearned);
     }
+    state.unlearned = Seen{now - qint64(timestamp), now};
 }
 
 void InputClock::forget() {
     learned() = {};
 }
 
-bool InputClock::eventFilter(QObject*, QEvent* event) {
+bool InputClock::eventFilter(QObject* watched, QEvent* event) {
+    // Where the window system delivers an event: its window, before any widget. Events the
+    // program sends to widgets carry no stamp, or the stamp of the event they pass on.
+    if (watched->isWidgetType() || !watched->isWindowType()) {
+        return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -62,8 +91,6 @@ bool InputClock::eventFilter(QObject*, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        // An event the program makes carries no stamp; one it passes on carries the old stamp,
-        // which only looks late.
         observe(static_cast<QInputEvent*>(event)->timestamp());
         break;
     default:

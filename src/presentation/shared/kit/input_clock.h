@@ -3,12 +3,21 @@
 // When a key or mouse event happened, on the sheets' steady clock (Sheet::steadyNow). The window
 // system stamps each input event on a clock of its own (the X server's, Windows' tick count), so
 // the stamp of a key that waited in the queue while the UI thread was busy still tells when it was
-// pressed. How that clock stands to the steady one is learned from the events as they are handled:
-// the smallest difference seen is that of an event handled at once, and any other was handled
-// later than it happened. A difference that grows by more than kJumpMs, or no event handled
-// within kPromptMs of it for kStaleMs, means the window system's clock moved (wrapped, or the
-// machine slept): it is learned anew. One application event filter for the whole program, put on
-// with the brand theme.
+// pressed. How that clock stands to the steady one (the offset) is learned from the events as
+// they arrive from the window system:
+// - An event handled at once shows the offset; one handled later shows more. So the smallest
+//   difference seen is the offset, and a smaller one lowers it at once (dating an event no later
+//   than it is handled is always safe).
+// - A larger difference is an event handled late, or the window system's clock having fallen
+//   back (wrapped, restarted). One event cannot tell which, and dating a late key as if it had
+//   been pressed when it was handled is the very mistake the Enter guard exists to avoid. So a
+//   larger offset stands only once events over kCorroborateMs agree with it; until then the old
+//   one dates every event, and a key judged by it counts as no later than it was handled.
+// - An event never dates itself: what it shows is learned only once it has been handled (when
+//   the next event arrives), so an Enter handled after a quiet spell or a long stall is dated by
+//   what was known before it came.
+// Each event is learned once, where it first arrives: its window. One application event filter
+// for the whole program, put on with the brand theme.
 
 #include <QObject>
 
@@ -19,16 +28,18 @@ class QApplication;
 class InputClock final : public QObject {
     Q_OBJECT
 public:
+    // An event handled within this of its stamp counts as handled at once.
     static constexpr qint64 kPromptMs = 20;
-    static constexpr qint64 kJumpMs = 10'000;
-    static constexpr qint64 kStaleMs = 60'000;
+    // How long events must keep showing a larger offset before it is believed.
+    static constexpr qint64 kCorroborateMs = 1'000;
 
     // Installs the one filter on `app` (once; later calls do nothing).
     static void install(QApplication& app);
     // The steady time at which an event stamped `timestamp` happened; none when the event has no
-    // stamp (0: made by the program) or no stamped event has been seen yet.
+    // stamp (0: made by the program) or no stamped event has been learned from yet.
     static std::optional<qint64> steadyTimeOf(quint64 timestamp);
-    // Learns from an event stamped `timestamp` that is being handled now.
+    // An event stamped `timestamp` arrives from the window system now: learns from the event
+    // before it, and keeps this one for the next.
     static void observe(quint64 timestamp);
     // Forgets what was learned (a test that moves the steady clock by hand).
     static void forget();

@@ -23,11 +23,19 @@ void ScannerSuffix::install(QApplication& app) {
 }
 
 bool ScannerSuffix::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease) {
+        return false;
+    }
+    if (!press || !watched->isWidgetType()) {
+        // A release, or a press arriving at its window: whatever comes next is a new press.
+        if (last_) {
+            last_->delivered = true;
+        }
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    if (last_ && last_->event == event && last_->timestamp == key->timestamp()) {
+    if (last_ && !last_->delivered && last_->event == event && last_->timestamp == key->timestamp()) {
         return false; // the same press, going up the parents of the widget that had it first
     }
     // Each press is judged once, where it is delivered first: the focused widget, or the window

@@ -11,6 +11,13 @@
 // the keys were pressed: a busy window handles both late and close together, whatever the gap
 // was. An event made by the program, without a time stamp, is never taken for a suffix.
 //
+// Each press is judged once, at the focused widget. The same event then goes up its parents, and
+// must not be judged again there; but neither its address (Qt builds each key event on the stack,
+// in the same place every time) nor its stamp (whole milliseconds; on Windows the message clock
+// moves in steps of ~15.6 ms) tells it from the next press. What does: a key release always comes
+// between two presses of a keyboard or a scanner, and a press from the window system reaches its
+// window before any widget.
+//
 // One application event filter for the whole program, put on with the brand theme.
 
 #include <QObject>
@@ -42,6 +49,7 @@ private:
         quint64 timestamp = 0;
         QPointer<QWidget> focus;
         bool hadFocus = false;
+        bool delivered = false; // a release or a new press has come since: no longer on its way up
     };
     std::optional<LastEnter> last_;
 };

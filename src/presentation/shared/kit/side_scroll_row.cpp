@@ -30,11 +30,22 @@ bool SideScrollRow::canScroll() const {
 void SideScrollRow::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->angleDelta();
     const int step = delta.x() != 0 ? delta.x() : delta.y();
-    if (step == 0 || !canScroll()) {
+    QScrollBar* bar = horizontalScrollBar();
+    // Turned towards an end it already stands at, or with nothing to scroll: the page takes it.
+    const bool atEnd = step > 0 ? bar->value() <= bar->minimum() : bar->value() >= bar->maximum();
+    if (step == 0 || !canScroll() || atEnd) {
+        pendingSteps_ = 0;
         event->ignore();
         return;
     }
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+    // Half a step a pixel; the odd halves of fine steps (a touchpad's ones) add up.
+    if ((pendingSteps_ > 0) != (step > 0)) {
+        pendingSteps_ = 0;
+    }
+    pendingSteps_ += step;
+    const int pixels = pendingSteps_ / 2;
+    pendingSteps_ -= pixels * 2;
+    bar->setValue(bar->value() - pixels);
     event->accept();
 }
 

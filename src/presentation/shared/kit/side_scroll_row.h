@@ -9,7 +9,8 @@ class ScrollEdgeHints;
 // A row of chips or tabs that scrolls sideways without a scroll bar: the kit's edge hints show
 // at the ends where more lies out of view (named `name` + "-before" and `name` + "-after"), the
 // wheel turned over the row moves it sideways, and a chip that takes the keyboard focus is moved
-// into view. A row that fits passes the wheel on to the page around it.
+// into view. A row that fits, or stands at the end the wheel turns it towards, passes the wheel on
+// to the page around it.
 //
 // `background` is what the row stands on: the hints fade into it.
 class SideScrollRow : public QScrollArea {
@@ -28,4 +29,5 @@ private:
     void follow(QWidget* focused);
 
     ScrollEdgeHints* hints_;
+    int pendingSteps_ = 0; // wheel steps not yet worth a pixel, in the direction last turned
 };

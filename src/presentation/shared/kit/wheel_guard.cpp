@@ -21,6 +21,20 @@ bool holdsFocus(const QWidget* control) {
     return focused && (focused == control || control->isAncestorOf(focused));
 }
 
+// Whether `widget` is `control`, lies inside it, or lies in a popup it opened (a drop-down's
+// list, a date edit's calendar): popups are windows of their own whose parent is the control.
+bool isPartOf(const QWidget* widget, const QWidget* control) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == control) {
+            return true;
+        }
+        if (w->isWindow() && w->windowType() != Qt::Popup) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // The scrolling form around `control`, within its window.
 QAbstractScrollArea* scrollingForm(QWidget* control) {
     for (QWidget* w = control->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
@@ -86,17 +100,22 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::FocusIn:
         if (watched->isWidgetType()) {
-            focusArrived(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+            auto* widget = static_cast<QWidget*>(watched);
+            // The focus is somewhere else now, however it got there (a reply, a window switch
+            // with the focus moved meanwhile): the choice lapses.
+            if (chosen_ && !isPartOf(widget, chosen_)) {
+                chosen_ = nullptr;
+            }
+            focusArrived(widget, static_cast<QFocusEvent*>(event)->reason());
         }
         return false;
     case QEvent::FocusOut: {
-        // The choice lapses when the control loses the focus, unless the focus only went to its
-        // popup (a drop-down's list) or to another window for a while.
+        // Losing the focus to nothing (a control hidden or disabled) ends the choice too; to
+        // another window or a popup the control keeps it, and where the focus lands decides.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
-        if (chosen_ && widget && (widget == chosen_ || chosen_->isAncestorOf(widget)) &&
+        if (chosen_ && watched->isWidgetType() && isPartOf(static_cast<QWidget*>(watched), chosen_) &&
             reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            !QApplication::activePopupWidget() && !holdsFocus(chosen_)) {
+            !QApplication::focusWidget()) {
             chosen_ = nullptr;
         }
         return false;

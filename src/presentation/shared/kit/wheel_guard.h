@@ -3,11 +3,13 @@
 // Drop-downs, spin boxes and date and time pickers change by the wheel only once the user has
 // chosen them: a click into one, or Tab or Shift+Tab to it. Focus that the program gives (a sheet
 // opening on its first field, Enter moving a form on, a reply putting the focus back) does not
-// count, and the choice lapses when the control loses the focus to anything but its own popup or
-// another window. Otherwise the wheel scrolls the form they stand in: scrolling a long form must
-// never choose a value nobody picked. One application event filter for the whole program, put on
-// with the brand theme; the wheel no longer gives these controls the focus either. The arrow keys
-// and typing in a focused control work as ever.
+// count, and the choice lapses as soon as the focus is anywhere else than the control or its own
+// popup, however it got there (a reply moving it while a menu is open, or while another program
+// has the keyboard): a later focus that the program gives the control does not bring the choice
+// back. Otherwise the wheel scrolls the form they stand in: scrolling a long form must never
+// choose a value nobody picked. One application event filter for the whole program, put on with
+// the brand theme; the wheel no longer gives these controls the focus either. The arrow keys and
+// typing in a focused control work as ever.
 
 #include <QObject>
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/queued_once.h"
 #include "presentation/shell/views/nav_entry_button.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace StoreNavigationText;
 
@@ -53,6 +55,156 @@ NavEntryButton* railEntry(char16_t glyph, const QString& title, bool iconOnly, s
 
 } // namespace
 
+namespace detail {
+
+// Keeps a scrolled list on whole rows: every scroll ends with a row (an entry or a group label)
+// starting at the list's top edge, so the rail never shows half an icon there. The wheel steps a
+// row a notch, a scroll bar let go settles on the nearest row, and the list gets room below its
+// last row for the position that shows that row whole. `headings` are rows that belong with the
+// row after them: revealing that row shows its heading too.
+class WholeRowScroll : public QObject {
+public:
+    WholeRowScroll(QScrollArea* scroll, const QList<QWidget*>& rows, const QList<QWidget*>& headings)
+        : QObject(scroll), scroll_(scroll) {
+        for (QWidget* row : rows) {
+            rows_.append(row);
+            if (headings.contains(row)) {
+                headings_.append(row);
+            }
+        }
+        QScrollBar* bar = scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::sliderReleased, this, [this] { settle(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+            if (!bar->isSliderDown()) {
+                settleLater_.request();
+            }
+        });
+        viewport_ = scroll->viewport();
+        viewport_->installEventFilter(this);
+    }
+
+    // Scrolls the least, by whole rows, to show `row` whole (with its heading); first gives the
+    // list its room below.
+    void reveal(const QWidget* row) {
+        fitEnd();
+        if (!row) {
+            return;
+        }
+        const QWidget* heading = nullptr;
+        for (qsizetype i = 1; i < rows_.size(); ++i) {
+            if (rows_.at(i).data() == row && headings_.contains(rows_.at(i - 1))) {
+                heading = rows_.at(i - 1);
+            }
+        }
+        const int top = heading ? heading->y() : row->y();
+        const int bottom = row->geometry().bottom() + 1;
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        const int view = viewport_->height();
+        int value = nearest(bar->value());
+        if (top < value) {
+            value = top;
+        } else if (bottom > value + view) {
+            value = row->y();
+            for (int stop : stops()) {
+                if (stop + view >= bottom) {
+                    value = qMin(stop, row->y());
+                    break;
+                }
+            }
+        }
+        bar->setValue(value);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only the watched pointer is compared first: the viewport also reports while it is destroyed.
+        if (event->type() == QEvent::Wheel && watched == viewport_) {
+            QScrollBar* bar = scroll_->verticalScrollBar();
+            if (bar->maximum() <= 0) {
+                return false;
+            }
+            wheelRest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+            const int notches = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+            wheelRest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+            const QList<int> stops = reachable();
+            const int at = int(stops.indexOf(nearest(bar->value())));
+            bar->setValue(stops.at(qBound(0, at - notches, int(stops.size()) - 1)));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Where each row starts, in the list: the scroll values that put a row at the top edge.
+    QList<int> stops() const {
+        QList<int> stops{0};
+        for (const QPointer<QWidget>& row : rows_) {
+            if (row && row->y() > stops.last()) {
+                stops.append(row->y());
+            }
+        }
+        return stops;
+    }
+    // The stops the scroll bar reaches.
+    QList<int> reachable() const {
+        QList<int> stops = this->stops();
+        const int maximum = scroll_->verticalScrollBar()->maximum();
+        while (stops.size() > 1 && stops.last() > maximum) {
+            stops.removeLast();
+        }
+        return stops;
+    }
+    int nearest(int value) const {
+        int found = 0;
+        for (int stop : reachable()) {
+            if (qAbs(stop - value) < qAbs(found - value)) {
+                found = stop;
+            }
+        }
+        return found;
+    }
+    void settle() {
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        if (!bar->isSliderDown()) {
+            bar->setValue(nearest(bar->value()));
+        }
+    }
+    // The list is as high as the last row's whole-row position needs: scrolled to its end, a row
+    // starts at the top edge and the last row shows whole (the rest below it stays empty).
+    void fitEnd() {
+        QWidget* list = scroll_->widget();
+        const int view = viewport_->height();
+        int end = 0;
+        for (const QPointer<QWidget>& row : rows_) {
+            if (row) {
+                end = qMax(end, row->geometry().bottom() + 1);
+            }
+        }
+        int height = 0;
+        if (end > view) {
+            height = end;
+            for (int stop : stops()) {
+                if (stop + view >= end) {
+                    height = stop + view;
+                    break;
+                }
+            }
+        }
+        if (list && list->minimumHeight() != height) {
+            list->setMinimumHeight(height);
+        }
+    }
+
+    QScrollArea* scroll_;
+    QWidget* viewport_;
+    QList<QPointer<QWidget>> rows_;
+    QList<QPointer<QWidget>> headings_;
+    int wheelRest_ = 0;
+    QueuedOnce settleLater_{this, &WholeRowScroll::settle};
+};
+
+} // namespace detail
+
 // ---------------------------------------------------------------------------------------------
 // Rail
 
@@ -87,10 +239,12 @@ void DesktopStoreNavigation::setSelected(ModuleKey selected) {
 
 void DesktopStoreNavigation::keepSelectedInView() {
     // Null while the list is being destroyed, when its scroll bar may still report.
-    auto* scroll = qobject_cast<QScrollArea*>(scroll_.data());
+    if (!wholeRows_) {
+        return;
+    }
     for (const auto& entry : entries_) {
-        if (scroll && entry && entry->property("module").toInt() == int(selected_)) {
-            scroll->ensureWidgetVisible(entry, 0, 8);
+        if (entry && entry->property("module").toInt() == int(selected_)) {
+            wholeRows_->reveal(entry);
             return;
         }
     }
@@ -185,6 +339,8 @@ void DesktopStoreNavigation::rebuild() {
                        "min-height: 24px; }"));
     QWidget* list = scroll->widget();
     rows->setSpacing(4);
+    QList<QWidget*> wholeRows;
+    QList<QWidget*> headings;
     const QList<ModuleGroup> groups = offeredModuleGroups(showWarehouse_);
     for (int g = 0; g < groups.size(); ++g) {
         if (expanded_) {
@@ -192,6 +348,8 @@ void DesktopStoreNavigation::rebuild() {
             label->setObjectName(QStringLiteral("desktop-nav-group"));
             label->setContentsMargins(6, g == 0 ? 2 : 12, 0, 4);
             rows->addWidget(label);
+            wholeRows.append(label);
+            headings.append(label);
         } else if (g > 0) {
             auto* rule = new QFrame(list);
             rule->setFixedHeight(1);
@@ -212,11 +370,13 @@ void DesktopStoreNavigation::rebuild() {
             button->setSelected(module == selected_);
             rows->addWidget(button, 0, expanded_ ? Qt::Alignment() : Qt::AlignHCenter);
             entries_.append(button);
+            wholeRows.append(button);
         }
     }
     rows->addStretch(1);
     column->addWidget(scroll, 1);
     scroll_ = scroll;
+    wholeRows_ = new detail::WholeRowScroll(scroll, wholeRows, headings);
     // The list's range moves when the rail is laid out anew or made lower or higher; the entries
     // have their places once that layout is done.
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { keepSelectedInView(); },

@@ -14,6 +14,9 @@
 #include <functional>
 
 class NavEntryButton;
+namespace detail {
+class WholeRowScroll;
+} // namespace detail
 class QAbstractButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -33,9 +36,9 @@ inline const QString kNoMatchScene = QStringLiteral("system");
 // The dark column down the left edge of the desktop shell: 64 wide collapsed (logo, a search
 // icon, one icon per module), 192 wide expanded (logo and title, a search button, the groups with
 // their labels and rows). The rail starts collapsed; only its toggle, last in the column, flips
-// it. The module list scrolls when the window is too low, and then keeps the current module in
-// view whenever it changes and whenever the list is made lower. The warehouse entry is there
-// only with `showWarehouse`.
+// it. The module list scrolls by whole rows when the window is too low, and then keeps the
+// current module in view whenever it changes and whenever the list is made lower. The warehouse
+// entry is there only with `showWarehouse`.
 //
 // Object names: "store-navigation-width" (the sized frame), "desktop-module-search",
 // "desktop-nav-" + module name, "store-navigation-toggle".
@@ -66,7 +69,7 @@ public:
 private:
     void toggle();
     void rebuild();
-    // Scrolls the module list so that the current module's entry is wholly in view.
+    // Scrolls the module list, by whole rows, so that the current module's entry is wholly in view.
     void keepSelectedInView();
 
     ModuleKey selected_;
@@ -79,6 +82,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     QWidget* content_ = nullptr; // rebuilt on toggle and on a change of the warehouse flag
     QPointer<QWidget> scroll_; // the module list of content_ (a QScrollArea)
+    QPointer<detail::WholeRowScroll> wholeRows_; // its whole-row scrolling
     QList<QPointer<NavEntryButton>> entries_;
 };
 

@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace shell_testing;
 
@@ -118,4 +120,62 @@ TEST_F(StoreNavigationTest, TheCurrentModuleIsScrolledIntoView) {
     EXPECT_TRUE(inView(ModuleKey::warehouse)) << "expanded";
     rail.resize(rail.width(), 360);
     EXPECT_TRUE(inView(ModuleKey::warehouse));
+}
+
+// A rail lower than its list scrolls by whole rows, collapsed and expanded, as high as in the
+// smallest window (760 x 600) and lower: after the lowest module is chosen, after a wheel notch
+// and after the scroll bar is let go mid-row, the first row showing starts at the list's top
+// edge, and the chosen entry shows whole.
+TEST_F(StoreNavigationTest, TheRailScrollsByWholeRows) {
+    for (const bool expanded : {false, true}) {
+        for (const int height : {554, 400}) {
+            SCOPED_TRACE((expanded ? "expanded, " : "collapsed, ") + std::to_string(height) + " high");
+            DesktopStoreNavigation rail(ModuleKey::cashier, {}, {}, true);
+            if (expanded) {
+                rail.toggleButton()->click();
+            }
+            rail.resize(rail.sizeHint().width(), height);
+            rail.show();
+            ShellWindow::settle();
+            auto* scroll = rail.findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            QScrollBar* bar = scroll->verticalScrollBar();
+            // How far the first row showing is cut by the top edge (0: it starts there).
+            const auto firstRowCut = [&] {
+                ShellWindow::settle();
+                for (QWidget* row : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    const bool isRow = qobject_cast<NavEntryButton*>(row) || qobject_cast<QLabel*>(row);
+                    if (isRow && row->isVisible() && row->geometry().bottom() >= bar->value()) {
+                        return bar->value() - row->y();
+                    }
+                }
+                return -1;
+            };
+            const auto whole = [&](ModuleKey module) {
+                NavEntryButton* entry = rail.entry(module);
+                return scroll->viewport()->rect().contains(QRect(entry->mapTo(scroll->viewport(), QPoint(0, 0)), entry->size()));
+            };
+
+            rail.setSelected(ModuleKey::warehouse);
+            ShellWindow::settle();
+            ASSERT_GT(bar->value(), 0) << "the list is longer than the rail";
+            EXPECT_EQ(firstRowCut(), 0) << "scrolled to " << bar->value();
+            EXPECT_TRUE(whole(ModuleKey::warehouse));
+
+            const QPointF at(scroll->viewport()->width() / 2.0, 40);
+            QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &wheel);
+            EXPECT_EQ(firstRowCut(), 0) << "after a wheel notch, at " << bar->value();
+
+            bar->setSliderDown(true);
+            bar->setValue(bar->value() - 13);
+            bar->setSliderDown(false);
+            EXPECT_EQ(firstRowCut(), 0) << "after a drag, at " << bar->value();
+
+            rail.setSelected(ModuleKey::cashier);
+            EXPECT_EQ(bar->value(), 0);
+            EXPECT_TRUE(whole(ModuleKey::cashier));
+        }
+    }
 }
