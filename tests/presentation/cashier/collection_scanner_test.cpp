@@ -88,3 +88,33 @@ TEST_F(CollectionScannerTest, AScannersSecondEnterDoesNotConfirmTheAmountButALat
     spinFor(50ms);
     EXPECT_EQ(collects(), 1);
 }
+
+// The keyboard through a collection: the pay code button's column keeps the focus while its
+// button goes (the collection runs) and once the order is paid; it never falls out of the page,
+// where the next Tab would start from the top bar.
+TEST_F(CollectionScannerTest, TheFocusStaysInTheActionColumnThroughACollection) {
+    CollectionViewModel* vm = make();
+    open(vm);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    show(vm, OrderReply{});
+    kit_testing::settle();
+    backend.script(kCollectPath, {OrderReply{}.paid().collected()});
+    collection_detail::CollectionActions* actions = page->wideActions();
+    actions->scanButton()->setFocus(Qt::TabFocusReason);
+
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+    type(kWechatCode);
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return topIs(kConfirmTitle); }));
+    clock.advance(400);
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return collects() == 1 && !vm->busy() && sheets().isEmpty(); }));
+    kit_testing::settle();
+    ASSERT_EQ(actions->shown(), collection_detail::CollectionActions::Shown::complete);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->isVisible() && (focused == actions || actions->isAncestorOf(focused)))
+        << "focused: " << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+}

@@ -7,6 +7,7 @@
 
 #include "presentation/cashier/viewmodels/member_profile_view_model.h"
 #include "presentation/cashier/views/collection_page.h"
+#include "presentation/cashier/views/collection_page_parts.h"
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/member_profile_panel.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
@@ -289,10 +290,20 @@ TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
     press(tiles, Qt::Key_Tab);
     EXPECT_FALSE(tiles->hasFocus());
     EXPECT_FALSE(tiles->showsMark());
+
+    // A reload keeps the current card; another page starts again from its first.
+    tiles->setCurrentIndex(5);
+    runTask(vm->loadProducts(1, vm->term()));
+    settleFor();
+    EXPECT_EQ(current(), 5);
+    runTask(vm->loadProducts(1, QStringLiteral("冻干")));
+    settleFor();
+    EXPECT_EQ(current(), 0);
 }
 
 // The sale tab gives its search field the focus, its text selected for the next scan, when it
-// comes into view and after each sale.
+// comes into view and after each sale; the order made, its collection's first way to collect has
+// it.
 TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndAfterASale) {
     open();
     activate();
@@ -319,6 +330,10 @@ TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndA
     cart()->checkoutButton()->click();
     pressAction(kConfirmDefaultAction);
     ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && page->showsCollection(); }));
+    // Its collection: the first way to collect has the focus.
+    ASSERT_TRUE(spinUntil([&] {
+        return page->collectionPage() && page->collectionPage()->actions()->scanButton()->hasFocus();
+    })) << "focused: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
     page->saleChip()->click();
     settleFor();
     cart()->nextSaleButton()->setFocus();

@@ -473,6 +473,7 @@ QScrollArea* scrollArea(QWidget* parent, const QString& name) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }

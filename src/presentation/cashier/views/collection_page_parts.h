@@ -231,7 +231,7 @@ private:
     ActionButton* reprint_;
 };
 
-// The page's plain widgets: a frameless vertical scroll area named `name`; a wrapping,
+// The page's plain widgets: a frameless vertical scroll area named `name` (no Tab stop); a wrapping,
 // selectable secondary text; the order field; the payment QR code of `side` pixels.
 QScrollArea* scrollArea(QWidget* parent, const QString& name);
 QLabel* selectableLabel(qreal pixelSize, QWidget* parent);

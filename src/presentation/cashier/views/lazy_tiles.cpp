@@ -64,9 +64,11 @@ void LazyTiles::setKeys(Activate activate, Mark mark) {
     refreshMarks();
 }
 
-void LazyTiles::setCurrentIndex(int index) {
+void LazyTiles::setCurrentIndex(int index, bool reveal) {
     current_ = qBound(0, index, qMax(0, count_ - 1));
-    revealCurrent();
+    if (reveal) {
+        revealCurrent();
+    }
     refreshMarks();
 }
 

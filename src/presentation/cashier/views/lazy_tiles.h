@@ -57,9 +57,10 @@ public:
 
     // The keys (see above): `activate` is called with the current index on Enter or Space.
     void setKeys(Activate activate, Mark mark);
-    // The tile the keys act on (0 with no tiles); setting it brings it into view.
+    // The tile the keys act on (0 with no tiles); setting it brings it into view unless told not
+    // to (another list shown: the first tile is current again wherever the view stands).
     int currentIndex() const { return current_; }
-    void setCurrentIndex(int index);
+    void setCurrentIndex(int index, bool reveal = true);
     // Whether the current tile shows the focus mark.
     bool showsMark() const;
 

@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/collection_page_parts.h"
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/member_profile_panel.h"
+#include "presentation/cashier/views/retail_catalogue_parts.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/printing/views/receipt_print_sheet.h"
 #include "presentation/shared/brand_icons.h"
@@ -15,7 +16,6 @@
 #include "presentation/shared/remote_picture_loader.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
-#include "presentation/shared/kit/enter_presses.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/remote_picture.h"
 #include "presentation/shared/kit/search_field.h"
@@ -31,11 +31,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -74,143 +71,6 @@ QString cartButtonText(qint64 count) {
     return QStringLiteral("查看购物车（%1 件）").arg(count);
 }
 
-// One product on the grid: picture, name on at most two lines, price, stock line. A tap, or Enter
-// or Space while it is the grid's current card, calls the tap action only while it is enabled.
-// The current card of a grid that has the keyboard's focus wears the focus mark.
-class ProductCard : public QWidget {
-public:
-    ProductCard(RemotePictureLoader* pictures, QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_Hover);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 10, 10, 10);
-        column->setSpacing(6);
-        picture_ = new RemotePicture(pictures, QSize(kPictureWidth, kPictureHeight), 48, this);
-        picture_->setObjectName(QStringLiteral("retail-product-picture"));
-        picture_->setMinimumHeight(100);
-        picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        column->addWidget(picture_, 1);
-        name_ = Brand::label(QString(), 14, QFont::Bold, BrandColors::textPrimary(), this);
-        name_->setWordWrap(true);
-        name_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        column->addWidget(name_);
-        price_ = Brand::label(QString(), 18, QFont::Bold, BrandColors::primary(), this);
-        column->addWidget(price_);
-        stock_ = Brand::label(QString(), 12, QFont::Normal, BrandColors::textSecondary(), this);
-        column->addWidget(stock_);
-    }
-
-    void show(const RetailProduct& product, bool reacts, std::function<void()> onTap) {
-        setObjectName(QStringLiteral("retail-product-") + product.id);
-        productId_ = product.id;
-        picture_->setUrl(product.picUrl);
-        const QFontMetrics metrics(name_->font());
-        // Two lines always, so that the prices of a row of cards line up.
-        name_->setFixedHeight(metrics.lineSpacing() * 2 + 2);
-        name_->setText(product.name);
-        name_->setToolTip(product.name);
-        price_->setText(money(product.price));
-        stock_->setText(product.supportsPickup
-                            ? QStringLiteral("库存 %1 · 点击选购").arg(product.stock)
-                            : QStringLiteral("不支持门店自提"));
-        setEnabled(reacts);
-        setCursor(reacts ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        onTap_ = std::move(onTap);
-    }
-    const QString& productId() const { return productId_; }
-    // What a tap does: the tap action, while the card reacts.
-    void tap() {
-        if (isEnabled() && onTap_) {
-            auto tap = onTap_;
-            tap();
-        }
-    }
-    void setMarked(bool marked) {
-        if (marked_ != marked) {
-            marked_ = marked;
-            update();
-        }
-    }
-    bool marked() const { return marked_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool lit = marked_ || (underMouse() && isEnabled());
-        painter.setPen(QPen(lit ? BrandColors::primary() : BrandColors::border(), marked_ ? 2 : 1));
-        painter.setBrush(isEnabled() ? BrandColors::surface() : KitColors::subtle());
-        painter.drawRoundedRect(marked_ ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, 10, 10);
-        if (marked_) {
-            // Where the keys act, also on a card that does not react.
-            Brand::paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            tap();
-        }
-    }
-
-private:
-    // The largest the picture gets: a card 240 wide, its picture area at text scale 1.6.
-    static constexpr int kPictureWidth = 220;
-    static constexpr int kPictureHeight = 150;
-
-    RemotePicture* picture_;
-    QLabel* name_;
-    QLabel* price_;
-    QLabel* stock_;
-    QString productId_;
-    std::function<void()> onTap_;
-    bool marked_ = false;
-};
-
-// One SKU in the chooser. A tap on it, or Enter or Space while it has the focus, chooses it; the
-// up and down arrows go to the row above or below that can be chosen. A SKU without stock is
-// disabled, and so passed over.
-class SkuRow : public QAbstractButton {
-public:
-    explicit SkuRow(QWidget* parent) : QAbstractButton(parent) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (isEnabled() && (hasFocus() || underMouse())) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(BrandColors::primarySoft());
-            painter.drawRoundedRect(QRectF(rect()), 10, 10);
-        }
-        if (Brand::showsFocusRing(this)) {
-            Brand::paintFocusRing(painter, QRectF(rect()), 10);
-        }
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (pressOnEnter(this, event)) {
-            return;
-        }
-        const bool up = event->key() == Qt::Key_Up;
-        if ((up || event->key() == Qt::Key_Down) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            event->accept();
-            const QList<SkuRow*> rows = parentWidget()->findChildren<SkuRow*>(QString(), Qt::FindDirectChildrenOnly);
-            const qsizetype at = rows.indexOf(this);
-            for (qsizetype i = at + (up ? -1 : 1); at >= 0 && i >= 0 && i < rows.size(); i += up ? -1 : 1) {
-                if (rows.at(i)->isEnabled()) {
-                    rows.at(i)->setFocus(up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-                    break;
-                }
-            }
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-};
-
 // An empty state that scrolls when the product area is lower than it, so that it never makes
 // the catalogue taller than the window.
 QScrollArea* scrollingWhenShort(QWidget* state, QWidget* parent) {
@@ -240,6 +100,9 @@ QWidget* whiteBox(QWidget* parent) {
 }
 
 } // namespace
+
+using retail_catalogue_detail::ProductCard;
+using retail_catalogue_detail::SkuRow;
 
 RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* collection,
                                  ReceiptPrintViewModel* receiptPrint, QWidget* parent)
@@ -593,10 +456,11 @@ QCoro::Task<void> RetailWorkspace::lookUpForCollection(QString tradeOrderId) {
         co_return;
     }
     // The keyboard follows the sale to its collection: the first way to collect has the focus,
-    // unless the cashier has put it in the page meanwhile.
-    QWidget* focused = QApplication::focusWidget();
+    // unless the cashier is typing in the page's order field meanwhile.
+    const QWidget* focused = QApplication::focusWidget();
     CollectionPage* page = self->collectionPage_;
-    if (!(focused && page->isAncestorOf(focused)) && page->actions()) {
+    const bool typing = focused && page->isAncestorOf(focused) && qobject_cast<const QLineEdit*>(focused);
+    if (!typing && page->actions()) {
         page->actions()->focusFirstButton();
     }
 }
@@ -874,6 +738,14 @@ void RetailWorkspace::syncProducts() {
         productArea_->setCurrentWidget(scrollOf(noProducts_));
     } else {
         productArea_->setCurrentWidget(gridScroll_);
+    }
+    // Another page of products (a search, a category, paging; not a reload): the keys start again
+    // from its first card.
+    const QString page = retail_->term() + QLatin1Char('\n') + retail_->selectedCategoryId().value_or(QString()) +
+                         QLatin1Char('\n') + QString::number(retail_->pageNo());
+    if (page != shownPage_) {
+        shownPage_ = page;
+        tiles_->setCurrentIndex(0, false);
     }
     if (tiles_->count() != retail_->products().size()) {
         tiles_->setCount(int(retail_->products().size()));

@@ -175,6 +175,7 @@ private:
     SideScrollRow* rail_ = nullptr;
     QHBoxLayout* railRow_ = nullptr;
     QString railKey_;
+    QString shownPage_; // the term, category and page number of the cards shown
     QStackedWidget* productArea_ = nullptr;
     QWidget* spinner_ = nullptr;
     EmptyState* productsError_ = nullptr;
