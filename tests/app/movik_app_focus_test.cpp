@@ -1,13 +1,15 @@
 // Every screen of the program from the keyboard: where the focus is the moment a screen opens, and
-// what Tab visits once round it. The login page, the store chooser and every module of the
-// experience store and of a live store (each tab of the orders workspace too) in one run of the
-// program: each stop Tab gives the focus to is shown, shows that it has the focus, and can act.
+// what Tab visits once round it. The login page, the store chooser, every module of the
+// experience store and of a live store (each tab of the orders workspace too) and the warehouse
+// workbench of an account without a store, in one run of the program: each stop Tab gives the
+// focus to is shown, shows that it has the focus, and can act.
 
 #include "app_window.h"
 #include "live_store.h"
 
 #include "presentation/orders/views/mall_pickup_page.h"
 #include "presentation/shared/kit/search_field.h"
+#include "presentation/shell/views/warehouse_workbench.h"
 #include "presentation/shell/views/workspace_pages.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
 
@@ -276,6 +278,16 @@ TEST_F(MovikAppFocus, EveryScreenOpensWithTheFocusInPlaceAndTabVisitsOnlyControl
     settle();
     ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading(); }));
     walkModules(QStringLiteral("live"));
+
+    // An account that may open no store but the warehouse: its workbench.
+    state().logout();
+    settle();
+    signIn({QStringLiteral("movik:warehouse:query")}, 0);
+    ASSERT_NE(home<WarehouseWorkbench>(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return state().warehouse() && state().warehouse()->catalog().has_value(); }));
+    settle();
+    checkFirstFocus(QStringLiteral("warehouse workbench"), home<WarehouseWorkbench>());
+    walk(QStringLiteral("warehouse workbench"));
 
     EXPECT_TRUE(faults_.empty()) << report();
 }
