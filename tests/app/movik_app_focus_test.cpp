@@ -37,11 +37,8 @@ namespace {
 constexpr int kMostStops = 300;
 
 // Frames that still take a Tab stop of their own, each in a part whose own work under way mends
-// it (the counter sale's product grid and cart, the platform orders' detail, the navigation
-// rail's list): a name comes off this list when that work lands.
-const QStringList kFramesMendedElsewhere{QStringLiteral("retail-product-grid"), QStringLiteral("retail-cart-scroll"),
-                                         QStringLiteral("online-orders-detail-pane"),
-                                         QStringLiteral("store-navigation-width")};
+// it (the counter sale's product grid and cart): a name comes off this list when that work lands.
+const QStringList kFramesMendedElsewhere{QStringLiteral("retail-product-grid"), QStringLiteral("retail-cart-scroll")};
 
 // A frame named on that list, or lying nameless in a part so named.
 bool mendedElsewhere(const QWidget* widget) {
