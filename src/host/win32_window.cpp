@@ -74,8 +74,13 @@ bool Win32Window::HandleWindowMessage(QEvent* event) {
         }
         return false;
     case QEvent::WindowActivate:
+        // The view takes the keyboard; what inside it had the focus keeps it (the window gives
+        // its focus widget the focus back once it is active).
         if (!content_window.isNull()) {
-            content_window->setFocus();
+            QWidget* focused = focusWidget();
+            if (focused == nullptr || (focused != content_window && !content_window->isAncestorOf(focused))) {
+                content_window->setFocus();
+            }
         }
         return false;
     case QEvent::WinIdChange:

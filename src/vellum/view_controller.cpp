@@ -25,7 +25,9 @@ ViewController::ViewController(int width, int height, EngineProject project) {
     auto* view = new QWidget();
     view->setObjectName(QStringLiteral("vellumView"));
     view->resize(width, height);
-    view->setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard for the application when the window gives it the focus; Tab goes
+    // through the application's controls and never stops on it.
+    view->setFocusPolicy(Qt::ClickFocus);
     view_ = view;
     engine_ = std::make_unique<Engine>(std::move(project), entryPoint, view);
     watchFirstFrame(view);

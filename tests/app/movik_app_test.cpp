@@ -57,7 +57,12 @@ TEST_F(MovikAppTest, TwoStoresGoThroughTheChooserAndTheSwitchMakesNewStoreViewMo
     EXPECT_EQ(labelsOf(chooser->storeButtons()), (QStringList{QStringLiteral("门店1号"), QStringLiteral("门店2号")}));
     EXPECT_EQ(state().store(), nullptr);
 
-    chooser->storeButtons().at(0)->click();
+    // The first store has the focus, and shows it: Enter opens it, as a click does.
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    EXPECT_EQ(QApplication::focusWidget(), chooser->storeButtons().at(0));
+    EXPECT_TRUE(chooser->storeButtons().at(0)->showsFocusRing());
+    QTest::keyClick(app->windowHandle(), Qt::Key_Return);
     settle();
     ASSERT_EQ(app->home(), MovikApp::Home::storeShell);
     QPointer<StoreViewModel> first = state().store();
@@ -105,6 +110,7 @@ TEST_F(MovikAppTest, NoStoreShowsTheChooserWithItsNoStoreTextAndOnlySignOut) {
     EXPECT_EQ(chooser->prompt(), StoreChooserText::kNoStore);
     EXPECT_TRUE(chooser->storeButtons().isEmpty());
     EXPECT_EQ(chooser->logoutButton()->spec().label, StoreChooserText::kLogout);
+    EXPECT_EQ(app->window()->focusWidget(), chooser->logoutButton()) << "its only action";
 
     chooser->logoutButton()->click();
     settle();

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,34 @@ TEST(VellumWindow, StartsTheEngineInAHiddenWindowThatItsViewFills) {
     ASSERT_TRUE(spinUntil([&] { return view->geometry() == QRect(0, 0, 900, 640); }));
     window.resize(1200, 800);
     ASSERT_TRUE(spinUntil([&] { return view->geometry() == QRect(0, 0, 1200, 800); }));
+}
+
+// Activating the window gives the view the keyboard; what inside it had the focus keeps it, and
+// the view, a frame around the application, is no Tab stop.
+TEST(VellumWindow, ActivationKeepsTheFocusWhereItWasInsideTheView) {
+    VellumWindow window(testProject());
+    ASSERT_TRUE(window.CreateHostWindow(kHostWindowTitle, kHostWindowOrigin, kHostWindowSize));
+    QWidget* view = window.viewController()->view();
+    auto* first = new QLineEdit(view);
+    auto* second = new QLineEdit(view);
+    second->move(0, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST(VellumWindow, RoutesTapResultMessagesToTheBridgeElseToTheEngine) {

@@ -167,27 +167,41 @@ TEST_P(EverySheetTest, TheWheelChangesTheFirstDropDownOnlyOnceTheUserClickedIt) 
 
 // The same rows with a scanner's CR LF for that Enter, its second Enter 0, 1 or 5 ms after the
 // first (a fast scanner's two often share a stamp): it adds nothing to what the first did (no
-// field skipped, no next dialog refusing an empty code, nothing confirmed twice).
-class EverySheetCrLfTest : public EverySheetTest {};
-
-TEST_P(EverySheetCrLfTest, AScannersCrLfDoesWhatOneEnterDoes) {
+// field skipped, no next dialog refusing an empty code, nothing confirmed twice). Each gap runs on
+// a fixture of its own, within this one test: a row's effect counts on a sheet opened once.
+TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
     const SheetCase& row = GetParam();
-    row.open(*this);
-    ShellWindow::settle();
-    ASSERT_TRUE(spinUntil([this] { return sheet() != nullptr; })) << "the sheet did not open";
-    ShellWindow::settle();
-    if (!row.typed.isEmpty()) {
-        type(row.typed);
+    struct Run : EverySheetTest {
+        void TestBody() override {}
+        void begin() { SetUp(); }
+        void end() { TearDown(); }
+    };
+    for (const qint64 gap : {0, 1, 5}) {
+        SCOPED_TRACE("LF " + std::to_string(gap) + " ms after CR");
+        Run run;
+        run.begin();
+        row.open(run);
+        ShellWindow::settle();
+        ASSERT_TRUE(spinUntil([&run] { return run.sheet() != nullptr; })) << "the sheet did not open";
+        ShellWindow::settle();
+        if (!row.typed.isEmpty()) {
+            type(row.typed);
+        }
+        if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) {
+            run.end();
+            GTEST_SKIP() << "a text of several lines takes each Enter as a line break; no scanner types there";
+        }
+        kit_testing::enterAt(run.steady.now(), Qt::Key_Return);
+        ShellWindow::settle();
+        run.steady.advance(gap);
+        kit_testing::enterAt(run.steady.now(), Qt::Key_Enter);
+        ShellWindow::settle();
+        row.effect(run);
+        run.end();
+        if (HasFatalFailure()) {
+            return;
+        }
     }
-    if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) {
-        GTEST_SKIP() << "a text of several lines takes each Enter as a line break; no scanner types there";
-    }
-    kit_testing::enterAt(steady.now(), Qt::Key_Return);
-    ShellWindow::settle();
-    steady.advance(row.crLfGapMs);
-    kit_testing::enterAt(steady.now(), Qt::Key_Enter);
-    ShellWindow::settle();
-    row.effect(*this);
 }
 
 namespace {
@@ -200,26 +214,11 @@ std::string testName(const SheetCase& row) {
     return name;
 }
 
-QList<SheetCase> everySheetWithCrLfGaps() {
-    QList<SheetCase> rows;
-    for (const SheetCase& row : everySheet()) {
-        for (const qint64 gap : {0, 1, 5}) {
-            rows.append(row);
-            rows.last().crLfGapMs = gap;
-        }
-    }
-    return rows;
-}
-
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Sheets, EverySheetTest, ::testing::ValuesIn(everySheet()),
                          [](const ::testing::TestParamInfo<SheetCase>& info) {
                              return testName(info.param);
-                         });
-INSTANTIATE_TEST_SUITE_P(Sheets, EverySheetCrLfTest, ::testing::ValuesIn(everySheetWithCrLfGaps()),
-                         [](const ::testing::TestParamInfo<SheetCase>& info) {
-                             return testName(info.param) + "_" + std::to_string(info.param.crLfGapMs) + "ms";
                          });
 
 } // namespace every_sheet

@@ -261,40 +261,78 @@ TEST_F(LoginPageTest, EyeToggleChangesOnlyThePage) {
     EXPECT_EQ(changes.count(), 0);
 }
 
-// The named controls Tab visits, in order, from the organisation field on (the scroll areas
-// follow them).
-QStringList tabChain(LoginPage& page) {
-    QStringList names;
-    QWidget* widget = page.organizationField();
-    do {
-        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
-            page.isAncestorOf(widget) && !widget->objectName().isEmpty()) {
-            names << widget->objectName();
+// Typing goes into the first empty field at once: the organisation, or the staff number once the
+// remembered organisation is in, also when it arrives after the page is shown; not when the user
+// has typed there first.
+TEST_F(LoginPageTest, TheFirstEmptyFieldHasTheFocus) {
+    const auto focused = [] {
+        QWidget* widget = QApplication::focusWidget();
+        return widget ? widget->objectName().toStdString() : std::string();
+    };
+    const auto show = [&] {
+        open();
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    };
+    show();
+    EXPECT_EQ(focused(), "login-organization");
+
+    store->remembered = QStringLiteral("棠栖宠物");
+    store->readGate = std::make_shared<SharedResult<>>();
+    auto reading = vm->initialize();
+    show();
+    EXPECT_EQ(focused(), "login-organization") << "empty while the remembered account is read";
+    store->readGate->resolve({});
+    runTask(std::move(reading));
+    EXPECT_EQ(focused(), "login-username");
+
+    show(); // the next page, with the account already there
+    EXPECT_EQ(focused(), "login-username");
+
+    store->readGate = std::make_shared<SharedResult<>>();
+    vm->changeOrganization(QString());
+    reading = vm->initialize();
+    show();
+    type(page->organizationField(), QStringLiteral("my-shop"));
+    store->readGate->resolve({});
+    runTask(std::move(reading));
+    EXPECT_EQ(focused(), "login-organization") << "the user's own typing keeps the keyboard";
+}
+
+// What Tab visits, in order, from the organisation field round to it again: each stop by its
+// name (a stop without one by its class).
+std::string tabChain(LoginPage& page) {
+    page.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
+    spinFor(20ms); // the focus that a finished request gives back lands first
+    page.organizationField()->setFocus(Qt::OtherFocusReason);
+    QStringList names{page.organizationField()->objectName()};
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(page.windowHandle(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == page.organizationField()) {
+            break;
         }
-        widget = widget->nextInFocusChain();
-    } while (widget != page.organizationField());
-    return names;
+        names << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                  : focused->objectName());
+    }
+    return names.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(LoginPageTest, TabGoesThroughTheFormInOrderAndThroughTheQrPanelOnceItIsThere) {
     open();
     EXPECT_EQ(page->qrPanel(), nullptr) << "made only when the page first shows the QR mode";
-    EXPECT_EQ(tabChain(*page),
-              QStringList({LoginPageText::kOrganizationName, QStringLiteral("login-tab-password"),
-                           QStringLiteral("login-tab-qr"), LoginPageText::kUsernameName, LoginPageText::kPasswordName,
-                           QStringLiteral("login-submit"), QStringLiteral("login-experience")}));
+    const std::string passwordForm =
+        "login-organization login-tab-password login-tab-qr login-username login-password login-submit "
+        "login-experience";
+    EXPECT_EQ(tabChain(*page), passwordForm);
 
     type(page->organizationField(), QStringLiteral("棠栖宠物"));
     click(page->qrTab());
     ASSERT_TRUE(spinUntil([&] { return vm->qr().has_value(); }));
-    EXPECT_EQ(tabChain(*page),
-              QStringList({LoginPageText::kOrganizationName, QStringLiteral("login-tab-password"),
-                           QStringLiteral("login-tab-qr"), QStringLiteral("login-qr-refresh"),
-                           QStringLiteral("login-experience")}));
+    EXPECT_EQ(tabChain(*page), "login-organization login-tab-password login-tab-qr login-qr-refresh login-experience");
     click(page->passwordTab());
-    EXPECT_EQ(tabChain(*page).size(), 7);
-    EXPECT_EQ(tabChain(*page).at(5), QStringLiteral("login-submit"));
-    EXPECT_EQ(tabChain(*page).at(6), QStringLiteral("login-experience"));
+    EXPECT_EQ(tabChain(*page), passwordForm);
 }
 
 TEST_F(LoginPageTest, ExperienceButtonEntersTheExperienceStore) {

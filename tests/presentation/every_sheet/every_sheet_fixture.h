@@ -73,7 +73,6 @@ struct SheetCase {
     QString focusName; // the object name of the widget focused at once (or inside which it lies)
     QString typed;     // typed where the focus is, then Enter
     std::function<void(EverySheetTest&)> effect;
-    qint64 crLfGapMs = 5; // a scanner's LF after its CR, where the row is run with one
 };
 
 inline void PrintTo(const SheetCase& row, std::ostream* out) {

@@ -136,6 +136,21 @@ TEST_F(KitRoom, ASideScrollingRowTakesFineStepsAndPassesOnTheWheelAtItsEnds) {
     EXPECT_LT(bar->value(), bar->maximum());
 }
 
+// A row torn down while one of its chips has the focus (a page replaced, a sign-out): the focus
+// leaving the dying chip reaches nothing of the row.
+TEST_F(KitRoom, ASideScrollingRowGoesWithAFocusedChipInside) {
+    QWidget page;
+    QList<SelectionChip*> made;
+    SideScrollRow* row = chipRow(page, {"全部", "主粮", "零食"}, &made);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    made.back()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(made.back()->hasFocus());
+    delete row; // under the sanitizers, a call into the half-destroyed row fails the test
+    settleLayouts();
+    EXPECT_EQ(page.findChild<SideScrollRow*>(), nullptr);
+}
+
 TEST_F(KitRoom, AnElidedLabelAllowedTwoLinesWrapsBeforeItCuts) {
     ElidedLabel label(QStringLiteral("尾号 0001 · 金卡会员 · 团子妈妈和她的三只小猫咪"));
     label.setMaximumLines(2);

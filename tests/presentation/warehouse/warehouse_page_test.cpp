@@ -333,6 +333,48 @@ TEST_F(WarehousePageTest, ByTheKeyboardAloneADocumentIsOpenedScannedExplainedAnd
         << focusedName().toStdString();
 }
 
+// A count that differs goes to approval: the action's button is gone from the document read
+// again, and the keyboard goes on to the first action left, 同意放行, not out of the page.
+TEST_F(WarehousePageTest, WhenTheActionsButtonGoesTheFocusGoesToTheNextAction) {
+    Json counted = line("L-1");
+    counted["actualQuantity"] = "11";
+    backend.script(kDocument,
+                   {FakeReply::data(documentDetail(document("3202", "COUNT", "READY", 4), Json::array({line("L-1")}))),
+                    FakeReply::data(documentDetail(document("3202", "COUNT", "SUBMITTED", 5), Json::array({counted}),
+                                                   Json::array({task("T-1")})))});
+    backend.script(kAction, {FakeReply::data(nullptr)});
+    makePage();
+    runTask(vm->selectWarehouse(QStringLiteral("W-1")));
+    runTask(vm->open(QStringLiteral("3202")));
+    vm->evidence(goodScan("L-1", "A-01-02-03", "11"));
+    kit_testing::settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string();
+    };
+    const auto press = [this](Qt::Key key) {
+        QTest::keyClick(window->windowHandle(), key);
+        kit_testing::settle();
+    };
+
+    page->reasonField()->setFocus(Qt::TabFocusReason);
+    management_testing::typeText(page->reasonField(), QStringLiteral("实盘少一袋"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "warehouse-next-action");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] {
+        return backend.requestsTo(kAction).size() == 1 && !vm->busy() && !vm->loading() && vm->detail() &&
+               vm->detail()->document.state == QStringLiteral("SUBMITTED");
+    }));
+    kit_testing::settle();
+    EXPECT_EQ(named(QStringLiteral("warehouse-next-action")), nullptr);
+    EXPECT_EQ(focusedName(), "warehouse-approve-T-1");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), "warehouse-reject-T-1");
+}
+
 TEST_F(WarehousePageTest, AFocusedTileOpensOnEnterAndOnSpace) {
     backend.script(kDocument, {FakeReply::data(documentDetail(document("D-1")))});
     makePage();

@@ -46,6 +46,8 @@ public:
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes from control to control, never to the frame around them.
+        setFocusPolicy(Qt::NoFocus);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
         content_->hide();
@@ -403,7 +405,15 @@ void LoginPage::sync() {
     keepFocusWhileBusy(busy);
 
     if (organization_->text() != vm.organizationAccount()) {
+        const bool typedNothing = organization_->text().isEmpty();
         organization_->setText(vm.organizationAccount());
+        // The remembered account filled in while the keyboard waited in the empty field: it goes
+        // on to the next empty one.
+        if (typedNothing && window()->focusWidget() == organization_) {
+            if (QLineEdit* next = firstEmptyField()) {
+                next->setFocus(Qt::OtherFocusReason);
+            }
+        }
     }
     organization_->setEnabled(!busy);
     username_->setEnabled(!busy);
@@ -457,6 +467,29 @@ void LoginPage::sync() {
             viewModel_->enterExperience();
         }
     });
+}
+
+QLineEdit* LoginPage::firstEmptyField() const {
+    if (organization_->text().isEmpty()) {
+        return organization_;
+    }
+    if (passwordForm_->isVisibleTo(this)) {
+        for (QLineEdit* field : {username_, password_}) {
+            if (field->text().isEmpty()) {
+                return field;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void LoginPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!focusPlaced_) {
+        focusPlaced_ = true;
+        QLineEdit* field = firstEmptyField();
+        (field ? field : organization_)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void LoginPage::keepFocusWhileBusy(bool busy) {

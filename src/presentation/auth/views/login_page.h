@@ -102,6 +102,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The first time the page shows, typing goes into its first empty field.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildFormPane(QWidget* parent);
@@ -118,12 +120,14 @@ private:
     void requestQr();
     void setObscurePassword(bool obscure);
     void keepFocusWhileBusy(bool busy);
+    QLineEdit* firstEmptyField() const;
 
     QPointer<AuthViewModel> viewModel_;
     bool obscurePassword_ = true;
     bool wide_ = true;
     QString shownError_;
     bool wasBusy_ = false;
+    bool focusPlaced_ = false;
     QPointer<QWidget> focusBeforeBusy_;
 
     LoginCard* card_ = nullptr;

@@ -272,6 +272,7 @@ QWidget* OnlineOrdersPage::buildOrdersTab() {
     detailPane_->setWidgetResizable(true);
     detailPane_->setFrameShape(QFrame::NoFrame);
     detailPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailPane_->setFocusPolicy(Qt::NoFocus); // its buttons take the keyboard, not the pane
     detail_ = new OnlineOrderDetail(viewModel_);
     auto* card = new Surface(detail_, 20);
     detailPane_->setWidget(card);

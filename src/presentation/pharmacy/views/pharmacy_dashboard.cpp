@@ -42,6 +42,7 @@ namespace {
 QScrollArea* scroller(QWidget* content, Qt::ScrollBarPolicy horizontal, Qt::ScrollBarPolicy vertical) {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(horizontal);
     area->setVerticalScrollBarPolicy(vertical);
@@ -180,6 +181,9 @@ void PharmacyDashboard::build() {
         column->addWidget(scroller(content, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded));
         layout()->addWidget(root_);
     }
+    // Shown at once, not on the layout's next pass: the search field that had the focus, or that
+    // the page's first focus looks for meanwhile, is never missing.
+    root_->show();
     built_ = true;
     sync();
     if (searchHadFocus) {

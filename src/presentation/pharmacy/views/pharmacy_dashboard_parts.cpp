@@ -148,6 +148,10 @@ void QueueRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(BrandColors::textSecondary());
     painter->drawText(QRect(left, y, width, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       captionMetrics.elidedText(index.data(TaskListModel::FootRole).toString(), Qt::ElideRight, width));
+    // The row Enter would open, when the keyboard brought the focus to the list.
+    if (option.state.testFlag(QStyle::State_HasFocus) && Brand::showsFocusRing(option.widget)) {
+        Brand::paintFocusRing(*painter, QRectF(box).adjusted(2, 2, -2, -2), 8);
+    }
     painter->restore();
 }
 

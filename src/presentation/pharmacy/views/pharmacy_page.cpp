@@ -11,6 +11,7 @@
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -50,6 +51,8 @@ void PharmacyPage::attach() {
     if (vm_) {
         vm_->dispose();
     }
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = dashboard_ && focused && dashboard_->isAncestorOf(focused);
     if (dashboard_) {
         dashboard_->hide();
         dashboard_->deleteLater();
@@ -59,6 +62,11 @@ void PharmacyPage::attach() {
         vm_, [self = QPointer<PharmacyPage>(this)](PharmacyTask task) { return dispense(self, std::move(task)); },
         clock_, this);
     layout()->addWidget(dashboard_);
+    if (hadFocus) {
+        // The keyboard goes on in the new dashboard's search, never stays in the hidden one.
+        dashboard_->show();
+        dashboard_->searchField()->focusField();
+    }
 }
 
 QCoro::Task<void> PharmacyPage::dispense(QPointer<PharmacyPage> self, PharmacyTask task) {

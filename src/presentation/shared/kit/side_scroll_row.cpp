@@ -20,7 +20,13 @@ SideScrollRow::SideScrollRow(QWidget* content, const QColor& background, const Q
     content->setAutoFillBackground(false);
     hints_ = new ScrollEdgeHints(this, background, name);
     // Chips come and go with the page's data: follow the focus wherever it lands in the row.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+    following_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+}
+
+SideScrollRow::~SideScrollRow() {
+    // Before the chips go: a focused chip hands the focus on as it is destroyed, and this row is
+    // no longer whole by then.
+    disconnect(following_);
 }
 
 bool SideScrollRow::canScroll() const {

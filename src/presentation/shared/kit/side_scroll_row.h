@@ -17,6 +17,7 @@ class SideScrollRow : public QScrollArea {
     Q_OBJECT
 public:
     SideScrollRow(QWidget* content, const QColor& background, const QString& name, QWidget* parent = nullptr);
+    ~SideScrollRow() override;
 
     ScrollEdgeHints* hints() const { return hints_; }
     // Whether the content is wider than the row.
@@ -29,5 +30,6 @@ private:
     void follow(QWidget* focused);
 
     ScrollEdgeHints* hints_;
+    QMetaObject::Connection following_; // the focus, followed into view
     int pendingSteps_ = 0; // wheel steps not yet worth a pixel, in the direction last turned
 };

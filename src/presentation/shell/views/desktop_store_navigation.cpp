@@ -60,8 +60,9 @@ namespace detail {
 // Keeps a scrolled list on whole rows: every scroll ends with a row (an entry or a group label)
 // starting at the list's top edge, so the rail never shows half an icon there. The wheel steps a
 // row a notch, a scroll bar let go settles on the nearest row, and the list gets room below its
-// last row for the position that shows that row whole. `headings` are rows that belong with the
-// row after them: revealing that row shows its heading too.
+// last row for the position that shows that row whole. A row that takes the focus (Tab) is
+// revealed. `headings` are rows that belong with the row after them: revealing that row shows its
+// heading too.
 class WholeRowScroll : public QObject {
 public:
     WholeRowScroll(QScrollArea* scroll, const QList<QWidget*>& rows, const QList<QWidget*>& headings)
@@ -71,6 +72,7 @@ public:
             if (headings.contains(row)) {
                 headings_.append(row);
             }
+            row->installEventFilter(this); // a row Tab reaches is scrolled into view
         }
         QScrollBar* bar = scroll->verticalScrollBar();
         connect(bar, &QScrollBar::sliderReleased, this, [this] { settle(); });
@@ -130,6 +132,9 @@ protected:
             const int at = int(stops.indexOf(nearest(bar->value())));
             bar->setValue(stops.at(qBound(0, at - notches, int(stops.size()) - 1)));
             return true;
+        }
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            reveal(static_cast<QWidget*>(watched));
         }
         return QObject::eventFilter(watched, event);
     }

@@ -103,6 +103,7 @@ QScrollArea* navigationList(QWidget* parent, QVBoxLayout** rows, const QString& 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // the entries take the keyboard, not the list
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
                           scrollBarStyle);
     auto* list = new QWidget;

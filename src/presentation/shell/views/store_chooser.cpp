@@ -20,6 +20,7 @@ StoreChooser::StoreChooser(SessionPtr session, std::function<void(StoreIdentity)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from button to button, never to the frame
     outer->addWidget(scroll);
 
     auto* page = new QWidget;
@@ -89,6 +90,16 @@ StoreChooser::StoreChooser(SessionPtr session, std::function<void(StoreIdentity)
     centre->addLayout(middle, 100);
     centre->addStretch(1);
     scroll->setWidget(page);
+}
+
+void StoreChooser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!focusPlaced_) {
+        focusPlaced_ = true;
+        (storeButtons_.isEmpty() ? logoutButton_ : storeButtons_.first())->setFocus(Qt::OtherFocusReason);
+        // Its ring shows which store Enter opens, as if the keyboard had brought it there.
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
 }
 
 QString StoreChooser::prompt() const {

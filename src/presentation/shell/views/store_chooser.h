@@ -33,7 +33,13 @@ public:
     ActionButton* logoutButton() const { return logoutButton_; }
     QString prompt() const;
 
+protected:
+    // The first time it shows, the first store has the focus (Enter opens it), or "退出账号" when
+    // the account has none.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool focusPlaced_ = false;
     QList<ActionButton*> storeButtons_;
     ActionButton* logoutButton_ = nullptr;
     class QLabel* prompt_ = nullptr;

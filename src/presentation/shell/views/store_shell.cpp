@@ -40,7 +40,9 @@ constexpr int kHeaderArtHeight = 76;
 StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), clock_(clock ? std::move(clock) : Clock::system()) {
     setObjectName(QStringLiteral("store-shell"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus when shown, so that its keys work before any field has it; Tab goes
+    // from control to control and never stops on it.
+    setFocusPolicy(Qt::ClickFocus);
 
     root_ = new QHBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);

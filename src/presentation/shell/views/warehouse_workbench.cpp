@@ -36,3 +36,15 @@ WarehouseWorkbench::WarehouseWorkbench(QWidget* body, std::function<void()> onLo
         column->addStretch(1);
     }
 }
+
+void WarehouseWorkbench::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (focusPlaced_) {
+        return;
+    }
+    focusPlaced_ = true;
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        (body_ ? body_ : this)->setFocus(Qt::OtherFocusReason);
+    }
+}

@@ -23,7 +23,13 @@ public:
     QWidget* body() const { return body_; }
     QAbstractButton* logoutButton() const { return logout_; }
 
+protected:
+    // The first time it shows, the body holds the keyboard (Tab goes on into its controls), so
+    // that the focus is not lost with the screen before it.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* body_;
     QAbstractButton* logout_;
+    bool focusPlaced_ = false;
 };

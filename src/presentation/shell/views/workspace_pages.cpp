@@ -1,9 +1,11 @@
 #include "presentation/shell/views/workspace_pages.h"
 
+#include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/tab_order.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +25,25 @@ protected:
         return QWidget::focusNextPrevChild(next);
     }
 };
+
+// Where typing goes when a page opens: its search or scan field, else its first text field, in
+// the order Tab visits them; null when it has none.
+QWidget* firstInputOf(QWidget* scope) {
+    orderTabsAlongLayouts(scope);
+    QLineEdit* first = nullptr;
+    for (QWidget* widget = scope->nextInFocusChain(); widget && widget != scope; widget = widget->nextInFocusChain()) {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (!edit || edit->isReadOnly() || !edit->isVisible() || !edit->isEnabled() ||
+            !(edit->focusPolicy() & Qt::TabFocus) || !scope->isAncestorOf(edit)) {
+            continue;
+        }
+        if (qobject_cast<SearchField*>(edit->parentWidget())) {
+            return edit;
+        }
+        first = first ? first : edit;
+    }
+    return first;
+}
 
 } // namespace
 
@@ -128,6 +149,9 @@ void WorkspacePages::focusCurrent() {
     }
     QWidget* target = entry.lastFocus;
     if (!target || !entry.scope->isAncestorOf(target) || !target->isVisible() || !target->isEnabled()) {
+        target = firstInputOf(entry.scope);
+    }
+    if (!target) {
         target = entry.scope;
     }
     target->setFocus(Qt::OtherFocusReason);

@@ -22,8 +22,9 @@ namespace detail {
 // Only the current page is shown; the others are hidden and take neither input nor focus. The
 // overlay, when there is one, covers the whole page area on the page background, and the page
 // under it cannot take the focus. When the current module changes, the new module's scope takes
-// the focus back (its last focused widget, else the scope itself) on the next pass of the event
-// loop, and only while `mayFocus` holds.
+// the focus back on the next pass of the event loop, and only while `mayFocus` holds: its last
+// focused widget, else the page's search or scan field, else its first text field, else the scope
+// itself (from where Tab enters the page).
 class WorkspacePages : public QWidget {
     Q_OBJECT
 public:
@@ -62,7 +63,8 @@ public:
     // The modules kept once visited, in enumeration order.
     QList<ModuleKey> keptModules() const;
 
-    // The current scope takes the focus now (its last focused widget, else itself).
+    // The current scope takes the focus now (its last focused widget, else the page's first
+    // field, else itself).
     void focusCurrent();
 
 protected:

@@ -346,6 +346,7 @@ void WarehousePage::refresh() {
     const QString focusedName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
     const bool inTiles = focused == tiles_;
     const bool inDetail = focused && detail_->isAncestorOf(focused);
+    const qsizetype focusedAction = actionButtons_.indexOf(focused);
 
     // A new list keeps the tile that Enter would open: the same document, else the first.
     const QString currentId = tiles_->currentIndex().data(WarehouseDocumentModel::idRole).toString();
@@ -381,6 +382,7 @@ void WarehousePage::refresh() {
     } else if (!focusedName.isEmpty() && (focusedBefore.isNull() || QApplication::focusWidget() != focused)) {
         // Taken by this update, not by the operator: held until the control is back.
         keptFocus_ = focusedName;
+        keptActionIndex_ = focusedAction;
         focusParkedAt_ = QApplication::focusWidget();
     }
     if (!keptFocus_.isEmpty()) {
@@ -401,7 +403,42 @@ void WarehousePage::giveFocusBack() {
     if (target && target->isVisible() && target->isEnabled()) {
         keptFocus_.clear();
         target->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    // Gone for good once the page has settled (the action of a document that has moved on): the
+    // keyboard goes on to the action now in its place, else to the page's first control.
+    if (!target && viewModel_ && !viewModel_->busy() && !viewModel_->loading()) {
+        keptFocus_.clear();
+        if (QWidget* next = focusInPlaceOfGone()) {
+            next->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+QWidget* WarehousePage::focusInPlaceOfGone() const {
+    const auto takes = [](QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
+    if (keptActionIndex_ >= 0) {
+        for (qsizetype i = qMin(keptActionIndex_, actionButtons_.size() - 1); i >= 0 && i < actionButtons_.size(); ++i) {
+            if (takes(actionButtons_[i])) {
+                return actionButtons_[i];
+            }
+        }
+    }
+    QList<QWidget*> firsts;
+    for (const auto& line : scanButtons_) {
+        firsts << line.second;
+    }
+    firsts << reason_;
+    for (ActionButton* button : actionButtons_) {
+        firsts << button;
+    }
+    firsts << tiles_ << chooser_ << refresh_;
+    for (QWidget* widget : std::as_const(firsts)) {
+        if (takes(widget)) {
+            return widget;
+        }
+    }
+    return nullptr;
 }
 
 void WarehousePage::rebuildDetail() {

@@ -108,6 +108,7 @@ private:
     void limitReason();
     bool scanStillValid(const WarehouseDetailPtr& started) const;
     void giveFocusBack();
+    QWidget* focusInPlaceOfGone() const;
 
     QPointer<WarehouseViewModel> viewModel_;
     QScrollArea* scroll_;
@@ -143,7 +144,9 @@ private:
     WarehouseDetailPtr shownDetail_;
     QStringList shownCapabilities_;
     bool updatingChooser_ = false;
-    // The control that an update took the focus from (its name), and where the focus went then.
+    // The control that an update took the focus from (its name, and its place in the row of
+    // actions when it was one), and where the focus went then.
     QString keptFocus_;
+    qsizetype keptActionIndex_ = -1;
     QPointer<QWidget> focusParkedAt_;
 };

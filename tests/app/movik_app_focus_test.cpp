@@ -1,0 +1,327 @@
+// Every screen of the program from the keyboard: where the focus is the moment a screen opens, and
+// what Tab visits once round it. The login page, the store chooser, every module of the
+// experience store and of a live store (each tab of the orders workspace too) and the warehouse
+// workbench of an account without a store, in one run of the program: each stop Tab gives the
+// focus to is shown, shows that it has the focus, and can act.
+
+#include "app_window.h"
+#include "live_store.h"
+
+#include "presentation/orders/views/mall_pickup_page.h"
+#include "presentation/shared/kit/search_field.h"
+#include "presentation/shell/views/warehouse_workbench.h"
+#include "presentation/shell/views/workspace_pages.h"
+#include "presentation/warehouse/viewmodels/warehouse_view_model.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <map>
+
+using namespace app_testing;
+using kit_testing::shownRect;
+using testing_support::runTask;
+using testing_support::spinUntil;
+
+namespace {
+
+constexpr int kMostStops = 300;
+
+// Frames that still take a Tab stop of their own, each in a part whose own work under way mends
+// it (the counter sale's product grid and cart): a name comes off this list when that work lands.
+const QStringList kFramesMendedElsewhere{QStringLiteral("retail-product-grid"), QStringLiteral("retail-cart-scroll")};
+
+// A frame named on that list, or lying nameless in a part so named.
+bool mendedElsewhere(const QWidget* widget) {
+    if (!qobject_cast<const QAbstractScrollArea*>(widget)) {
+        return false;
+    }
+    for (const QWidget* named = widget; named; named = named->parentWidget()) {
+        if (!named->objectName().isEmpty()) {
+            return kFramesMendedElsewhere.contains(named->objectName());
+        }
+    }
+    return false;
+}
+
+// A widget as a person finds it on screen: its kind, its name or text, and the nearest named
+// widgets it lies in.
+QString describe(const QWidget* widget) {
+    if (!widget) {
+        return QStringLiteral("(nothing)");
+    }
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty()) {
+        text += QStringLiteral(" \"%1\"").arg(widget->objectName());
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+        text += QStringLiteral(" [%1]").arg(button->text());
+    } else if (!widget->accessibleName().isEmpty()) {
+        text += QStringLiteral(" [%1]").arg(widget->accessibleName());
+    }
+    int named = 0;
+    for (const QWidget* parent = widget->parentWidget(); parent && named < 2; parent = parent->parentWidget()) {
+        if (!parent->objectName().isEmpty()) {
+            text += QStringLiteral(" in \"%1\"").arg(parent->objectName());
+            ++named;
+        }
+    }
+    return text;
+}
+
+// A field the user types into: it shows the focus by its caret.
+bool isInput(const QWidget* widget) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return !edit->isReadOnly();
+    }
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !edit->isReadOnly();
+    }
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
+        return !edit->isReadOnly();
+    }
+    if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+        return box->isEditable();
+    }
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
+}
+
+// Whether the focus on `widget` is good for something: a field, a button, a chip, a drop-down, a
+// list with rows, a tab bar, or a card of a page's own making (a widget that names itself to
+// screen readers). A frame around other controls (a scroll area, a panel, the shell) is not.
+bool canAct(const QWidget* widget) {
+    if (isInput(widget) || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+        qobject_cast<const QTabBar*>(widget) || qobject_cast<const QAbstractSlider*>(widget)) {
+        return true;
+    }
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+        return view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+    }
+    if (qobject_cast<const QAbstractScrollArea*>(widget)) {
+        return false;
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard) != 0;
+    }
+    return !widget->accessibleName().isEmpty();
+}
+
+// Enough of `widget` is on screen to see where the focus went.
+bool shownEnough(const QWidget* widget) {
+    const QRect shown = shownRect(widget);
+    return shown.width() >= qMin(widget->width(), 16) && shown.height() >= qMin(widget->height(), 16) &&
+           !shown.isEmpty();
+}
+
+QImage look(QWidget* widget) { return widget->grab().toImage(); }
+
+class MovikAppFocus : public WindowedApp<MovikAppTest> {
+protected:
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    StoreShell* shell() const { return home<StoreShell>(); }
+
+    void fault(const QString& screen, const QString& what) {
+        // The shell's own controls come round on every module: each fault once, where first seen.
+        faults_.emplace(what, screen);
+    }
+    std::string report() const {
+        QStringList lines;
+        for (const auto& [what, screen] : faults_) {
+            lines << screen + QStringLiteral(": ") + what;
+        }
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    void pressTab() {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        settle();
+    }
+
+    // Where the focus is the moment a screen opens: on something shown, and in the screen's
+    // search or scan field when it shows one.
+    void checkFirstFocus(const QString& screen, QWidget* page) {
+        QWidget* now = focused();
+        if (!now) {
+            fault(screen, QStringLiteral("opens with nothing focused"));
+            return;
+        }
+        if (!window.isAncestorOf(now) || !shownEnough(now)) {
+            fault(screen, QStringLiteral("opens with the focus on a widget not shown: ") + describe(now));
+            return;
+        }
+        for (SearchField* search : page->findChildren<SearchField*>()) {
+            if (search->isVisible() && search->isEnabled()) {
+                if (now != search->lineEdit()) {
+                    fault(screen, QStringLiteral("opens with the focus on %1, not in its search field %2")
+                                      .arg(describe(now), describe(search->lineEdit())));
+                }
+                return;
+            }
+        }
+    }
+
+    // Tab once round the window from where the focus is.
+    void walk(const QString& screen) {
+        QList<QWidget*> seen;
+        QPointer<QWidget> previous;
+        QImage previousLook;
+        for (int step = 0; step < kMostStops; ++step) {
+            pressTab();
+            QWidget* now = focused();
+            if (previous && previous != now && previous->isVisible() && !isInput(previous) &&
+                look(previous) == previousLook) {
+                fault(screen, QStringLiteral("shows no focus mark: ") + describe(previous));
+            }
+            if (!now) {
+                fault(screen, QStringLiteral("Tab loses the focus after ") + describe(previous));
+                return;
+            }
+            if (seen.contains(now)) {
+                return;
+            }
+            seen << now;
+            if (mendedElsewhere(now)) {
+                previous = nullptr;
+                continue;
+            }
+            if (!shownEnough(now)) {
+                fault(screen, QStringLiteral("takes the focus where it is not shown: ") + describe(now));
+            }
+            if (!canAct(now)) {
+                fault(screen, QStringLiteral("takes the focus but cannot act: ") + describe(now));
+            }
+            previous = now;
+            previousLook = look(now);
+        }
+        fault(screen, QStringLiteral("Tab does not come round in %1 stops").arg(kMostStops));
+    }
+
+    // Every module of the shell, as the rail opens it, and each tab of the orders workspace.
+    void walkModules(const QString& store) {
+        for (ModuleKey module : kModuleKeys) {
+            shell()->navigate(module);
+            settle();
+            testing_support::spinFor(std::chrono::milliseconds(150));
+            settle();
+            const QString screen = store + QStringLiteral(" ") + ::name(module);
+            QWidget* page = shell()->workspace()->currentPage();
+            if (!page) {
+                continue; // a module this store does not offer
+            }
+            checkFirstFocus(screen, page);
+            walk(screen);
+            if (WarehouseViewModel* warehouse = shell()->inputs().warehouseViewModel;
+                module == ModuleKey::warehouse && warehouse) {
+                runTask(warehouse->selectWarehouse(QStringLiteral("W-1"))); // its documents
+                settle();
+                walk(screen + QStringLiteral(" documents"));
+            }
+            if (auto* orders = qobject_cast<MallPickupWorkspace*>(page); orders && orders->tabBar()) {
+                for (int tab = 1; tab < orders->tabBar()->count(); ++tab) {
+                    orders->tabBar()->setCurrentIndex(tab);
+                    testing_support::spinFor(std::chrono::milliseconds(150));
+                    settle();
+                    walk(screen + QStringLiteral(" tab %1").arg(tab));
+                }
+            }
+        }
+    }
+
+    std::map<QString, QString> faults_;
+};
+
+} // namespace
+
+TEST_F(MovikAppFocus, EveryScreenOpensWithTheFocusInPlaceAndTabVisitsOnlyControlsThatShowIt) {
+    scriptLiveStore(backend);
+    openWindow();
+    window.resize(760, 600); // the smallest window: the most that scrolls out of view
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+
+    // The login page: typing goes into the organisation field at once.
+    auto* login = home<LoginPage>();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !state().auth()->initializing(); }));
+    settle();
+    EXPECT_EQ(focused(), login->organizationField()) << describe(focused()).toStdString();
+    walk(QStringLiteral("login"));
+
+    login->experienceButton()->click();
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading() && state().store()->snapshot(); }));
+    walkModules(QStringLiteral("experience"));
+
+    // A live account with two stores: the chooser, then the first store.
+    state().logout();
+    settle();
+    signIn({QStringLiteral("*:*:*")}, 2);
+    auto* chooser = home<StoreChooser>();
+    ASSERT_NE(chooser, nullptr);
+    settle();
+    EXPECT_EQ(focused(), chooser->storeButtons().value(0)) << describe(focused()).toStdString();
+    walk(QStringLiteral("store chooser"));
+    chooser->storeButtons().at(0)->click();
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading(); }));
+    walkModules(QStringLiteral("live"));
+
+    // An account that may open no store but the warehouse: its workbench.
+    state().logout();
+    settle();
+    signIn({QStringLiteral("movik:warehouse:query")}, 0);
+    ASSERT_NE(home<WarehouseWorkbench>(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return state().warehouse() && state().warehouse()->catalog().has_value(); }));
+    settle();
+    checkFirstFocus(QStringLiteral("warehouse workbench"), home<WarehouseWorkbench>());
+    walk(QStringLiteral("warehouse workbench"));
+
+    EXPECT_TRUE(faults_.empty()) << report();
+}
+
+namespace {
+
+using MovikAppFocusGallery = MovikAppFocus;
+
+} // namespace
+
+// Pictures under <build>/gallery/: the login page and the store chooser as they open, and the
+// experience pharmacy's task list reached by Tab, with its ring on the row Enter opens.
+TEST_F(MovikAppFocusGallery, FirstFocusAndTheRingsTabShows) {
+    openWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(spinUntil([&] { return !state().auth()->initializing(); }));
+    const QList<QSize> sizes{{760, 600}, {1080, 760}, {1440, 900}};
+    for (const QSize size : sizes) {
+        shoot(QStringLiteral("app-focus-login-%1x%2").arg(size.width()).arg(size.height()), size);
+    }
+
+    signIn({QStringLiteral("*:*:*")}, 2);
+    for (const QSize size : sizes) {
+        shoot(QStringLiteral("app-focus-chooser-%1x%2").arg(size.width()).arg(size.height()), size);
+    }
+
+    state().logout();
+    settle();
+    home<LoginPage>()->experienceButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading() && state().store()->snapshot(); }));
+    shell()->navigate(ModuleKey::pharmacy);
+    settle();
+    testing_support::spinFor(std::chrono::milliseconds(150));
+    for (int i = 0; i < 20 && (!focused() || focused()->objectName() != QStringLiteral("pharmacy-task-list")); ++i) {
+        pressTab();
+    }
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("pharmacy-task-list"));
+    shoot(QStringLiteral("app-focus-pharmacy-list-1080x760"), {1080, 760});
+}
