@@ -36,23 +36,6 @@ namespace {
 
 constexpr int kMostStops = 300;
 
-// Frames that still take a Tab stop of their own, each in a part whose own work under way mends
-// it (the counter sale's product grid and cart): a name comes off this list when that work lands.
-const QStringList kFramesMendedElsewhere{QStringLiteral("retail-product-grid"), QStringLiteral("retail-cart-scroll")};
-
-// A frame named on that list, or lying nameless in a part so named.
-bool mendedElsewhere(const QWidget* widget) {
-    if (!qobject_cast<const QAbstractScrollArea*>(widget)) {
-        return false;
-    }
-    for (const QWidget* named = widget; named; named = named->parentWidget()) {
-        if (!named->objectName().isEmpty()) {
-            return kFramesMendedElsewhere.contains(named->objectName());
-        }
-    }
-    return false;
-}
-
 // A widget as a person finds it on screen: its kind, its name or text, and the nearest named
 // widgets it lies in.
 QString describe(const QWidget* widget) {
@@ -189,10 +172,6 @@ protected:
                 return;
             }
             seen << now;
-            if (mendedElsewhere(now)) {
-                previous = nullptr;
-                continue;
-            }
             if (!shownEnough(now)) {
                 fault(screen, QStringLiteral("takes the focus where it is not shown: ") + describe(now));
             }
