@@ -340,11 +340,17 @@ void StoreShell::navigate(ModuleKey module) {
     if (detached_ || !vm) {
         return;
     }
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+    // The module shown already: nothing moves, and the focus stays in its page (or goes back
+    // there from the drawer).
+    const bool shown = vm->module() == module;
+    if (QWidget* focused = QApplication::focusWidget(); !shown && focused && isAncestorOf(focused)) {
         focused->clearFocus();
     }
     closeMenu();
     vm->navigate(module);
+    if (shown && pages_) {
+        pages_->focusCurrent();
+    }
     // Entering the appointments module reads the live appointment list again. Entering reception
     // reads it too: the read tells who the consulting veterinarian is, without which the queue
     // offers no consultation start.

@@ -301,6 +301,23 @@ TEST_F(StoreShellTest, ShortcutsNavigateOnlyWhileNoSheetIsOpen) {
     EXPECT_EQ(vm->module(), ModuleKey::appointments);
 }
 
+// The shortcut of the module already shown changes nothing: what was typed stays where it was
+// typed, and the next key goes there too.
+TEST_F(StoreShellTest, TheShortcutOfTheModuleShownLeavesTheFocusWhereItIs) {
+    StoreViewModel* vm = experienceStore();
+    vm->navigate(ModuleKey::orders);
+    open(vm);
+    QLineEdit* field = fieldOnCurrentPage();
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    press(Qt::Key_6, Qt::ControlModifier);
+    ShellWindow::settle();
+    EXPECT_EQ(vm->module(), ModuleKey::orders);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+}
+
 TEST_F(StoreShellTest, CtrlKOpensTheModuleSearchFromInsideATextField) {
     StoreViewModel* vm = experienceStore();
     vm->navigate(ModuleKey::orders);
