@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPainter>
@@ -577,6 +578,11 @@ Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QW
     sheet->raise();
     sheet->layoutCard();
     sheet->focusInitial();
+    // A field filled in for the user has its text chosen, as after a Tab: what is typed or
+    // scanned first replaces it.
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && sheet->isAncestorOf(field)) {
+        field->selectAll();
+    }
     emit sheetsChanged();
     return sheet;
 }

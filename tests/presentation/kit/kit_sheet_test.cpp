@@ -221,6 +221,22 @@ TEST_F(KitSheets, StackedSheetsCloseFromTheTopAndKeepTheFocusInside) {
     EXPECT_TRUE(spinUntil([&] { return pageField_->hasFocus(); })); // back where the user was
 }
 
+// A sheet that opens on a field filled in for the user (the member's name as the contact) has
+// that text chosen: what is typed or scanned replaces it, as it would after a Tab.
+TEST_F(KitSheets, ASheetOpeningOnAFilledFieldChoosesItsText) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* contact = new QLineEdit(QStringLiteral("团子妈妈"));
+    column->addWidget(contact);
+    column->addWidget(new QLineEdit);
+    auto open = sheetDialog(page_, content, QStringLiteral("开单信息"));
+    ASSERT_TRUE(spinUntil([&] { return contact->hasFocus(); }));
+    QTest::keyClicks(contact, QStringLiteral("Lin"));
+    EXPECT_EQ(contact->text(), QStringLiteral("Lin"));
+    top()->dismiss();
+    runTask(std::move(open));
+}
+
 TEST_F(KitSheets, EnterMovesThroughAFormAndSubmitsFromItsLastFieldWhileTabGoesRoundTheSheet) {
     pageField_->setFocus();
     auto* content = new QWidget;
