@@ -7,6 +7,9 @@
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/icon_button.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <algorithm>
 
 using namespace retail_testing;
@@ -65,4 +68,35 @@ TEST(RetailCartLines, AStepOrARemovalChangesItsOwnLineAndKeepsTheOthers) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(shownLines(panel), (QList<QWidget*>{second, third, again}));
     EXPECT_EQ(second->findChild<QuantityStepper*>()->quantity(), 1);
+}
+
+// Below a certain height the cart's header and footer scroll with its lines; crossing that height
+// with the checkout button focused leaves the focus on it, in view, both ways.
+TEST(RetailCartLines, CrossingTheHeightWhereAllScrollsKeepsTheFocusInTheFooter) {
+    Sale sale;
+    RetailViewModel* vm = sale.make();
+    runTask(vm->initialize());
+    QWidget window;
+    auto* panel = new RetailCartPanel(vm, &window);
+    window.resize(370, 800);
+    panel->resize(370, 800);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char* id : {"S-1", "S-2", "S-3", "S-4", "S-5"}) {
+        vm->add(product({sku(id, 3)}), sku(id, 3));
+    }
+    QCoreApplication::processEvents();
+    auto* checkout = panel->findChild<QWidget*>(QStringLiteral("retail-checkout"));
+    ASSERT_NE(checkout, nullptr);
+    checkout->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(checkout->hasFocus());
+    for (int height : {500, 800, 500}) {
+        panel->resize(370, height);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(RetailCartPanel::scrollsAsOne(height, 1.0), height == 500);
+        EXPECT_EQ(QApplication::focusWidget(), checkout) << "at height " << height;
+        const QRect shown(checkout->mapTo(panel, QPoint(0, 0)), checkout->size());
+        EXPECT_TRUE(panel->rect().contains(shown)) << "in view at height " << height;
+    }
 }

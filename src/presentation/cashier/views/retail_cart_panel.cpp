@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -361,6 +362,11 @@ void RetailCartPanel::applyLayout() {
         return;
     }
     scrollsAll_ = all;
+    // Moving the header and footer between the panel and its scrolled list gives them a new parent,
+    // which takes the focus from a control in them: it goes back to that control once they stand.
+    QWidget* focused = QApplication::focusWidget();
+    const QPointer<QWidget> keep =
+        focused && (header_->isAncestorOf(focused) || footer_->isAncestorOf(focused)) ? focused : nullptr;
     if (all) {
         outer_->removeWidget(header_);
         outer_->removeWidget(footer_);
@@ -374,6 +380,12 @@ void RetailCartPanel::applyLayout() {
     }
     header_->show();
     syncFooter();
+    if (keep && keep->isVisible() && keep->isEnabled()) {
+        keep->setFocus(Qt::OtherFocusReason);
+        if (all) {
+            revealInScroll(scroll_, {keep}, 8);
+        }
+    }
 }
 
 void RetailCartPanel::sync() {
