@@ -2,6 +2,7 @@
 
 #include "data/repositories/preferences_ini.h"
 #include "data/storage/durable_file.h"
+#include "data/storage/durable_folders.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <algorithm>
 #include <atomic>
 #include <string_view>
 #include <utility>
@@ -32,21 +32,13 @@ constexpr char kUnexpected[] = "the preferences file could not be worked on";
 // How long a change waits for another program that holds the file (the lock QSettings takes too).
 constexpr int kLockWaitMs = 5000;
 
-durable_file::NativePath nativePath(const QString& path) {
-#ifdef Q_OS_WIN
-    return QDir::toNativeSeparators(path).toStdWString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
 // The file as it stands on disk, read afresh by every operation: nothing of it is kept between
 // operations, so a file that was unreadable a moment ago is read again as soon as it is back.
 // Only a file the file system says does not exist is an empty one: a file that cannot be read,
 // that QSettings would find malformed, or whose existence could not even be checked (no search
 // permission on the folder, a link loop, an I/O error) is no file at all (nothing).
 std::optional<PreferencesIni> load(const QString& path) {
-    switch (durable_file::presenceOf(nativePath(path))) {
+    switch (durable_file::presenceOf(durable_file::nativePath(path))) {
     case durable_file::Presence::Absent:
         return PreferencesIni::parse({});
     case durable_file::Presence::Unknown:
@@ -83,39 +75,19 @@ Outcome readOn(const QString& path, const QString& storedKey) {
 
 // Writes `text` in place of the file, whole (see durable_file::replaceFile), then makes the
 // rename itself durable: a write that returned survives a kill and a power cut alike.
-bool replaceFile(const QString& path, const QByteArray& text, const PreferencesStore::FolderSync& syncFolder) {
-    return durable_file::replaceFile(nativePath(path), std::string_view(text.constData(), size_t(text.size()))) &&
-           syncFolder(QFileInfo(path).absolutePath());
-}
-
-// Makes the folder `folder`, with every folder on the way to it that is missing, and syncs each
-// parent that gained one, outermost first: a new folder is on disk only once its parent is, and
-// the file written into it goes with it.
-bool makeFolder(const QString& folder, const PreferencesStore::FolderSync& syncFolder) {
-    QStringList missing;
-    for (QString current = folder; durable_file::presenceOf(nativePath(current)) == durable_file::Presence::Absent;) {
-        missing.prepend(current);
-        const QString parent = QFileInfo(current).absolutePath();
-        if (parent == current) {
-            break;
-        }
-        current = parent;
-    }
-    if (!QDir().mkpath(folder)) {
-        return false;
-    }
-    return std::all_of(missing.cbegin(), missing.cend(),
-                       [&](const QString& made) { return syncFolder(QFileInfo(made).absolutePath()); });
+bool replaceFile(const QString& path, const QByteArray& text, const DurableFolders& folders) {
+    return durable_file::replaceFile(durable_file::nativePath(path), std::string_view(text.constData(), size_t(text.size()))) &&
+           folders.syncEntries(QFileInfo(path).absolutePath());
 }
 
 Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value,
-                 const PreferencesStore::FolderSync& syncFolder, const std::shared_ptr<std::atomic_bool>& swept) {
+                 DurableFolders& folders, const std::shared_ptr<std::atomic_bool>& swept) {
     // Nothing stored: nothing to remove, and nothing to write. Only a file that is surely not
     // there counts; a removal whose file cannot even be checked fails below like a read.
-    if (!value && durable_file::presenceOf(nativePath(path)) == durable_file::Presence::Absent) {
+    if (!value && durable_file::presenceOf(durable_file::nativePath(path)) == durable_file::Presence::Absent) {
         return {};
     }
-    if (!makeFolder(QFileInfo(path).absolutePath(), syncFolder)) {
+    if (!folders.make(QFileInfo(path).absolutePath())) {
         return {std::nullopt, kUnwritable};
     }
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -125,7 +97,7 @@ Outcome changeOn(const QString& path, const QString& storedKey, const std::optio
     // A run killed between writing its temporary file and the rename left that file behind;
     // the first change of this run clears away those of runs that have ended.
     if (!swept->exchange(true)) {
-        durable_file::removeAbandonedTemporaries(nativePath(path));
+        durable_file::removeAbandonedTemporaries(durable_file::nativePath(path));
     }
     // A file that cannot be read is never written over: what it holds would be lost.
     std::optional<PreferencesIni> ini = load(path);
@@ -142,7 +114,7 @@ Outcome changeOn(const QString& path, const QString& storedKey, const std::optio
     } else if (!ini->setText(storedKey, *value)) {
         return {std::nullopt, kUnwritable};
     }
-    if (!replaceFile(path, ini->text(), syncFolder)) {
+    if (!replaceFile(path, ini->text(), folders)) {
         return {std::nullopt, kUnwritable};
     }
     return {};
@@ -171,8 +143,7 @@ const QString PreferencesStore::kFileName = QStringLiteral("preferences.ini");
 
 PreferencesStore::PreferencesStore(QString folder, FolderSync syncFolder)
     : filePath_(folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName)),
-      syncFolder_(syncFolder ? std::move(syncFolder)
-                             : FolderSync([](const QString& path) { return durable_file::syncFolder(nativePath(path)); })),
+      folders_(syncFolder ? std::make_shared<DurableFolders>(std::move(syncFolder)) : DurableFolders::ofThisRun()),
       swept_(std::make_shared<std::atomic_bool>(false)), worker_(std::make_unique<QThreadPool>()) {
     // One thread: the operations run one after the other, in the order they were started.
     worker_->setMaxThreadCount(1);
@@ -224,8 +195,8 @@ QCoro::Task<void> PreferencesStore::write(QString key, QString value) {
         throw PreferencesStoreError(kUnwritable);
     }
     QFuture<Outcome> pending = startOn(worker_.get(), [path = filePath_, stored = storedKey(key), value = std::move(value),
-                                                        sync = syncFolder_, swept = swept_] {
-        return changeOn(path, stored, value, sync, swept);
+                                                        folders = folders_, swept = swept_] {
+        return changeOn(path, stored, value, *folders, swept);
     });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);
@@ -237,8 +208,8 @@ QCoro::Task<void> PreferencesStore::remove(QString key) {
         throw PreferencesStoreError(kUnwritable);
     }
     QFuture<Outcome> pending =
-        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), sync = syncFolder_, swept = swept_] {
-            return changeOn(path, stored, std::nullopt, sync, swept);
+        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), folders = folders_, swept = swept_] {
+            return changeOn(path, stored, std::nullopt, *folders, swept);
         });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);

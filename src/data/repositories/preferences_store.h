@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/storage/durable_folders.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -28,7 +30,8 @@ public:
 // Every operation reads the file from disk: nothing is cached, so a file that could not be read
 // a moment ago is read again as soon as it is back. A write or removal changes only the lines of
 // its key and replaces the file whole (a temporary file synced and renamed over it, then the
-// folder synced, and before that the parent of each folder the write had to make), so a kill
+// folder synced, and before all that the folder made and synced into its parent, with every
+// folder on the way to it: see DurableFolders::make), so a kill
 // leaves the old file or the new one and a write that returned survives a power cut. The first
 // change of a store removes the temporary files that runs killed mid-write left behind (only
 // those of processes that have ended). Only a file the file system says does not exist reads as
@@ -46,10 +49,11 @@ class PreferencesStore : public std::enable_shared_from_this<PreferencesStore> {
 public:
     static const QString kFileName;
 
-    // Makes the entries made in a folder durable (durable_file::syncFolder unless given): the
-    // file's folder after a rename, and the parent of each folder a write made. False fails the
-    // write.
-    using FolderSync = std::function<bool(const QString& folder)>;
+    // Makes the entries made in a folder durable: the file's folder after a rename, and the
+    // parent of each folder on the way to it (see DurableFolders::make). Unless one is given, the
+    // store makes and syncs its folder with the folders of the program's run; given one, with
+    // folders of its own that sync with it. False fails the write.
+    using FolderSync = DurableFolders::Sync;
 
     explicit PreferencesStore(QString folder, FolderSync syncFolder = {});
     ~PreferencesStore();
@@ -74,7 +78,7 @@ public:
 
 private:
     QString filePath_;
-    FolderSync syncFolder_;
+    std::shared_ptr<DurableFolders> folders_;
     // Set once the first change of this store has cleared away abandoned temporary files.
     std::shared_ptr<std::atomic_bool> swept_;
     std::unique_ptr<QThreadPool> worker_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/storage/durable_folders.h"
 #include "domain/repositories/organization_store.h"
 
 #include <QString>
@@ -27,8 +28,10 @@ class SqliteOrganizationStore final : public OrganizationStore,
                                       public std::enable_shared_from_this<SqliteOrganizationStore> {
 public:
     // `dataFolder`: the application-data folder (a temporary folder in tests); the database lies
-    // in its sub-folder "movik", made when missing. An empty folder fails every operation.
-    explicit SqliteOrganizationStore(QString dataFolder);
+    // in its sub-folder "movik", made when missing (see DurableFolders::make: the folders of the
+    // program's run unless `syncFolder` is given, then folders of the store's own that sync with
+    // it). An empty folder fails every operation.
+    explicit SqliteOrganizationStore(QString dataFolder, DurableFolders::Sync syncFolder = {});
     // Waits for the file work still queued.
     ~SqliteOrganizationStore() override;
 
@@ -40,6 +43,7 @@ public:
 
 private:
     QString dataFolder_;
+    std::shared_ptr<DurableFolders> folders_;
     // Runs the file work: at most one thread, taking the operations in the order they came.
     std::unique_ptr<QThreadPool> worker_;
 };

@@ -1,4 +1,5 @@
 #include "data/repositories/sqlite_organization_store.h"
+#include "data/storage/folder_sync_log.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,32 @@ TEST_F(OrganizationStoreTest, FirstStartMakesFolderAndFileAndRemembersNothing) {
     EXPECT_EQ(file.columns, (QStringList{QStringLiteral("server TEXT NOT NULL PRIMARY KEY"),
                                          QStringLiteral("organization_account TEXT NOT NULL")}));
     EXPECT_EQ(file.rows, 0);
+}
+
+// In an empty home the store makes the whole way to its folder, even to read. Each folder it
+// makes is an entry in its parent, on disk only once that parent is synced: every one is synced
+// into its parent, outermost first.
+TEST_F(OrganizationStoreTest, FoldersItMakesAreSyncedIntoTheirParents) {
+    FolderSyncLog log;
+    const QString home = QDir(folder.path()).absolutePath();
+    const QString data = home + QStringLiteral("/.local/share/com.movik/movik_pos");
+    auto fresh = std::make_shared<SqliteOrganizationStore>(data, log.sync());
+
+    EXPECT_EQ(read(fresh, kServer), std::nullopt);
+    EXPECT_TRUE(QFileInfo(fresh->databasePath()).isFile());
+    EXPECT_EQ(lines(log.synced()),
+              lines({home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"),
+                     home + QStringLiteral("/.local/share/com.movik"), data}));
+
+    log.clear();
+    runTask(fresh->write(kServer, QStringLiteral("棠栖")));
+    EXPECT_EQ(read(fresh, kServer), QStringLiteral("棠栖"));
+    EXPECT_EQ(lines(log.synced()), "");
+
+    // A parent that cannot be synced fails the operation as a folder that cannot be made.
+    log.setFailing(home, true);
+    auto other = std::make_shared<SqliteOrganizationStore>(home + QStringLiteral("/other"), log.sync());
+    EXPECT_EQ(failureOf(other->read(kServer)).message(), OrganizationStoreText::kFolderNotCreated);
 }
 
 TEST_F(OrganizationStoreTest, RemembersPerServerAndSurvivesReopening) {
