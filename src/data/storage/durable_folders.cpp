@@ -35,24 +35,33 @@ bool DurableFolders::make(const QString& folder) {
     }
     const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     std::lock_guard lock(mutex_);
-    QStringList missing;
-    for (QString current = target; !QDir(current).isRoot() &&
-                                    durable_file::presenceOf(durable_file::nativePath(current)) == durable_file::Presence::Absent;) {
-        missing.prepend(current);
+    // The folders from the first one known to be synced down to `target`. A folder whose
+    // presence cannot even be told ends the way up: nothing above it can be made or judged from
+    // here, and the folders below it fail to be made.
+    QStringList way;
+    for (QString current = target; !QDir(current).isRoot();) {
+        const durable_file::Presence presence = durable_file::presenceOf(durable_file::nativePath(current));
+        if (presence == durable_file::Presence::Unknown ||
+            (presence == durable_file::Presence::Present && synced_.contains(current))) {
+            break;
+        }
+        synced_.remove(current); // gone since it was synced: it is made again below
+        way.prepend(current);
         const QString parent = QFileInfo(current).absolutePath();
         if (parent == current) {
             break;
         }
         current = parent;
     }
-    for (const QString& current : std::as_const(missing)) {
+    for (const QString& current : std::as_const(way)) {
         // Another program may make the folder at the same moment: a folder standing there will do.
-        if (!QDir().mkdir(current) && !QFileInfo(current).isDir()) {
+        if (!QFileInfo(current).isDir() && !QDir().mkdir(current) && !QFileInfo(current).isDir()) {
             return false;
         }
         if (!sync_(QFileInfo(current).absolutePath())) {
             return false;
         }
+        synced_.insert(current);
     }
     return QFileInfo(target).isDir();
 }

@@ -7,6 +7,7 @@
 
 #include "data/storage/durable_file.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -30,12 +31,18 @@ class DurableFolders {
     DurableFolders(const DurableFolders&) = delete;
     DurableFolders& operator=(const DurableFolders&) = delete;
 
-    // The one instance of the running program, on durable_file::syncFolder.
+    // The one instance of the running program, on durable_file::syncFolder: the stores share
+    // what it knows, so that a folder one store made and synced is not synced again for another.
     static std::shared_ptr<DurableFolders> ofThisRun();
 
-    // Makes `folder`, with every folder on the way to it that is missing, and syncs each one it
-    // made into its parent right after making it, outermost first: true once `folder` stands
-    // and every folder made is synced. Safe to call from any thread.
+    // Makes `folder`, with every folder on the way to it that is missing, and sees that each
+    // folder on that way is synced into its parent, outermost first, each one right after it is
+    // made: true once `folder` stands and all of them are. Which folders are synced is known for
+    // this run only, so the way is walked up to the first folder known to be synced in this run
+    // (the first call: up to the root); a folder found there already is synced into its parent
+    // too, as an earlier run may have been killed, or an earlier call of this run have failed,
+    // between making it and syncing its parent. A failed call leaves what it made unsynced, and
+    // the next call syncs it. Safe to call from any thread.
     bool make(const QString& folder);
 
     // Makes durable what was renamed or made in `folder`.
@@ -44,4 +51,5 @@ class DurableFolders {
   private:
     Sync sync_;
     std::mutex mutex_;
+    QSet<QString> synced_; // folders whose entry in their parent was synced in this run
 };

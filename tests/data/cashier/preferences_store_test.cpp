@@ -6,6 +6,7 @@
 #include "data/repositories/preferences_payment_lookup_store.h"
 #include "data/repositories/preferences_retail_request_store.h"
 #include "data/repositories/preferences_store.h"
+#include "data/storage/folder_sync_log.h"
 #include "domain/entities/online_order.h"
 #include "support/run_task.h"
 
@@ -210,6 +211,7 @@ TEST(PreferencesStore, OnlyAFileThatDoesNotExistReadsAsNothingStored) {
 // and a folder that cannot be synced fails the write like any other write failure.
 TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheSync) {
     QTemporaryDir folder;
+    const QString own = QDir(folder.path()).absolutePath();
     struct Seen {
         std::mutex mutex;
         QStringList folders;
@@ -217,11 +219,13 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
         bool fail = false;
     };
     auto seen = std::make_shared<Seen>();
-    auto store = std::make_shared<PreferencesStore>(folder.path(), [seen](const QString& synced) {
+    auto store = std::make_shared<PreferencesStore>(folder.path(), [seen, own](const QString& synced) {
         std::lock_guard lock(seen->mutex);
         seen->folders += synced;
-        QFile file(QDir(synced).filePath(PreferencesStore::kFileName));
-        seen->texts += file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        if (synced == own) {
+            QFile file(QDir(synced).filePath(PreferencesStore::kFileName));
+            seen->texts += file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        }
         return !seen->fail;
     });
 
@@ -230,7 +234,9 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
     runTask(store->remove(QStringLiteral("movik.a"))); // nothing to remove: nothing written
     {
         std::lock_guard lock(seen->mutex);
-        EXPECT_EQ(seen->folders, QStringList({QDir(folder.path()).absolutePath(), QDir(folder.path()).absolutePath()}));
+        // Before the first write of the run the way to the folder is synced (see
+        // AFolderWhoseParentSyncFailedIsSyncedByTheNextWrite).
+        EXPECT_EQ(lines(seen->folders), lines(parentsDownTo(own) + QStringList({own, own})));
         ASSERT_EQ(seen->texts.size(), 2);
         EXPECT_TRUE(seen->texts[0].contains(QStringLiteral("movik.a=first"))) << seen->texts[0].toStdString();
         EXPECT_FALSE(seen->texts[1].contains(QStringLiteral("movik.a"))) << seen->texts[1].toStdString();
@@ -245,30 +251,46 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
 TEST(PreferencesStore, AWriteSyncsTheParentOfEveryFolderItMade) {
     QTemporaryDir root;
     const QString top = QDir(root.path()).absolutePath();
-    auto synced = std::make_shared<std::pair<std::mutex, QStringList>>();
-    auto failTop = std::make_shared<std::atomic_bool>(false);
-    const auto recording = [synced, failTop, top](const QString& folder) {
-        std::lock_guard lock(synced->first);
-        synced->second += folder;
-        return !(*failTop && folder == top);
-    };
-    auto store = std::make_shared<PreferencesStore>(top + QStringLiteral("/movik/a/b"), recording);
+    FolderSyncLog log;
+    auto store = std::make_shared<PreferencesStore>(top + QStringLiteral("/movik/a/b"), log.sync());
 
     runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("1")));
     runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("2")));
-    {
-        std::lock_guard lock(synced->first);
-        EXPECT_EQ(synced->second.join(u'\n').toStdString(),
-                  QStringList({top, top + QStringLiteral("/movik"), top + QStringLiteral("/movik/a"),
-                               top + QStringLiteral("/movik/a/b"), top + QStringLiteral("/movik/a/b")})
-                      .join(u'\n')
-                      .toStdString());
-    }
+    EXPECT_EQ(lines(log.synced()),
+              lines(parentsDownTo(top) + QStringList({top, top + QStringLiteral("/movik"), top + QStringLiteral("/movik/a"),
+                                                      top + QStringLiteral("/movik/a/b"), top + QStringLiteral("/movik/a/b")})));
 
     // A parent that cannot be synced fails the write, like the file's own folder.
-    *failTop = true;
-    auto elsewhere = std::make_shared<PreferencesStore>(top + QStringLiteral("/other/b"), recording);
+    log.setFailing(top, true);
+    auto elsewhere = std::make_shared<PreferencesStore>(top + QStringLiteral("/other/b"), log.sync());
     EXPECT_TRUE(failsWithStorageError(elsewhere->write(QStringLiteral("movik.k"), QStringLiteral("1"))));
+}
+
+// When the sync of a new folder's parent fails, the write fails but the folder stays made (as it
+// does when a run is killed between the two). The next write syncs that parent before it
+// reports success, and the first write of the next run syncs the whole way to its folder.
+TEST(PreferencesStore, AFolderWhoseParentSyncFailedIsSyncedByTheNextWrite) {
+    QTemporaryDir root;
+    const QString top = QDir(root.path()).absolutePath();
+    const QString folder = top + QStringLiteral("/movik/a");
+    FolderSyncLog log;
+    auto store = std::make_shared<PreferencesStore>(folder, log.sync());
+    log.setFailing(top + QStringLiteral("/movik"), true);
+    EXPECT_TRUE(failsWithStorageError(store->write(QStringLiteral("movik.k"), QStringLiteral("1"))));
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+
+    log.setFailing(top + QStringLiteral("/movik"), false);
+    log.clear();
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("2")));
+    EXPECT_EQ(lines(log.synced()), lines({top + QStringLiteral("/movik"), folder}));
+    log.clear();
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("3")));
+    EXPECT_EQ(lines(log.synced()), lines({folder})) << "known synced in this run";
+
+    FolderSyncLog nextRun;
+    runTask(std::make_shared<PreferencesStore>(folder, nextRun.sync())->write(QStringLiteral("movik.k"), QStringLiteral("4")));
+    EXPECT_EQ(lines(nextRun.synced()), lines(parentsDownTo(folder) + QStringList({folder})));
+    EXPECT_EQ(runTask(storeIn(folder)->read(QStringLiteral("movik.k"))), QStringLiteral("4"));
 }
 
 // A kill between writing the temporary file and the rename leaves the temporary file behind. The

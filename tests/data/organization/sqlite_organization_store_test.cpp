@@ -82,7 +82,8 @@ TEST_F(OrganizationStoreTest, FirstStartMakesFolderAndFileAndRemembersNothing) {
 
 // In an empty home the store makes the whole way to its folder, even to read. Each folder it
 // makes is an entry in its parent, on disk only once that parent is synced: every one is synced
-// into its parent, outermost first.
+// into its parent, outermost first (and the folders it found, whose making an earlier run may not
+// have seen through, the first time in a run). Later operations know them synced.
 TEST_F(OrganizationStoreTest, FoldersItMakesAreSyncedIntoTheirParents) {
     FolderSyncLog log;
     const QString home = QDir(folder.path()).absolutePath();
@@ -91,9 +92,7 @@ TEST_F(OrganizationStoreTest, FoldersItMakesAreSyncedIntoTheirParents) {
 
     EXPECT_EQ(read(fresh, kServer), std::nullopt);
     EXPECT_TRUE(QFileInfo(fresh->databasePath()).isFile());
-    EXPECT_EQ(lines(log.synced()),
-              lines({home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"),
-                     home + QStringLiteral("/.local/share/com.movik"), data}));
+    EXPECT_EQ(lines(log.synced()), lines(parentsDownTo(data + QStringLiteral("/movik"))));
 
     log.clear();
     runTask(fresh->write(kServer, QStringLiteral("棠栖")));

@@ -1,4 +1,5 @@
-// The program's folders: made with every folder on the way, each synced into its parent.
+// The program's folders: made with every folder on the way, each synced into its parent once in
+// a run, and made and synced again when it has gone.
 #include "data/storage/durable_folders.h"
 #include "data/storage/folder_sync_log.h"
 
@@ -11,7 +12,7 @@
 
 using namespace testing_support;
 
-TEST(DurableFolders, EachFolderMadeIsSyncedIntoItsParentOutermostFirst) {
+TEST(DurableFolders, EachFolderIsSyncedIntoItsParentOnceInARunAndAgainWhenMadeAgain) {
     QTemporaryDir root;
     const QString top = QDir(root.path()).absolutePath();
     FolderSyncLog log;
@@ -19,11 +20,20 @@ TEST(DurableFolders, EachFolderMadeIsSyncedIntoItsParentOutermostFirst) {
 
     ASSERT_TRUE(folders.make(top + QStringLiteral("/a/b")));
     EXPECT_TRUE(QFileInfo(top + QStringLiteral("/a/b")).isDir());
-    EXPECT_EQ(lines(log.synced()), lines({top, top + QStringLiteral("/a")}));
+    EXPECT_EQ(lines(log.synced()), lines(parentsDownTo(top + QStringLiteral("/a/b"))));
 
+    // A folder beside it: only the new one is synced into its parent, which is known synced.
     log.clear();
     ASSERT_TRUE(folders.make(top + QStringLiteral("/a/c/")));
     EXPECT_EQ(lines(log.synced()), lines({top + QStringLiteral("/a")}));
+    log.clear();
+    ASSERT_TRUE(folders.make(top + QStringLiteral("/a/b")));
+    EXPECT_EQ(lines(log.synced()), "");
+
+    // Removed by someone else: made again, and synced again.
+    ASSERT_TRUE(QDir(top + QStringLiteral("/a")).removeRecursively());
+    ASSERT_TRUE(folders.make(top + QStringLiteral("/a/b")));
+    EXPECT_EQ(lines(log.synced()), lines({top, top + QStringLiteral("/a")}));
 
     // A file in the way is no folder.
     QFile blocker(top + QStringLiteral("/file"));
