@@ -6,12 +6,13 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 
 namespace {
 
-// QSettings ends its lines the way of the platform; it reads either.
+// QSettings ends its lines the way of the platform; it reads any line break.
 #ifdef Q_OS_WIN
 constexpr char kEol[] = "\r\n";
 #else
@@ -167,12 +168,48 @@ qsizetype argumentCount(const QString& text, qsizetype open) {
     return arguments.count(u' ') + arguments.count(u')');
 }
 
-// Line breaks the edit of a line takes with it.
+// The length of the line break at `position` in `text` (CR LF, LF or CR), or 0.
 qsizetype lineBreakAt(const QByteArray& text, qsizetype position) {
     if (position >= text.size() || !isLineEnd(text[position])) {
         return 0;
     }
     return text.mid(position, 2) == "\r\n" ? 2 : 1;
+}
+
+// The length of the line break that ends just before `position` in `text`, not reaching back
+// before `from`, or 0.
+qsizetype lineBreakBefore(const QByteArray& text, qsizetype position, qsizetype from) {
+    if (position - 1 < from || !isLineEnd(text[position - 1])) {
+        return 0;
+    }
+    return position - 2 >= from && text.mid(position - 2, 2) == "\r\n" ? 2 : 1;
+}
+
+// The line break the lines of `text` end with: the one most of them have (the earliest of those
+// that tie), or the platform's when there is none.
+QByteArray lineBreakOf(const QByteArray& text) {
+    struct Kind {
+        QByteArray text;
+        int count = 0;
+        qsizetype first = 0;
+    };
+    std::array<Kind, 3> kinds{Kind{"\r\n"}, Kind{"\n"}, Kind{"\r"}};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = lineBreakAt(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        Kind& kind = length == 2 ? kinds[0] : text[i] == '\n' ? kinds[1] : kinds[2];
+        if (kind.count++ == 0) {
+            kind.first = i;
+        }
+        i += length;
+    }
+    const Kind& most = *std::max_element(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) {
+        return a.count < b.count || (a.count == b.count && b.count > 0 && b.first < a.first);
+    });
+    return most.count > 0 ? most.text : QByteArray(kEol);
 }
 
 } // namespace
@@ -310,30 +347,41 @@ bool PreferencesIni::rewrite(const QString& givenKey, const std::optional<QByteA
             lastOwn = &line;
         }
     }
+    // Every other line keeps its bytes, its line break included: a line dropped takes its own
+    // break with it, and the last line of a file that ends without one takes the break before it.
+    qsizetype editedUpTo = 0;
     for (const Line& line : lines_) {
         if (line.equals < 0 || !line.general || line.key != key) {
             continue;
         }
+        const qsizetype end = line.start + line.length;
         if (replacement && &line == lastOwn) {
             edits.push_back({line.start, line.length, newLine});
+        } else if (end < text_.size()) {
+            edits.push_back({line.start, line.length + lineBreakAt(text_, end), {}});
         } else {
-            edits.push_back({line.start, line.length + lineBreakAt(text_, line.start + line.length), {}});
+            const qsizetype before = lineBreakBefore(text_, line.start, editedUpTo);
+            edits.push_back({line.start - before, line.length + before, {}});
         }
+        editedUpTo = edits.back().start + edits.back().length;
     }
     if (!replacement && !lastOwn) {
         return false;
     }
     if (replacement && !lastOwn) {
+        // A new line ends as the file's lines end.
+        const QByteArray eol = lineBreakOf(text_);
         if (lastGeneral) {
-            // After the last line of [General]: its last key, or its section line.
+            // After the last line of [General] (its last key, or its section line) and its line
+            // break; at the end of a file that ends without one, the new line has none either.
             const qsizetype end = lastGeneral->start + lastGeneral->length;
-            edits.push_back(
-                {end, 0, kEol + newLine + (end == text_.size() ? QByteArray(kEol) : QByteArray())});
+            const qsizetype lineBreak = lineBreakAt(text_, end);
+            edits.push_back(lineBreak > 0 ? Edit{end + lineBreak, 0, newLine + eol}
+                                          : Edit{end, 0, eol + newLine});
         } else {
             const bool more = !text_.trimmed().isEmpty();
             edits.push_back(
-                {0, 0,
-                 QByteArray("[General]") + kEol + newLine + kEol + (more ? QByteArray(kEol) : QByteArray())});
+                {0, 0, QByteArray("[General]") + eol + newLine + eol + (more ? eol : QByteArray())});
         }
     }
 

@@ -12,7 +12,8 @@
 // the [General] section, each value escaped the way QSettings escapes a text. The file is read
 // and changed here as text, line by line as QSettings splits it, so that a change rewrites only
 // the lines of its own key: every other line, section and comment stays as it stood, byte for
-// byte, and a value this class does not understand is never rewritten.
+// byte (its line break included), and a value this class does not understand is never
+// rewritten.
 //
 // Keys are given in the form they take in the file's [General] section (see
 // PreferencesStore::storedKey).
@@ -55,12 +56,15 @@ class PreferencesIni {
     std::optional<Value> value(const QString& key) const;
 
     // Stores `value` as a text under `key`: its last line is replaced and any earlier one
-    // dropped; a new key goes after the last line of [General]. False when the result would not
+    // dropped; a new key goes after the last line of [General], and its line ends as most lines
+    // of the file end (CR LF, LF or CR; the platform's way in a file without line breaks), with
+    // no line break in a file whose last line has none. False when the result would not
     // read back exactly as meant, every other record as it was and `value` as the same text (the
     // text is then unchanged).
     bool setText(const QString& key, const QString& value);
-    // Drops every line of `key`. False when there was none, or the result would not read back
-    // as meant (the text is then unchanged).
+    // Drops every line of `key`, with its line break (the last line of a file that ends without
+    // one: with the break before it). False when there was none, or the result would not read
+    // back as meant (the text is then unchanged).
     bool remove(const QString& key);
 
     // The form QSettings gives a text value in the file, after "key=".

@@ -59,6 +59,11 @@ SettingsView settingsRead(const QByteArray& text) {
     return view;
 }
 
+// `text` with its line breaks shown.
+std::string shown(const QByteArray& text) {
+    return QByteArray(text).replace("\r", "\\r").replace("\n", "\\n").toStdString();
+}
+
 // The lines of a file, in order of their text: QSettings and the store may order keys differently.
 QList<QByteArray> sortedLines(const QByteArray& text) {
     QList<QByteArray> lines = text.split('\n');
@@ -224,6 +229,57 @@ TEST(PreferencesFile, ChangesKeepEveryOtherRecordOfAHandMadeFile) {
         expected.erase(c.keys.front());
         expected[added] = text;
         EXPECT_EQ(after.values, expected) << contentOf(pathIn(folder)).constData();
+    }
+}
+
+// A change leaves every other line as it stood, its line break included, and a new line ends as
+// the file's lines end (as most of them do, when they differ): adding a key and removing it again
+// gives back the file it was (less a byte order mark, which no write keeps).
+TEST(PreferencesFile, LinesKeepTheirOwnLineBreaksAndNewOnesEndAsTheFilesLinesDo) {
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QByteArray added;   // with movik.new=1
+        QByteArray removed; // movik.new removed again; empty: the text without a byte order mark
+    };
+    const std::vector<Case> cases{
+        {"LF", "[General]\nmovik.a=1\n", "[General]\nmovik.a=1\nmovik.new=1\n", {}},
+        {"CR LF, another section after",
+         "[General]\r\nmovik.a=1\r\n\r\n[x]\r\ny=2\r\n",
+         "[General]\r\nmovik.a=1\r\nmovik.new=1\r\n\r\n[x]\r\ny=2\r\n",
+         {}},
+        {"CR LF, no [General] yet",
+         "[x]\r\ny=2\r\n",
+         "[General]\r\nmovik.new=1\r\n\r\n[x]\r\ny=2\r\n",
+         "[General]\r\n\r\n[x]\r\ny=2\r\n"},
+        {"mixed, most lines CR LF",
+         "[General]\r\nmovik.a=1\r\nmovik.b=2\n",
+         "[General]\r\nmovik.a=1\r\nmovik.b=2\nmovik.new=1\r\n",
+         {}},
+        {"mixed, most lines LF",
+         "[General]\nmovik.a=1\nmovik.b=2\r\n",
+         "[General]\nmovik.a=1\nmovik.b=2\r\nmovik.new=1\n",
+         {}},
+        {"no line break at the end", "[General]\r\nmovik.a=1", "[General]\r\nmovik.a=1\r\nmovik.new=1", {}},
+        {"CR alone", "[General]\rmovik.a=1\r", "[General]\rmovik.a=1\rmovik.new=1\r", {}},
+        {"byte order mark, CR LF",
+         "\xEF\xBB\xBF[General]\r\nmovik.a=1\r\n",
+         "[General]\r\nmovik.a=1\r\nmovik.new=1\r\n",
+         {}},
+    };
+    const QByteArray mark("\xEF\xBB\xBF");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<PreferencesIni> ini = PreferencesIni::parse(c.text);
+        ASSERT_TRUE(ini.has_value());
+        ASSERT_TRUE(ini->setText(QStringLiteral("movik.new"), QStringLiteral("1")));
+        EXPECT_EQ(shown(ini->text()), shown(c.added));
+        const SettingsView qt = settingsRead(ini->text());
+        EXPECT_EQ(qt.status, QSettings::NoError);
+        EXPECT_EQ(qt.values.at(QStringLiteral("movik.new")), QStringLiteral("1"));
+        ASSERT_TRUE(ini->remove(QStringLiteral("movik.new")));
+        EXPECT_EQ(shown(ini->text()),
+                  shown(c.removed.isEmpty() ? QByteArray(c.text).remove(0, c.text.startsWith(mark) ? 3 : 0) : c.removed));
     }
 }
 
