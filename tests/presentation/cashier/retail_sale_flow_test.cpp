@@ -13,6 +13,7 @@
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/search_field.h"
@@ -283,10 +284,11 @@ TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
     EXPECT_EQ(vm->lines().back().sku.id, QStringLiteral("S-4"));
     settleFor();
     EXPECT_EQ(topSheet(), nullptr);
-    EXPECT_TRUE(tiles->hasFocus()) << "back on the cards";
+    EXPECT_TRUE(page->searchField()->lineEdit()->hasFocus()) << "back in the search, for the next scan";
     EXPECT_EQ(current(), 1);
 
     // Tab goes on past the cards, and the mark goes with the focus.
+    tiles->setFocus(Qt::TabFocusReason);
     press(tiles, Qt::Key_Tab);
     EXPECT_FALSE(tiles->hasFocus());
     EXPECT_FALSE(tiles->showsMark());
@@ -299,6 +301,78 @@ TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
     runTask(vm->loadProducts(1, QStringLiteral("冻干")));
     settleFor();
     EXPECT_EQ(current(), 0);
+}
+
+// A scanner's code reaches the search field whatever was done on the cards before it, every key
+// through the window: after a tap, after Enter on a card, while the cards have the focus, after
+// another scan, right behind a tap. It only searches the catalogue: the cart and the product reads stay as they were.
+TEST_F(RetailSaleFlowTest, AScanAfterTheCardsOnlySearchesAndNeverTapsACardAgain) {
+    sale.backend.script(kProducts,
+                        {FakeReply::data({{"list", Json::array({catalogueRow(31), catalogueRow(32)})}, {"total", 2}})});
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(catalogueRow(31), Json::array({skuRow("S-1", 5, "1kg")})))});
+    open();
+    window->setFocusPolicy(Qt::ClickFocus); // as the shell's page scope: a click's focus stops there
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    QLineEdit* search = page->searchField()->lineEdit();
+    LazyTiles* tiles = page->productTiles();
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); }));
+    const auto tabIntoCards = [&] {
+        for (int i = 0; i < 8 && !tiles->hasFocus(); ++i) {
+            kit_testing::keyAt(clock.now(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(tiles->hasFocus());
+    };
+
+    qint64 units = 0;
+    int details = 0;
+    const auto scan = [&](const QString& code, const char* after) {
+        const int reads = sale.backend.countOf(kProducts);
+        kit_testing::scanThroughWindow(clock, code);
+        settleFor();
+        EXPECT_TRUE(spinUntil([&] { return !vm->loadingProducts() && !vm->busy(); })) << after;
+        EXPECT_GT(sale.backend.countOf(kProducts), reads) << after;
+        EXPECT_EQ(search->text(), code) << after;
+        EXPECT_TRUE(search->hasFocus()) << after;
+        EXPECT_EQ(search->selectedText(), code) << after << ": the next scan replaces it";
+        EXPECT_EQ(vm->term(), code) << after;
+        const std::vector<RecordedRequest> sent = sale.backend.requestsTo(kProducts);
+        for (auto read = sent.begin() + reads; read != sent.end(); ++read) {
+            EXPECT_EQ(read->queryValue(QStringLiteral("keyword")), code) << after;
+        }
+        EXPECT_EQ(vm->itemCount(), units) << after;
+        EXPECT_EQ(sale.backend.countOf(kDetail), details) << after;
+        EXPECT_EQ(topSheet(), nullptr) << after;
+    };
+
+    clickCard(QStringLiteral("31"));
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 1 && !vm->busy(); }));
+    units = 1;
+    details = 1;
+    settleFor();
+    EXPECT_TRUE(search->hasFocus()) << "a tap leaves the focus in the search";
+    scan(QStringLiteral("6900201010000"), "a tap");
+
+    tabIntoCards();
+    kit_testing::enterAt(clock.now());
+    clock.advance(400);
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 2 && !vm->busy(); }));
+    units = 2;
+    details = 2;
+    settleFor();
+    EXPECT_TRUE(search->hasFocus()) << "back from the cards once the product is in the cart";
+    EXPECT_EQ(search->selectedText(), QStringLiteral("6900201010000"));
+    scan(QStringLiteral("6900203010000"), "Enter on a card");
+
+    tabIntoCards();
+    scan(QStringLiteral("6900201010000"), "the cards having the focus");
+    scan(QStringLiteral("6900203010000"), "another scan");
+
+    // A scan right behind a tap, while the card's product is still being read: the tap adds one.
+    clickCard(QStringLiteral("31"));
+    units = 3;
+    details = 3;
+    scan(QStringLiteral("6900201010000"), "a scan right behind a tap");
 }
 
 // The sale tab gives its search field the focus, its text selected for the next scan, when it

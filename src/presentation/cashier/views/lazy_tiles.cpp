@@ -1,5 +1,7 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 
+#include "presentation/shared/kit/typing_target.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -60,8 +62,21 @@ QRect LazyTiles::tileRect(int index) const {
 void LazyTiles::setKeys(Activate activate, Mark mark) {
     activate_ = std::move(activate);
     mark_ = std::move(mark);
-    setFocusPolicy(activate_ ? Qt::StrongFocus : Qt::NoFocus);
+    refreshFocusPolicy();
     refreshMarks();
+}
+
+void LazyTiles::setTypingTarget(QLineEdit* field) {
+    delete typing_;
+    typing_ = field ? new TypingTarget(this, field) : nullptr;
+    refreshFocusPolicy();
+}
+
+void LazyTiles::refreshFocusPolicy() {
+    // Tab with the keys; a click only to hand the focus on to the field that keeps it.
+    const int tab = activate_ ? Qt::TabFocus : 0;
+    const int click = typing_ ? Qt::ClickFocus : 0;
+    setFocusPolicy(Qt::FocusPolicy(tab | click));
 }
 
 void LazyTiles::setCurrentIndex(int index, bool reveal) {
@@ -112,6 +127,9 @@ void LazyTiles::refreshMarks() {
 }
 
 void LazyTiles::keyPressEvent(QKeyEvent* event) {
+    if (typing_ && typing_->type(event)) {
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (!activate_ || count_ == 0 || modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);

@@ -338,6 +338,7 @@ QWidget* RetailWorkspace::buildCatalogue() {
             }
         },
         [](QWidget* tile, bool marked) { static_cast<ProductCard*>(tile)->setMarked(marked); });
+    tiles_->setTypingTarget(search_->lineEdit());
     gridScroll_->setWidget(tiles_);
     tiles_->installEventFilter(this); // the grid's height, for the catalogue scrolling as a whole
     productArea_->addWidget(gridScroll_);
@@ -371,6 +372,8 @@ QWidget* RetailWorkspace::buildCatalogue() {
 }
 
 void RetailWorkspace::submitSearch(const QString& text) {
+    // The next scan replaces the code or word searched.
+    search_->lineEdit()->selectAll();
     if (retail_) {
         runDetached("counter sale search", retail_->loadProducts(1, text.trimmed()));
     }
@@ -437,6 +440,23 @@ void RetailWorkspace::focusSearch() {
     search_->lineEdit()->selectAll();
 }
 
+void RetailWorkspace::focusSearchAfterCard() {
+    if (!isVisible() || showCollection_ || !search_->isVisible() || !search_->isEnabled() ||
+        SheetHost::isSheetOpen(this) || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        return;
+    }
+    QLineEdit* field = search_->lineEdit();
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == field) {
+        // Typed into meanwhile: left as it is.
+        if (field->text() == searchBeforeCard_) {
+            field->selectAll();
+        }
+    } else if (!focused || focused == tiles_) {
+        focusSearch();
+    }
+}
+
 void RetailWorkspace::openCollection(const QString& tradeOrderId) {
     showCollectionTab(true);
     // After the next frame, and only while the collection tab still shows.
@@ -479,6 +499,21 @@ QCoro::Task<void> RetailWorkspace::profile() {
 }
 
 QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
+    QPointer<RetailWorkspace> self(this);
+    if (!retail_) {
+        co_return;
+    }
+    const QString searched = search_->text();
+    QCoro::Task<void> choosing = choose(std::move(product));
+    co_await std::move(choosing);
+    // The card's step is over: the keyboard goes back to the search, where the next scan lands.
+    if (self) {
+        self->searchBeforeCard_ = searched;
+        self->focusSearchAfterCardLater_.request();
+    }
+}
+
+QCoro::Task<void> RetailWorkspace::choose(RetailProduct product) {
     QPointer<RetailWorkspace> self(this);
     QPointer<RetailViewModel> retail(retail_);
     if (!retail) {

@@ -45,8 +45,13 @@ struct RetailSku;
 //
 // Keys: the sale tab puts the focus in its search field, its text selected, each time it comes
 // into view and after each sale (the next sale begun), so that a scanned barcode lands there;
-// Ctrl+F goes there too. The product cards are one Tab stop: the arrows move between them (the
-// grid follows), and Enter or Space does what a tap does.
+// Ctrl+F goes there too, and after the search's Enter its text is selected, so that the next
+// scan replaces it. The product cards are one Tab stop: the arrows move between them (the grid
+// follows), and Enter or Space does what a tap does. A tap on a card leaves the focus in the
+// search field (only Tab takes it to the cards), a printable key typed on the cards goes into the
+// search field, and when a card's step is over (the product added, the SKU chosen or not, a
+// refusal shown) the focus comes back from the cards to the search field, its text selected: a
+// scanner's code always reaches the search, and its Enter never taps a card.
 class RetailWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -84,7 +89,8 @@ public:
     void openCollection(const QString& tradeOrderId);
     // The member profile sheet of the chosen member, until it closes.
     QCoro::Task<void> profile();
-    // A card tap: the product read in detail, then its one SKU or the chosen one into the cart.
+    // A card tap: the product read in detail, then its one SKU or the chosen one into the cart;
+    // then the keyboard back in the search field.
     QCoro::Task<void> select(RetailProduct product);
 
     // The search field takes the focus with its text selected, once the events pending have run,
@@ -122,6 +128,10 @@ protected:
 
 private:
     void focusSearch();
+    // After a card's step: the focus from the cards (or from nowhere) to the search field, its
+    // text selected unless it was typed into meanwhile; a field typed in elsewhere keeps it.
+    void focusSearchAfterCard();
+    QCoro::Task<void> choose(RetailProduct product);
     QCoro::Task<void> lookUpForCollection(QString tradeOrderId);
     QWidget* buildCatalogue();
     void sync();
@@ -145,6 +155,8 @@ private:
     bool short_ = false;
     bool showedOrder_ = false; // the sale had created its order when last drawn
     QueuedOnce focusSearchLater_{this, &RetailWorkspace::focusSearch};
+    QueuedOnce focusSearchAfterCardLater_{this, &RetailWorkspace::focusSearchAfterCard};
+    QString searchBeforeCard_; // the search's text when the last card's step began
 
     SelectionChip* saleChip_ = nullptr;
     SelectionChip* collectionChip_ = nullptr;
