@@ -24,6 +24,8 @@
 #include "core/foundation/detached_task.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace retail_testing;
@@ -303,6 +305,34 @@ TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
     EXPECT_EQ(current(), 0);
 }
 
+// Tab or Shift+Tab out of the cards leaves the grid where it stands, the current card in view.
+TEST_F(RetailSaleFlowTest, LeavingTheCardsByTabLeavesTheGridWhereItStands) {
+    Json rows = Json::array();
+    for (int id = 31; id < 31 + 24; ++id) {
+        rows.push_back(catalogueRow(id));
+    }
+    sale.backend.script(kProducts, {FakeReply::data({{"list", rows}, {"total", 24}})});
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    LazyTiles* tiles = page->productTiles();
+    QScrollBar* bar = page->findChild<QScrollArea*>(QStringLiteral("retail-product-grid"))->verticalScrollBar();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        tiles->setFocus(Qt::TabFocusReason);
+        const int current = 2 * tiles->columns() + 1;
+        tiles->setCurrentIndex(current); // the third row: the grid scrolls down to it
+        settleFor();
+        const int at = bar->value();
+        ASSERT_GT(at, 0);
+        kit_testing::keyAt(clock.now(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        settleFor();
+        EXPECT_FALSE(tiles->hasFocus()) << key;
+        EXPECT_EQ(bar->value(), at) << key;
+        ASSERT_NE(tiles->tileAt(current), nullptr) << key;
+        EXPECT_TRUE(kit_testing::shownWhole(tiles->tileAt(current))) << key;
+    }
+}
+
 // A scanner's code reaches the search field whatever was done on the cards before it, every key
 // through the window: after a tap, after Enter on a card, while the cards have the focus, after
 // another scan, right behind a tap. It only searches the catalogue: the cart and the product reads stay as they were.
@@ -416,6 +446,29 @@ TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndA
     ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() == nullptr && !vm->busy(); }));
     ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); })) << "after the sale";
     EXPECT_EQ(search->selectedText(), QStringLiteral("冻干"));
+}
+
+// 原单收款 opens with the focus in its order field, by a tap on its chip as by the keys.
+TEST_F(RetailSaleFlowTest, TheCollectionTabOpensWithTheFocusInItsOrderField) {
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    for (const bool byKeys : {false, true}) {
+        page->saleChip()->click();
+        settleFor();
+        if (byKeys) {
+            page->collectionChip()->setFocus(Qt::TabFocusReason);
+            kit_testing::enterAt(clock.now());
+            clock.advance(400);
+        } else {
+            QTest::mouseClick(page->collectionChip(), Qt::LeftButton);
+        }
+        settleFor();
+        ASSERT_NE(page->collectionPage(), nullptr) << byKeys;
+        EXPECT_TRUE(spinUntil([&] { return page->collectionPage()->orderField()->hasFocus(); }, std::chrono::seconds(1)))
+            << "by keys: " << byKeys;
+    }
+    kit_testing::shoot(window, QStringLiteral("retail-collection-tab-opened"));
 }
 
 TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSaleKeepsTheCatalogue) {

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/kit/typing_target.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 LazyTiles::LazyTiles(QScrollArea* scroll, Make make, Fill fill, Shape shape, int spacing, QWidget* parent)
     : QWidget(parent), scroll_(scroll), make_(std::move(make)), fill_(std::move(fill)), shape_(std::move(shape)),
@@ -203,6 +205,25 @@ void LazyTiles::focusInEvent(QFocusEvent* event) {
 void LazyTiles::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     refreshMarks();
+}
+
+bool LazyTiles::focusNextPrevChild(bool next) {
+    // Each scroll area around brings what it last held the focus in into view after a Tab: these
+    // tiles, taller than its view, were they left. The areas the focus leaves stay where they are.
+    QList<std::pair<QPointer<QScrollArea>, int>> stood;
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(above)) {
+            stood.append({area, area->verticalScrollBar()->value()});
+        }
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    const QWidget* focused = QApplication::focusWidget();
+    for (const auto& [area, value] : stood) {
+        if (area && !(focused && area->isAncestorOf(focused))) {
+            area->verticalScrollBar()->setValue(value);
+        }
+    }
+    return moved;
 }
 
 QSize LazyTiles::sizeHint() const {

@@ -25,7 +25,8 @@ class TypingTarget;
 // the current tile, the first until another is chosen, is the one the keys act on: the arrow keys
 // move it a tile or a row, Home and End to the first and the last, Page Up and Page Down a view's
 // rows, and every scroll area around follows it into view; Enter or Space activates it, once per
-// press. A click on a tile makes it current too. `mark` tells a tile whether it shows the focus
+// press; Tab and Shift+Tab leave the tiles where they stand. A click on a tile makes it current
+// too. `mark` tells a tile whether it shows the focus
 // mark: it is current and the tiles have the focus that the keyboard gave them.
 //
 // With setTypingTarget(), the keyboard belongs to a field (a search field, where a scanner types):
@@ -81,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int totalHeight() const;

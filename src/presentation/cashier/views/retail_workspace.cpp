@@ -408,6 +408,7 @@ void RetailWorkspace::fillCard(QWidget* tile, int index) {
 }
 
 void RetailWorkspace::showCollectionTab(bool show) {
+    const bool switching = show != showCollection_;
     showCollection_ = show;
     if (show && !collectionPage_) {
         collectionPage_ = new CollectionPage(collection_, receiptPrint_, collectionHolder_);
@@ -423,6 +424,21 @@ void RetailWorkspace::showCollectionTab(bool show) {
     applyLayout();
     if (!show) {
         focusSearchSoon();
+    } else if (switching) {
+        focusOrderFieldLater_.request();
+    }
+}
+
+void RetailWorkspace::focusOrderField() {
+    // As the sale tab starts in its search field, the collection tab starts in its order field.
+    if (!isVisible() || !showCollection_ || !collectionPage_ || SheetHost::isSheetOpen(this) ||
+        QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        return;
+    }
+    QLineEdit* field = collectionPage_->orderField();
+    if (field && field->isVisible() && field->isEnabled()) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
     }
 }
 
@@ -470,18 +486,23 @@ void RetailWorkspace::openCollection(const QString& tradeOrderId) {
 
 QCoro::Task<void> RetailWorkspace::lookUpForCollection(QString tradeOrderId) {
     QPointer<RetailWorkspace> self(this);
-    QPointer<CollectionViewModel> collection(collection_);
-    co_await collection->lookup(tradeOrderId);
+    // Through the page, which takes the focus out of its field while the order is read.
+    QPointer<CollectionPage> reading(collectionPage_);
+    if (!reading) {
+        co_return;
+    }
+    co_await reading->lookupText(tradeOrderId);
     if (!self || !self->showCollection_ || !self->collectionPage_ || SheetHost::isSheetOpen(self)) {
         co_return;
     }
     // The keyboard follows the sale to its collection: the first way to collect has the focus,
-    // unless the cashier is typing in the page's order field meanwhile.
-    const QWidget* focused = QApplication::focusWidget();
+    // unless the cashier has typed in the page's order field meanwhile; with none, the field.
     CollectionPage* page = self->collectionPage_;
-    const bool typing = focused && page->isAncestorOf(focused) && qobject_cast<const QLineEdit*>(focused);
-    if (!typing && page->actions()) {
-        page->actions()->focusFirstButton();
+    if (page->cashierEntered() || (page->actions() && page->actions()->focusFirstButton())) {
+        co_return;
+    }
+    if (!QApplication::focusWidget()) {
+        self->focusOrderField();
     }
 }
 

@@ -43,8 +43,9 @@ struct RetailSku;
 // the paging (the 760 x 600 window), the catalogue scrolls as a whole instead of leaving its grid
 // a sliver, and the switch between catalogue and cart stands at the end of the tabs' row.
 //
-// Keys: the sale tab puts the focus in its search field, its text selected, each time it comes
-// into view and after each sale (the next sale begun), so that a scanned barcode lands there;
+// Keys: the collection tab opens with the focus in its order field. The sale tab puts the focus
+// in its search field, its text selected, each time it comes into view and after each sale (the
+// next sale begun), so that a scanned barcode lands there;
 // Ctrl+F goes there too, and after the search's Enter its text is selected, so that the next
 // scan replaces it. The product cards are one Tab stop: the arrows move between them (the grid
 // follows), and Enter or Space does what a tap does. A tap on a card leaves the focus in the
@@ -132,6 +133,9 @@ private:
     // text selected unless it was typed into meanwhile; a field typed in elsewhere keeps it.
     void focusSearchAfterCard();
     QCoro::Task<void> choose(RetailProduct product);
+    // The collection tab's order field takes the focus, its text selected, if that tab still
+    // shows with nothing over it.
+    void focusOrderField();
     QCoro::Task<void> lookUpForCollection(QString tradeOrderId);
     QWidget* buildCatalogue();
     void sync();
@@ -156,6 +160,7 @@ private:
     bool showedOrder_ = false; // the sale had created its order when last drawn
     QueuedOnce focusSearchLater_{this, &RetailWorkspace::focusSearch};
     QueuedOnce focusSearchAfterCardLater_{this, &RetailWorkspace::focusSearchAfterCard};
+    QueuedOnce focusOrderFieldLater_{this, &RetailWorkspace::focusOrderField};
     QString searchBeforeCard_; // the search's text when the last card's step began
 
     SelectionChip* saleChip_ = nullptr;
