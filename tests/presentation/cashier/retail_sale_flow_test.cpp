@@ -23,6 +23,7 @@
 #include "presentation/shared/sheet_host.h"
 #include "core/foundation/detached_task.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -548,6 +549,46 @@ TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSal
     EXPECT_EQ(vm->selectedCategoryId(), QStringLiteral("1"));
     EXPECT_EQ(search->text(), QStringLiteral("冻干"));
     EXPECT_EQ(sale.backend.countOf(kCreate), 1);
+}
+
+// The create's reply comes while the cashier types another order into 原单收款: the typed number
+// stays and nothing is read for it; the created order is announced there, one tap away.
+TEST_F(RetailSaleFlowTest, ACreateReplyLeavesWhatWasTypedMeanwhileAndOffersItsOrder) {
+    FakeReply slow = FakeReply::data(createdOrder());
+    slow.delay = std::chrono::milliseconds(600);
+    sale.backend.script(kCreate, {slow});
+    open();
+    activate();
+    Sale::quoted(vm);
+    settleFor();
+    kit_testing::ManualSteadyClock clock;
+    cart()->checkoutButton()->click();
+    pressAction(kConfirmDefaultAction);
+    ASSERT_TRUE(sale.backend.waitForRequests(kCreate, 1));
+    page->collectionChip()->click();
+    settleFor();
+    QLineEdit* field = page->collectionPage()->orderField();
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    kit_testing::typeAt(clock.now(), QStringLiteral("7001"));
+
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && !vm->busy(); }));
+    settleFor();
+    EXPECT_EQ(field->text(), QStringLiteral("7001"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(sale.backend.countOf(kOrderPath), 0);
+    auto* notice = page->findChild<QLabel*>(QStringLiteral("retail-created-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("本次开单已创建订单 NO-88"));
+    kit_testing::shoot(window, QStringLiteral("retail-created-while-typing"));
+
+    page->findChild<QAbstractButton*>(QStringLiteral("retail-created-open"))->click();
+    ASSERT_TRUE(sale.backend.waitForRequests(kOrderPath, 1));
+    ASSERT_TRUE(spinUntil([&] { return collection->order() != nullptr && !collection->busy(); }));
+    settleFor();
+    EXPECT_EQ(sale.backend.requestsTo(kOrderPath).back().queryValue(QStringLiteral("tradeOrderId")), kTradeOrderId);
+    EXPECT_EQ(page->collectionPage()->orderField()->text(), kTradeOrderId);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(RetailSaleFlowTest, EscClosesTheMemberContactConfirmationAndProfileDialogsWithoutAnEffect) {

@@ -159,6 +159,7 @@ QCoro::Task<void> CollectionPage::scanOrder() {
     if (!text || !self || !self->viewModel_) {
         co_return;
     }
+    entered_ = true;
     QPointer<CollectionViewModel> vm = viewModel_;
     co_await vm->lookup(*text);
 }

@@ -79,7 +79,8 @@ public:
     // Resumed: activate; hidden, paused: deactivate; inactive: nothing. Then redraws.
     void lifecycleChanged(AppLifecycleState state);
 
-    // Whether the cashier has typed in the order field since the page was made.
+    // Whether the cashier has typed in the order field or scanned an order code since the page was
+    // made.
     bool cashierEntered() const { return entered_; }
 
     // The page's operations.

@@ -65,6 +65,8 @@ const QString kContinue = QStringLiteral("继续选购");
 const QString kNoSkus = QStringLiteral("商品没有可售规格，请在后台核对。");
 const QString kBack = QStringLiteral("返回");
 const QString kProfileTitle = QStringLiteral("会员详情与消费画像");
+const QString kCreatedWaiting = QStringLiteral("本次开单已创建订单 %1");
+const QString kToCollection = QStringLiteral("去收款");
 constexpr int kPageMargin = 16;
 
 QString cartButtonText(qint64 count) {
@@ -125,6 +127,25 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     collectionChip_->setObjectName(QStringLiteral("retail-tab-collection"));
     chips->addWidget(saleChip_);
     chips->addWidget(collectionChip_);
+    // The order the sale created while the cashier was busy with another one on the collection tab.
+    createdBox_ = new QWidget(this);
+    auto* createdRow = new QHBoxLayout(createdBox_);
+    createdRow->setContentsMargins(8, 0, 0, 0);
+    createdRow->setSpacing(4);
+    createdNotice_ = Brand::label(QString(), 13, QFont::Medium, BrandColors::textPrimary(), createdBox_);
+    createdNotice_->setObjectName(QStringLiteral("retail-created-notice"));
+    createdRow->addWidget(createdNotice_);
+    auto* createdOpen = new TextButton(kToCollection, [this] {
+        const QString id = std::exchange(createdWaiting_, QString());
+        syncCreatedNotice();
+        if (!id.isEmpty()) {
+            showOnCollection(id);
+        }
+    }, createdBox_);
+    createdOpen->setObjectName(QStringLiteral("retail-created-open"));
+    createdRow->addWidget(createdOpen);
+    createdBox_->hide();
+    chips->addWidget(createdBox_);
     chips->addStretch(1);
     chipsRow_ = chips;
     outer->addLayout(chips);
@@ -203,6 +224,9 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
         }
     });
 
+    if (collection_) {
+        connect(collection_, &CollectionViewModel::changed, this, &RetailWorkspace::syncCreatedNotice);
+    }
     if (retail_) {
         connect(retail_, &RetailViewModel::changed, this, &RetailWorkspace::sync);
         runDetached("counter sale start", retail_->initialize());
@@ -420,6 +444,7 @@ void RetailWorkspace::showCollectionTab(bool show) {
     }
     saleChip_->setSelected(!show);
     collectionChip_->setSelected(show);
+    syncCreatedNotice();
     tabs_->setCurrentWidget(show ? collectionHolder_ : saleTab_);
     applyLayout();
     if (!show) {
@@ -474,6 +499,31 @@ void RetailWorkspace::focusSearchAfterCard() {
 }
 
 void RetailWorkspace::openCollection(const QString& tradeOrderId) {
+    // The cashier is on the collection tab and has typed or scanned another order there meanwhile
+    // (the sale's create answered late): that order stays, and the created one is offered.
+    if (showCollection_ && collectionPage_ && collectionPage_->cashierEntered()) {
+        createdWaiting_ = tradeOrderId;
+        syncCreatedNotice();
+        return;
+    }
+    showOnCollection(tradeOrderId);
+}
+
+void RetailWorkspace::syncCreatedNotice() {
+    // Offered while the collection tab shows, the sale still has that order, and collection has
+    // not come to it by itself.
+    const CashierOrderPtr created = retail_ ? retail_->createdOrder() : nullptr;
+    const bool shown = collection_ && collection_->order() && collection_->order()->tradeOrderId == createdWaiting_;
+    if (!showCollection_ || !created || created->tradeOrderId != createdWaiting_ || shown) {
+        createdWaiting_.clear();
+    }
+    if (!createdWaiting_.isEmpty()) {
+        createdNotice_->setText(kCreatedWaiting.arg(created->orderNo));
+    }
+    createdBox_->setVisible(!createdWaiting_.isEmpty());
+}
+
+void RetailWorkspace::showOnCollection(const QString& tradeOrderId) {
     showCollectionTab(true);
     // After the next frame, and only while the collection tab still shows.
     QPointer<RetailWorkspace> self(this);
@@ -735,6 +785,7 @@ void RetailWorkspace::sync() {
         focusSearchSoon();
     }
     showedOrder_ = order;
+    syncCreatedNotice();
     const bool loading = retail_->loadingProducts();
     searchButton_->setEnabled(!loading);
     categoryErrorRow_->setVisible(retail_->categoriesError().has_value());

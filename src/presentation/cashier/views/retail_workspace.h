@@ -86,7 +86,10 @@ public:
     bool showsCollection() const { return showCollection_; }
     void showCollectionTab(bool show);
     // To the collection tab, then (after the next frame, while the tab still shows) the order is
-    // looked up there, and the first way to collect it takes the keyboard's focus.
+    // looked up there, and the first way to collect it takes the keyboard's focus. Where the
+    // cashier is on the collection tab and has typed or scanned another order there (the reply of
+    // the sale's create came late), that order and the focus stay: beside the tabs, the created
+    // order is announced with "去收款", which does the above.
     void openCollection(const QString& tradeOrderId);
     // The member profile sheet of the chosen member, until it closes.
     QCoro::Task<void> profile();
@@ -136,6 +139,8 @@ private:
     // The collection tab's order field takes the focus, its text selected, if that tab still
     // shows with nothing over it.
     void focusOrderField();
+    void showOnCollection(const QString& tradeOrderId);
+    void syncCreatedNotice();
     QCoro::Task<void> lookUpForCollection(QString tradeOrderId);
     QWidget* buildCatalogue();
     void sync();
@@ -165,6 +170,9 @@ private:
 
     SelectionChip* saleChip_ = nullptr;
     SelectionChip* collectionChip_ = nullptr;
+    QWidget* createdBox_ = nullptr;
+    QLabel* createdNotice_ = nullptr;
+    QString createdWaiting_; // the created order offered beside the tabs
     QVBoxLayout* outer_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     QStackedWidget* tabs_ = nullptr;
