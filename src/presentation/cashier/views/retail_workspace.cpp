@@ -49,6 +49,8 @@ const QString kProductsFailed = QStringLiteral("商品读取失败");
 const QString kRetry = QStringLiteral("重试");
 const QString kNoProducts = QStringLiteral("没有可售商品");
 const QString kNoProductsText = QStringLiteral("可修改搜索条件，或在后台核对上架商品。");
+const QString kLockedTitle = QStringLiteral("暂不显示商品");
+const QString kLockedText = QStringLiteral("上次开单编号尚未读取，恢复后才显示可售商品。请点击购物车中的“重试恢复”。");
 const QString kPrevious = QStringLiteral("上一页");
 const QString kNext = QStringLiteral("下一页");
 const QString kContinue = QStringLiteral("继续选购");
@@ -323,6 +325,9 @@ QWidget* RetailWorkspace::buildCatalogue() {
     noProducts_ = new EmptyState(kNoProducts, kNoProductsText, kScene, nullptr);
     noProducts_->setObjectName(QStringLiteral("retail-products-empty"));
     productArea_->addWidget(scrollingWhenShort(noProducts_, productArea_));
+    locked_ = new EmptyState(kLockedTitle, kLockedText, kScene, nullptr);
+    locked_->setObjectName(QStringLiteral("retail-products-locked"));
+    productArea_->addWidget(scrollingWhenShort(locked_, productArea_));
     gridScroll_ = new QScrollArea(productArea_);
     gridScroll_->setObjectName(QStringLiteral("retail-product-grid"));
     gridScroll_->setFrameShape(QFrame::NoFrame);
@@ -588,7 +593,11 @@ void RetailWorkspace::syncCategories() {
 }
 
 void RetailWorkspace::syncProducts() {
-    if (retail_->loadingProducts()) {
+    if (!retail_->initialized()) {
+        // No products are read before the sale has its last create key: while it reads it, and
+        // when it could not, with why.
+        productArea_->setCurrentWidget(retail_->busy() ? spinner_ : scrollOf(locked_));
+    } else if (retail_->loadingProducts()) {
         productArea_->setCurrentWidget(spinner_);
     } else if (retail_->productsError()) {
         productsError_->setText(*retail_->productsError());

@@ -205,6 +205,7 @@ private:
     QWidget* spinner_ = nullptr;
     EmptyState* productsError_ = nullptr;
     EmptyState* noProducts_ = nullptr;
+    EmptyState* locked_ = nullptr; // the sale waits for its last create key
     QScrollArea* gridScroll_ = nullptr;
     LazyTiles* tiles_ = nullptr;
     QLabel* paging_ = nullptr;
