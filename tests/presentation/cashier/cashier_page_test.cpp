@@ -5,6 +5,7 @@
 #include "cashier_page_fixture.h"
 
 #include "presentation/cashier/views/cashier_texts.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -73,6 +74,39 @@ TEST_F(CashierPageTest, AScannedBarcodeWithEnterAddsOneUnitEmptiesTheFieldAndKee
     EXPECT_EQ(searchEdit()->text(), QStringLiteral("690123"));
     EXPECT_EQ(vm->message(), StoreText::kNoUniqueBarcode);
     EXPECT_EQ(vm->units(), 1);
+}
+
+// A scanner's code reaches the search field, every key through the window, after a tap on a card
+// and while a card has the focus: it adds its own product once and never the card's again.
+TEST_F(CashierPageTest, AScanAfterATapOrOnAFocusedCardAddsTheScannedProductOnly) {
+    StoreViewModel* vm = experienceStore();
+    openCashier(vm);
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), searchEdit());
+    kit_testing::ManualSteadyClock clock;
+    const QString code = QStringLiteral("6901234560011"); // p1
+
+    QAbstractButton* p2 = card(QStringLiteral("p2"));
+    ASSERT_TRUE(p2);
+    QTest::mouseClick(p2, Qt::LeftButton);
+    ShellWindow::settle();
+    EXPECT_EQ(quantityOf(vm, QStringLiteral("p2")), 1);
+    EXPECT_EQ(QApplication::focusWidget(), searchEdit()) << "a tap leaves the focus in the search";
+    kit_testing::scanThroughWindow(clock, code);
+    EXPECT_EQ(quantityOf(vm, QStringLiteral("p1")), 1) << "after a tap";
+    EXPECT_EQ(quantityOf(vm, QStringLiteral("p2")), 1) << "after a tap";
+
+    card(QStringLiteral("p2"))->setFocus(Qt::TabFocusReason);
+    kit_testing::scanThroughWindow(clock, code);
+    EXPECT_EQ(quantityOf(vm, QStringLiteral("p1")), 2) << "a card focused";
+    EXPECT_EQ(quantityOf(vm, QStringLiteral("p2")), 1) << "a card focused";
+    EXPECT_EQ(QApplication::focusWidget(), searchEdit());
+
+    // A code that adds nothing stays for the cashier to read, selected: the next scan replaces it.
+    kit_testing::scanThroughWindow(clock, QStringLiteral("690123"));
+    EXPECT_EQ(searchEdit()->selectedText(), QStringLiteral("690123"));
+    kit_testing::scanThroughWindow(clock, code);
+    EXPECT_EQ(quantityOf(vm, QStringLiteral("p1")), 3) << "after a code that added nothing";
 }
 
 TEST_F(CashierPageTest, BadgesAreAmberUpToNineInStockAndCardsCountLockedLines) {

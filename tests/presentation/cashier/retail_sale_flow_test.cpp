@@ -13,6 +13,7 @@
 #include "presentation/cashier/views/retail_cart_panel.h"
 #include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/search_field.h"
@@ -22,7 +23,10 @@
 #include "presentation/shared/sheet_host.h"
 #include "core/foundation/detached_task.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace retail_testing;
@@ -283,10 +287,11 @@ TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
     EXPECT_EQ(vm->lines().back().sku.id, QStringLiteral("S-4"));
     settleFor();
     EXPECT_EQ(topSheet(), nullptr);
-    EXPECT_TRUE(tiles->hasFocus()) << "back on the cards";
+    EXPECT_TRUE(page->searchField()->lineEdit()->hasFocus()) << "back in the search, for the next scan";
     EXPECT_EQ(current(), 1);
 
     // Tab goes on past the cards, and the mark goes with the focus.
+    tiles->setFocus(Qt::TabFocusReason);
     press(tiles, Qt::Key_Tab);
     EXPECT_FALSE(tiles->hasFocus());
     EXPECT_FALSE(tiles->showsMark());
@@ -299,6 +304,106 @@ TEST_F(RetailSaleFlowTest, TheCardsTakeTheKeysAndEnterOrSpaceDoesWhatATapDoes) {
     runTask(vm->loadProducts(1, QStringLiteral("冻干")));
     settleFor();
     EXPECT_EQ(current(), 0);
+}
+
+// Tab or Shift+Tab out of the cards leaves the grid where it stands, the current card in view.
+TEST_F(RetailSaleFlowTest, LeavingTheCardsByTabLeavesTheGridWhereItStands) {
+    Json rows = Json::array();
+    for (int id = 31; id < 31 + 24; ++id) {
+        rows.push_back(catalogueRow(id));
+    }
+    sale.backend.script(kProducts, {FakeReply::data({{"list", rows}, {"total", 24}})});
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    LazyTiles* tiles = page->productTiles();
+    QScrollBar* bar = page->findChild<QScrollArea*>(QStringLiteral("retail-product-grid"))->verticalScrollBar();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        tiles->setFocus(Qt::TabFocusReason);
+        const int current = 2 * tiles->columns() + 1;
+        tiles->setCurrentIndex(current); // the third row: the grid scrolls down to it
+        settleFor();
+        const int at = bar->value();
+        ASSERT_GT(at, 0);
+        kit_testing::keyAt(clock.now(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        settleFor();
+        EXPECT_FALSE(tiles->hasFocus()) << key;
+        EXPECT_EQ(bar->value(), at) << key;
+        ASSERT_NE(tiles->tileAt(current), nullptr) << key;
+        EXPECT_TRUE(kit_testing::shownWhole(tiles->tileAt(current))) << key;
+    }
+}
+
+// A scanner's code reaches the search field whatever was done on the cards before it, every key
+// through the window: after a tap, after Enter on a card, while the cards have the focus, after
+// another scan, right behind a tap. It only searches the catalogue: the cart and the product reads stay as they were.
+TEST_F(RetailSaleFlowTest, AScanAfterTheCardsOnlySearchesAndNeverTapsACardAgain) {
+    sale.backend.script(kProducts,
+                        {FakeReply::data({{"list", Json::array({catalogueRow(31), catalogueRow(32)})}, {"total", 2}})});
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(catalogueRow(31), Json::array({skuRow("S-1", 5, "1kg")})))});
+    open();
+    window->setFocusPolicy(Qt::ClickFocus); // as the shell's page scope: a click's focus stops there
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    QLineEdit* search = page->searchField()->lineEdit();
+    LazyTiles* tiles = page->productTiles();
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); }));
+    const auto tabIntoCards = [&] {
+        for (int i = 0; i < 8 && !tiles->hasFocus(); ++i) {
+            kit_testing::keyAt(clock.now(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(tiles->hasFocus());
+    };
+
+    qint64 units = 0;
+    int details = 0;
+    const auto scan = [&](const QString& code, const char* after) {
+        const int reads = sale.backend.countOf(kProducts);
+        kit_testing::scanThroughWindow(clock, code);
+        settleFor();
+        EXPECT_TRUE(spinUntil([&] { return !vm->loadingProducts() && !vm->busy(); })) << after;
+        EXPECT_GT(sale.backend.countOf(kProducts), reads) << after;
+        EXPECT_EQ(search->text(), code) << after;
+        EXPECT_TRUE(search->hasFocus()) << after;
+        EXPECT_EQ(search->selectedText(), code) << after << ": the next scan replaces it";
+        EXPECT_EQ(vm->term(), code) << after;
+        const std::vector<RecordedRequest> sent = sale.backend.requestsTo(kProducts);
+        for (auto read = sent.begin() + reads; read != sent.end(); ++read) {
+            EXPECT_EQ(read->queryValue(QStringLiteral("keyword")), code) << after;
+        }
+        EXPECT_EQ(vm->itemCount(), units) << after;
+        EXPECT_EQ(sale.backend.countOf(kDetail), details) << after;
+        EXPECT_EQ(topSheet(), nullptr) << after;
+    };
+
+    clickCard(QStringLiteral("31"));
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 1 && !vm->busy(); }));
+    units = 1;
+    details = 1;
+    settleFor();
+    EXPECT_TRUE(search->hasFocus()) << "a tap leaves the focus in the search";
+    scan(QStringLiteral("6900201010000"), "a tap");
+
+    tabIntoCards();
+    kit_testing::enterAt(clock.now());
+    clock.advance(400);
+    ASSERT_TRUE(spinUntil([&] { return vm->itemCount() == 2 && !vm->busy(); }));
+    units = 2;
+    details = 2;
+    settleFor();
+    EXPECT_TRUE(search->hasFocus()) << "back from the cards once the product is in the cart";
+    EXPECT_EQ(search->selectedText(), QStringLiteral("6900201010000"));
+    scan(QStringLiteral("6900203010000"), "Enter on a card");
+
+    tabIntoCards();
+    scan(QStringLiteral("6900201010000"), "the cards having the focus");
+    scan(QStringLiteral("6900203010000"), "another scan");
+
+    // A scan right behind a tap, while the card's product is still being read: the tap adds one.
+    clickCard(QStringLiteral("31"));
+    units = 3;
+    details = 3;
+    scan(QStringLiteral("6900201010000"), "a scan right behind a tap");
 }
 
 // The sale tab gives its search field the focus, its text selected for the next scan, when it
@@ -342,6 +447,29 @@ TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndA
     ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() == nullptr && !vm->busy(); }));
     ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); })) << "after the sale";
     EXPECT_EQ(search->selectedText(), QStringLiteral("冻干"));
+}
+
+// 原单收款 opens with the focus in its order field, by a tap on its chip as by the keys.
+TEST_F(RetailSaleFlowTest, TheCollectionTabOpensWithTheFocusInItsOrderField) {
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    for (const bool byKeys : {false, true}) {
+        page->saleChip()->click();
+        settleFor();
+        if (byKeys) {
+            page->collectionChip()->setFocus(Qt::TabFocusReason);
+            kit_testing::enterAt(clock.now());
+            clock.advance(400);
+        } else {
+            QTest::mouseClick(page->collectionChip(), Qt::LeftButton);
+        }
+        settleFor();
+        ASSERT_NE(page->collectionPage(), nullptr) << byKeys;
+        EXPECT_TRUE(spinUntil([&] { return page->collectionPage()->orderField()->hasFocus(); }, std::chrono::seconds(1)))
+            << "by keys: " << byKeys;
+    }
+    kit_testing::shoot(window, QStringLiteral("retail-collection-tab-opened"));
 }
 
 TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSaleKeepsTheCatalogue) {
@@ -421,6 +549,46 @@ TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSal
     EXPECT_EQ(vm->selectedCategoryId(), QStringLiteral("1"));
     EXPECT_EQ(search->text(), QStringLiteral("冻干"));
     EXPECT_EQ(sale.backend.countOf(kCreate), 1);
+}
+
+// The create's reply comes while the cashier types another order into 原单收款: the typed number
+// stays and nothing is read for it; the created order is announced there, one tap away.
+TEST_F(RetailSaleFlowTest, ACreateReplyLeavesWhatWasTypedMeanwhileAndOffersItsOrder) {
+    FakeReply slow = FakeReply::data(createdOrder());
+    slow.delay = std::chrono::milliseconds(600);
+    sale.backend.script(kCreate, {slow});
+    open();
+    activate();
+    Sale::quoted(vm);
+    settleFor();
+    kit_testing::ManualSteadyClock clock;
+    cart()->checkoutButton()->click();
+    pressAction(kConfirmDefaultAction);
+    ASSERT_TRUE(sale.backend.waitForRequests(kCreate, 1));
+    page->collectionChip()->click();
+    settleFor();
+    QLineEdit* field = page->collectionPage()->orderField();
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    kit_testing::typeAt(clock.now(), QStringLiteral("7001"));
+
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && !vm->busy(); }));
+    settleFor();
+    EXPECT_EQ(field->text(), QStringLiteral("7001"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(sale.backend.countOf(kOrderPath), 0);
+    auto* notice = page->findChild<QLabel*>(QStringLiteral("retail-created-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("本次开单已创建订单 NO-88"));
+    kit_testing::shoot(window, QStringLiteral("retail-created-while-typing"));
+
+    page->findChild<QAbstractButton*>(QStringLiteral("retail-created-open"))->click();
+    ASSERT_TRUE(sale.backend.waitForRequests(kOrderPath, 1));
+    ASSERT_TRUE(spinUntil([&] { return collection->order() != nullptr && !collection->busy(); }));
+    settleFor();
+    EXPECT_EQ(sale.backend.requestsTo(kOrderPath).back().queryValue(QStringLiteral("tradeOrderId")), kTradeOrderId);
+    EXPECT_EQ(page->collectionPage()->orderField()->text(), kTradeOrderId);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(RetailSaleFlowTest, EscClosesTheMemberContactConfirmationAndProfileDialogsWithoutAnEffect) {

@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/kit/kit_fixture.h"
 #include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
@@ -16,6 +17,7 @@
 #include "presentation/shared/sheet_host.h"
 #include "core/foundation/detached_task.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 using namespace retail_testing;
@@ -87,6 +89,39 @@ TEST_F(RetailWorkspaceTest, TheWorkspaceStartsTheSaleAndTheCollectionTabLivesOnl
     page.resize(849, 860);
     EXPECT_FALSE(page.wide());
     EXPECT_EQ(page.narrowToggle()->text(), QStringLiteral("查看购物车（0 件）"));
+}
+
+// While the last create key cannot be read the sale is locked, and its catalogue says why it
+// shows no products instead of saying the store has none; read again, the products come.
+TEST_F(RetailWorkspaceTest, ALockedSaleSaysWhyItsCatalogueShowsNoProducts) {
+    sale.backend.script(kProducts, {FakeReply::data({{"list", Json::array({catalogueRow(31)})}, {"total", 1}})});
+    const QString file = QDir(sale.folder.path()).filePath(PreferencesStore::kFileName);
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/inside"))); // a folder where the file should be
+    RetailViewModel* vm = sale.make();
+    RetailWorkspace page(vm, nullptr);
+    page.resize(1440, 860);
+    page.show();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return vm->error().has_value() && !vm->busy(); }));
+    kit_testing::settleLayouts();
+    EXPECT_FALSE(page.findChild<EmptyState*>(QStringLiteral("retail-products-empty"))->isVisible())
+        << "not 没有可售商品, as if the store had none";
+    auto* locked = page.findChild<EmptyState*>(QStringLiteral("retail-products-locked"));
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_EQ(locked->title(), QStringLiteral("暂不显示商品"));
+    for (const QSize size : {QSize(1440, 860), QSize(800, 560)}) {
+        page.resize(size);
+        testing_support::spinFor(std::chrono::milliseconds(20));
+        kit_testing::shoot(&page, QStringLiteral("retail-locked-%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    page.resize(1440, 860);
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    page.findChild<ActionButton*>(QStringLiteral("retail-retry-restore"))->click();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return vm->initialized() && !vm->loadingProducts(); }));
+    kit_testing::settleLayouts();
+    EXPECT_FALSE(locked->isVisible());
+    EXPECT_NE(page.productCard(QStringLiteral("31")), nullptr);
 }
 
 TEST_F(RetailWorkspaceTest, PicturesOfTheSaleEditingAndCreated) {

@@ -10,6 +10,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/guarded_call.h"
 #include "presentation/shared/kit/side_scroll_row.h"
+#include "presentation/shared/kit/typing_target.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -62,12 +63,14 @@ QCoro::Task<void> takingHeld(QPointer<QWidget> page, QPointer<StoreViewModel> vi
 
 // One product of the grid: a button showing the picture (with the badge or the in-cart tag), the
 // name on at most two lines, the size line, the stock or the service line, and the price with an add
-// mark. Tiles are reused as the grid scrolls: fill() shows another product.
+// mark. Tiles are reused as the grid scrolls: fill() shows another product. Only Tab gives it the
+// focus (a tap leaves it in the search field), and a printable key typed on it goes into
+// `typing`, the page's search field.
 class CashierPage::ProductCard : public QAbstractButton {
 public:
-    explicit ProductCard(QWidget* parent) : QAbstractButton(parent) {
+    ProductCard(QLineEdit* typing, QWidget* parent) : QAbstractButton(parent), typing_(typing) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover, true);
         nameFont_ = KitFonts::strong();
         smallFont_ = KitFonts::caption();
@@ -117,6 +120,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QAbstractButton::resizeEvent(event);
         arrange();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!typeInto(typing_, event)) {
+            QAbstractButton::keyPressEvent(event);
+        }
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -193,6 +202,7 @@ private:
         tag_->raise();
     }
 
+    QPointer<QLineEdit> typing_;
     Product product_;
     int quantity_ = 0;
     QStringList nameLines_;
@@ -311,12 +321,15 @@ void CashierPage::buildWide() {
     grid_ = new LazyTiles(
         gridScroll_,
         [self](QWidget* parent) -> QWidget* {
-            auto* card = new ProductCard(parent);
+            auto* card = new ProductCard(self->search_->lineEdit(), parent);
             QObject::connect(card, &QAbstractButton::clicked, card, [self, card] {
                 if (self && self->viewModel_) {
                     // A copy: the change refills this very card while the view model reads it.
                     const Product product = card->product();
                     self->viewModel_->add(product);
+                }
+                if (self) {
+                    self->focusSearchAfterCard();
                 }
             });
             return card;
@@ -328,6 +341,7 @@ void CashierPage::buildWide() {
         },
         CashierLayout::kGridSpacing, body);
     grid_->setObjectName(QStringLiteral("cashier-grid"));
+    grid_->setTypingTarget(search_->lineEdit());
     bodyColumn->addWidget(grid_);
     bodyColumn->addStretch(0);
     gridScroll_->setWidget(body);
@@ -469,6 +483,18 @@ void CashierPage::searchEdited(const QString& text) {
     }
 }
 
+void CashierPage::focusSearchAfterCard() {
+    if (!wide_ || !isVisible() || SheetHost::isSheetOpen(this)) {
+        return;
+    }
+    const QWidget* focused = QApplication::focusWidget();
+    const bool onCard = focused && grid_->isAncestorOf(focused);
+    if (onCard || !focused || focused == search_->lineEdit()) {
+        search_->focusField();
+        search_->lineEdit()->selectAll();
+    }
+}
+
 void CashierPage::searchSubmitted(const QString& text) {
     if (!viewModel_) {
         return;
@@ -483,6 +509,9 @@ void CashierPage::searchSubmitted(const QString& text) {
     if (added && viewModel_) {
         search_->setText(QString());
         viewModel_->setSearch(QString());
+    } else if (wide_) {
+        // Kept for the cashier to read; the next scan replaces it.
+        search_->lineEdit()->selectAll();
     }
     submitting_ = false;
     sync();

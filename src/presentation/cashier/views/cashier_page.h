@@ -40,7 +40,9 @@ struct CartPanelActions;
 // Keys, while the page is current and no sheet is open: Ctrl+F puts the focus in the search
 // field; F6 holds a filled cart, F7 opens the held carts when there are any, F8 checks out. F6 to
 // F8 run one at a time and never while the view model is busy; a flow counts as running until
-// its last sheet has closed.
+// its last sheet has closed. A scanner's code always reaches the search field: a tap on a card
+// leaves the focus there (only Tab reaches the cards), a printable key typed on a card goes there,
+// and after a card's tap or a code that added nothing, its text is selected for the next scan.
 class CashierPage : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +72,9 @@ private:
     void fillCard(QWidget* tile, int index);
     void searchEdited(const QString& text);
     void searchSubmitted(const QString& text);
+    // After a tap on a card, by the mouse or the keys: the search field has the focus (unless a
+    // field elsewhere was typed in meanwhile), its text selected for the next scan.
+    void focusSearchAfterCard();
 
     // Runs one keyboard command: ignored while one runs, while the view model is busy or while a
     // sheet is open; the flag holds until the command's last sheet has closed, or it failed.

@@ -78,6 +78,9 @@ CollectionPage::CollectionPage(CollectionViewModel* viewModel, ReceiptPrintViewM
             wideField_->setText(text);
         }
     });
+    for (QLineEdit* field : {wideField_, mobileField_}) {
+        connect(field, &QLineEdit::textEdited, this, [this] { entered_ = true; });
+    }
     // Ctrl+F: to the order field, its text selected for the next scan or entry.
     ShortcutDispatcher::bind(this, QKeyCombination(Qt::ControlModifier, Qt::Key_F), [this] {
         QLineEdit* field = orderField();
@@ -156,6 +159,7 @@ QCoro::Task<void> CollectionPage::scanOrder() {
     if (!text || !self || !self->viewModel_) {
         co_return;
     }
+    entered_ = true;
     QPointer<CollectionViewModel> vm = viewModel_;
     co_await vm->lookup(*text);
 }

@@ -79,6 +79,10 @@ public:
     // Resumed: activate; hidden, paused: deactivate; inactive: nothing. Then redraws.
     void lifecycleChanged(AppLifecycleState state);
 
+    // Whether the cashier has typed in the order field or scanned an order code since the page was
+    // made.
+    bool cashierEntered() const { return entered_; }
+
     // The page's operations.
     QCoro::Task<void> lookupText(QString text);
     QCoro::Task<void> scanOrder();
@@ -156,6 +160,7 @@ private:
     Layout layout_ = Layout::wide;
     bool compact_ = false;
     bool refocus_ = false;
+    bool entered_ = false;
     QSet<QString> openInfo_;
     QString infoOrderId_;
     QString fieldOrderId_; // the order the field was last made to name, empty with none on screen

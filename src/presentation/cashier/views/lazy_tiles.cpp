@@ -1,5 +1,8 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 
+#include "presentation/shared/kit/typing_target.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -7,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 LazyTiles::LazyTiles(QScrollArea* scroll, Make make, Fill fill, Shape shape, int spacing, QWidget* parent)
     : QWidget(parent), scroll_(scroll), make_(std::move(make)), fill_(std::move(fill)), shape_(std::move(shape)),
@@ -60,8 +64,21 @@ QRect LazyTiles::tileRect(int index) const {
 void LazyTiles::setKeys(Activate activate, Mark mark) {
     activate_ = std::move(activate);
     mark_ = std::move(mark);
-    setFocusPolicy(activate_ ? Qt::StrongFocus : Qt::NoFocus);
+    refreshFocusPolicy();
     refreshMarks();
+}
+
+void LazyTiles::setTypingTarget(QLineEdit* field) {
+    delete typing_;
+    typing_ = field ? new TypingTarget(this, field) : nullptr;
+    refreshFocusPolicy();
+}
+
+void LazyTiles::refreshFocusPolicy() {
+    // Tab with the keys; a click only to hand the focus on to the field that keeps it.
+    const int tab = activate_ ? Qt::TabFocus : 0;
+    const int click = typing_ ? Qt::ClickFocus : 0;
+    setFocusPolicy(Qt::FocusPolicy(tab | click));
 }
 
 void LazyTiles::setCurrentIndex(int index, bool reveal) {
@@ -112,6 +129,9 @@ void LazyTiles::refreshMarks() {
 }
 
 void LazyTiles::keyPressEvent(QKeyEvent* event) {
+    if (typing_ && typing_->type(event)) {
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (!activate_ || count_ == 0 || modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
@@ -185,6 +205,25 @@ void LazyTiles::focusInEvent(QFocusEvent* event) {
 void LazyTiles::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     refreshMarks();
+}
+
+bool LazyTiles::focusNextPrevChild(bool next) {
+    // Each scroll area around brings what it last held the focus in into view after a Tab: these
+    // tiles, taller than its view, were they left. The areas the focus leaves stay where they are.
+    QList<std::pair<QPointer<QScrollArea>, int>> stood;
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(above)) {
+            stood.append({area, area->verticalScrollBar()->value()});
+        }
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    const QWidget* focused = QApplication::focusWidget();
+    for (const auto& [area, value] : stood) {
+        if (area && !(focused && area->isAncestorOf(focused))) {
+            area->verticalScrollBar()->setValue(value);
+        }
+    }
+    return moved;
 }
 
 QSize LazyTiles::sizeHint() const {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <utility>
 
+class QLineEdit;
 class QScrollArea;
+class TypingTarget;
 
 // Equal tiles in rows inside a scroll area, of which only those in view (and one row either
 // side) exist as widgets: a catalogue of 10,000 products costs what the screen shows. The widget
@@ -23,8 +25,13 @@ class QScrollArea;
 // the current tile, the first until another is chosen, is the one the keys act on: the arrow keys
 // move it a tile or a row, Home and End to the first and the last, Page Up and Page Down a view's
 // rows, and every scroll area around follows it into view; Enter or Space activates it, once per
-// press. A click on a tile makes it current too. `mark` tells a tile whether it shows the focus
+// press; Tab and Shift+Tab leave the tiles where they stand. A click on a tile makes it current
+// too. `mark` tells a tile whether it shows the focus
 // mark: it is current and the tiles have the focus that the keyboard gave them.
+//
+// With setTypingTarget(), the keyboard belongs to a field (a search field, where a scanner types):
+// a click on the tiles leaves it there, so that only Tab brings the focus to them, and a printable
+// key typed while they have the focus goes into the field.
 class LazyTiles : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +64,9 @@ public:
 
     // The keys (see above): `activate` is called with the current index on Enter or Space.
     void setKeys(Activate activate, Mark mark);
+    // The field that keeps the keyboard through a click on the tiles and takes what is typed while
+    // they have the focus.
+    void setTypingTarget(QLineEdit* field);
     // The tile the keys act on (0 with no tiles); setting it brings it into view unless told not
     // to (another list shown: the first tile is current again wherever the view stands).
     int currentIndex() const { return current_; }
@@ -72,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int totalHeight() const;
@@ -79,6 +90,7 @@ private:
     // Scrolls every scroll area around as little as it takes to show the current tile whole.
     void revealCurrent();
     void refreshMarks();
+    void refreshFocusPolicy();
     // The rows a view shows (at least one).
     int rowsInView() const;
 
@@ -95,5 +107,6 @@ private:
     bool placing_ = false;
     Activate activate_;
     Mark mark_;
+    TypingTarget* typing_ = nullptr;
     int current_ = 0;
 };

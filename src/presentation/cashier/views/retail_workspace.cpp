@@ -1,35 +1,26 @@
 #include "presentation/cashier/views/retail_workspace.h"
 
 #include "core/foundation/detached_task.h"
-#include "core/foundation/money.h"
 #include "presentation/cashier/viewmodels/collection_view_model.h"
 #include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/cashier/views/collection_page.h"
-#include "presentation/cashier/views/collection_page_parts.h"
 #include "presentation/cashier/views/lazy_tiles.h"
-#include "presentation/cashier/views/member_profile_panel.h"
 #include "presentation/cashier/views/retail_catalogue_parts.h"
 #include "presentation/cashier/views/retail_cart_panel.h"
-#include "presentation/printing/views/receipt_print_sheet.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/remote_picture_loader.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/icon_button.h"
-#include "presentation/shared/kit/remote_picture.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
 #include "presentation/shared/kit/side_scroll_row.h"
-#include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/surface.h"
 #include "presentation/shared/kit/text_button.h"
-#include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +29,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QTimer>
 
 #include <cmath>
 #include <utility>
@@ -59,12 +49,12 @@ const QString kProductsFailed = QStringLiteral("商品读取失败");
 const QString kRetry = QStringLiteral("重试");
 const QString kNoProducts = QStringLiteral("没有可售商品");
 const QString kNoProductsText = QStringLiteral("可修改搜索条件，或在后台核对上架商品。");
+const QString kLockedTitle = QStringLiteral("暂不显示商品");
+const QString kLockedText = QStringLiteral("上次开单编号尚未读取，恢复后才显示可售商品。请点击购物车中的“重试恢复”。");
 const QString kPrevious = QStringLiteral("上一页");
 const QString kNext = QStringLiteral("下一页");
 const QString kContinue = QStringLiteral("继续选购");
-const QString kNoSkus = QStringLiteral("商品没有可售规格，请在后台核对。");
-const QString kBack = QStringLiteral("返回");
-const QString kProfileTitle = QStringLiteral("会员详情与消费画像");
+const QString kToCollection = QStringLiteral("去收款");
 constexpr int kPageMargin = 16;
 
 QString cartButtonText(qint64 count) {
@@ -102,7 +92,6 @@ QWidget* whiteBox(QWidget* parent) {
 } // namespace
 
 using retail_catalogue_detail::ProductCard;
-using retail_catalogue_detail::SkuRow;
 
 RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* collection,
                                  ReceiptPrintViewModel* receiptPrint, QWidget* parent)
@@ -125,6 +114,25 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
     collectionChip_->setObjectName(QStringLiteral("retail-tab-collection"));
     chips->addWidget(saleChip_);
     chips->addWidget(collectionChip_);
+    // The order the sale created while the cashier was busy with another one on the collection tab.
+    createdBox_ = new QWidget(this);
+    auto* createdRow = new QHBoxLayout(createdBox_);
+    createdRow->setContentsMargins(8, 0, 0, 0);
+    createdRow->setSpacing(4);
+    createdNotice_ = Brand::label(QString(), 13, QFont::Medium, BrandColors::textPrimary(), createdBox_);
+    createdNotice_->setObjectName(QStringLiteral("retail-created-notice"));
+    createdRow->addWidget(createdNotice_);
+    auto* createdOpen = new TextButton(kToCollection, [this] {
+        const QString id = std::exchange(createdWaiting_, QString());
+        syncCreatedNotice();
+        if (!id.isEmpty()) {
+            showOnCollection(id);
+        }
+    }, createdBox_);
+    createdOpen->setObjectName(QStringLiteral("retail-created-open"));
+    createdRow->addWidget(createdOpen);
+    createdBox_->hide();
+    chips->addWidget(createdBox_);
     chips->addStretch(1);
     chipsRow_ = chips;
     outer->addLayout(chips);
@@ -203,6 +211,9 @@ RetailWorkspace::RetailWorkspace(RetailViewModel* retail, CollectionViewModel* c
         }
     });
 
+    if (collection_) {
+        connect(collection_, &CollectionViewModel::changed, this, &RetailWorkspace::syncCreatedNotice);
+    }
     if (retail_) {
         connect(retail_, &RetailViewModel::changed, this, &RetailWorkspace::sync);
         runDetached("counter sale start", retail_->initialize());
@@ -314,6 +325,9 @@ QWidget* RetailWorkspace::buildCatalogue() {
     noProducts_ = new EmptyState(kNoProducts, kNoProductsText, kScene, nullptr);
     noProducts_->setObjectName(QStringLiteral("retail-products-empty"));
     productArea_->addWidget(scrollingWhenShort(noProducts_, productArea_));
+    locked_ = new EmptyState(kLockedTitle, kLockedText, kScene, nullptr);
+    locked_->setObjectName(QStringLiteral("retail-products-locked"));
+    productArea_->addWidget(scrollingWhenShort(locked_, productArea_));
     gridScroll_ = new QScrollArea(productArea_);
     gridScroll_->setObjectName(QStringLiteral("retail-product-grid"));
     gridScroll_->setFrameShape(QFrame::NoFrame);
@@ -338,6 +352,7 @@ QWidget* RetailWorkspace::buildCatalogue() {
             }
         },
         [](QWidget* tile, bool marked) { static_cast<ProductCard*>(tile)->setMarked(marked); });
+    tiles_->setTypingTarget(search_->lineEdit());
     gridScroll_->setWidget(tiles_);
     tiles_->installEventFilter(this); // the grid's height, for the catalogue scrolling as a whole
     productArea_->addWidget(gridScroll_);
@@ -371,6 +386,8 @@ QWidget* RetailWorkspace::buildCatalogue() {
 }
 
 void RetailWorkspace::submitSearch(const QString& text) {
+    // The next scan replaces the code or word searched.
+    search_->lineEdit()->selectAll();
     if (retail_) {
         runDetached("counter sale search", retail_->loadProducts(1, text.trimmed()));
     }
@@ -402,160 +419,6 @@ void RetailWorkspace::fillCard(QWidget* tile, int index) {
             runDetached("counter sale product", self->select(product));
         }
     });
-}
-
-void RetailWorkspace::showCollectionTab(bool show) {
-    showCollection_ = show;
-    if (show && !collectionPage_) {
-        collectionPage_ = new CollectionPage(collection_, receiptPrint_, collectionHolder_);
-        offerCashierReprint(collectionPage_);
-        collectionHolder_->layout()->addWidget(collectionPage_);
-    } else if (!show && collectionPage_) {
-        // Leaving the tab ends the collection's activity with its page.
-        delete collectionPage_.data();
-    }
-    saleChip_->setSelected(!show);
-    collectionChip_->setSelected(show);
-    tabs_->setCurrentWidget(show ? collectionHolder_ : saleTab_);
-    applyLayout();
-    if (!show) {
-        focusSearchSoon();
-    }
-}
-
-void RetailWorkspace::focusSearchSoon() {
-    focusSearchLater_.request();
-}
-
-void RetailWorkspace::focusSearch() {
-    // Only where the cashier sees the sale tab and nothing stands over it (a sheet, a menu).
-    if (!isVisible() || showCollection_ || !search_->isVisible() || !search_->isEnabled() ||
-        SheetHost::isSheetOpen(this) || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
-        return;
-    }
-    search_->focusField();
-    search_->lineEdit()->selectAll();
-}
-
-void RetailWorkspace::openCollection(const QString& tradeOrderId) {
-    showCollectionTab(true);
-    // After the next frame, and only while the collection tab still shows.
-    QPointer<RetailWorkspace> self(this);
-    QTimer::singleShot(0, this, [self, tradeOrderId] {
-        if (self && self->showCollection_ && self->collection_) {
-            runDetached("collection lookup", self->lookUpForCollection(tradeOrderId));
-        }
-    });
-}
-
-QCoro::Task<void> RetailWorkspace::lookUpForCollection(QString tradeOrderId) {
-    QPointer<RetailWorkspace> self(this);
-    QPointer<CollectionViewModel> collection(collection_);
-    co_await collection->lookup(tradeOrderId);
-    if (!self || !self->showCollection_ || !self->collectionPage_ || SheetHost::isSheetOpen(self)) {
-        co_return;
-    }
-    // The keyboard follows the sale to its collection: the first way to collect has the focus,
-    // unless the cashier is typing in the page's order field meanwhile.
-    const QWidget* focused = QApplication::focusWidget();
-    CollectionPage* page = self->collectionPage_;
-    const bool typing = focused && page->isAncestorOf(focused) && qobject_cast<const QLineEdit*>(focused);
-    if (!typing && page->actions()) {
-        page->actions()->focusFirstButton();
-    }
-}
-
-QCoro::Task<void> RetailWorkspace::profile() {
-    QPointer<RetailWorkspace> self(this);
-    if (!retail_) {
-        co_return;
-    }
-    MemberProfileViewModel* viewModel = retail_->profile();
-    if (!viewModel) {
-        co_return;
-    }
-    auto* panel = new MemberProfilePanel(viewModel);
-    co_await sheetDialog(this, panel, kProfileTitle);
-}
-
-QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
-    QPointer<RetailWorkspace> self(this);
-    QPointer<RetailViewModel> retail(retail_);
-    if (!retail) {
-        co_return;
-    }
-    const std::optional<RetailProduct> detailed = co_await retail->selectProduct(std::move(product));
-    if (!self || !retail || !detailed || !retail->editable()) {
-        co_return;
-    }
-    if (detailed->skus.size() == 1) {
-        retail->add(*detailed, detailed->skus.front());
-        co_return;
-    }
-    // The SKU chooser.
-    auto* list = new QWidget();
-    list->setObjectName(QStringLiteral("retail-sku-chooser"));
-    list->setMinimumWidth(480 - 48);
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    if (detailed->skus.isEmpty()) {
-        rows->addWidget(Brand::label(kNoSkus, 14, QFont::Normal, BrandColors::textSecondary(), list));
-    }
-    // The rows take the keys: the first that can be chosen has the focus when the chooser opens.
-    SkuRow* first = nullptr;
-    for (int i = 0; i < detailed->skus.size(); ++i) {
-        const RetailSku& sku = detailed->skus.at(i);
-        auto* row = new SkuRow(list);
-        row->setObjectName(QStringLiteral("retail-sku-") + sku.id);
-        row->setAccessibleName(sku.name);
-        QObject::connect(row, &QAbstractButton::clicked, row, [row, i] { closeSheet(row, QVariant(i)); });
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 4, 6);
-        line->setSpacing(10);
-        auto* picture = new RemotePicture(pictures_, QSize(48, 48), 28, row);
-        picture->setFixedSize(48, 48);
-        picture->setUrl(sku.picUrl);
-        line->addWidget(picture, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        auto* name = Brand::label(sku.name, 14, QFont::Medium, BrandColors::textPrimary(), row);
-        name->setWordWrap(true);
-        texts->addWidget(name);
-        texts->addWidget(Brand::label(money(sku.price) + QStringLiteral(" · 库存 ") + QString::number(sku.stock), 13,
-                                      QFont::Normal, BrandColors::textSecondary(), row));
-        line->addLayout(texts, 1);
-        auto* add = new IconButton(KitIcons::kAddShoppingCart, QStringLiteral("加入购物车"), [row, i] {
-            closeSheet(row, QVariant(i));
-        }, row);
-        add->setObjectName(QStringLiteral("retail-sku-add-") + sku.id);
-        add->setFocusPolicy(Qt::NoFocus); // the row is the stop: its icon is for the pointer
-        add->setEnabled(sku.stock > 0);
-        row->setEnabled(sku.stock > 0);
-        line->addWidget(add);
-        rows->addWidget(row);
-        if (!first && sku.stock > 0) {
-            first = row;
-        }
-    }
-    if (first) {
-        list->setFocusProxy(first);
-    }
-    auto* footer = new QWidget();
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addStretch(1);
-    auto* back = new ActionButton(kBack, [footer] { closeSheet(footer, QVariant()); }, ActionStyle::secondary, footer);
-    back->setObjectName(QStringLiteral("retail-sku-back"));
-    footerRow->addWidget(back);
-    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, detailed->name, footer);
-    if (!self || !retail || !chosen || !chosen->isValid()) {
-        co_return;
-    }
-    const int index = chosen->toInt();
-    if (index >= 0 && index < detailed->skus.size()) {
-        retail->add(*detailed, detailed->skus.at(index));
-    }
 }
 
 void RetailWorkspace::resizeEvent(QResizeEvent* event) {
@@ -679,6 +542,7 @@ void RetailWorkspace::sync() {
         focusSearchSoon();
     }
     showedOrder_ = order;
+    syncCreatedNotice();
     const bool loading = retail_->loadingProducts();
     searchButton_->setEnabled(!loading);
     categoryErrorRow_->setVisible(retail_->categoriesError().has_value());
@@ -729,7 +593,11 @@ void RetailWorkspace::syncCategories() {
 }
 
 void RetailWorkspace::syncProducts() {
-    if (retail_->loadingProducts()) {
+    if (!retail_->initialized()) {
+        // No products are read before the sale has its last create key: while it reads it, and
+        // when it could not, with why.
+        productArea_->setCurrentWidget(retail_->busy() ? spinner_ : scrollOf(locked_));
+    } else if (retail_->loadingProducts()) {
         productArea_->setCurrentWidget(spinner_);
     } else if (retail_->productsError()) {
         productsError_->setText(*retail_->productsError());

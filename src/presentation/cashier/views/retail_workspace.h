@@ -43,10 +43,16 @@ struct RetailSku;
 // the paging (the 760 x 600 window), the catalogue scrolls as a whole instead of leaving its grid
 // a sliver, and the switch between catalogue and cart stands at the end of the tabs' row.
 //
-// Keys: the sale tab puts the focus in its search field, its text selected, each time it comes
-// into view and after each sale (the next sale begun), so that a scanned barcode lands there;
-// Ctrl+F goes there too. The product cards are one Tab stop: the arrows move between them (the
-// grid follows), and Enter or Space does what a tap does.
+// Keys: the collection tab opens with the focus in its order field. The sale tab puts the focus
+// in its search field, its text selected, each time it comes into view and after each sale (the
+// next sale begun), so that a scanned barcode lands there;
+// Ctrl+F goes there too, and after the search's Enter its text is selected, so that the next
+// scan replaces it. The product cards are one Tab stop: the arrows move between them (the grid
+// follows), and Enter or Space does what a tap does. A tap on a card leaves the focus in the
+// search field (only Tab takes it to the cards), a printable key typed on the cards goes into the
+// search field, and when a card's step is over (the product added, the SKU chosen or not, a
+// refusal shown) the focus comes back from the cards to the search field, its text selected: a
+// scanner's code always reaches the search, and its Enter never taps a card.
 class RetailWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -80,11 +86,15 @@ public:
     bool showsCollection() const { return showCollection_; }
     void showCollectionTab(bool show);
     // To the collection tab, then (after the next frame, while the tab still shows) the order is
-    // looked up there, and the first way to collect it takes the keyboard's focus.
+    // looked up there, and the first way to collect it takes the keyboard's focus. Where the
+    // cashier is on the collection tab and has typed or scanned another order there (the reply of
+    // the sale's create came late), that order and the focus stay: beside the tabs, the created
+    // order is announced with "去收款", which does the above.
     void openCollection(const QString& tradeOrderId);
     // The member profile sheet of the chosen member, until it closes.
     QCoro::Task<void> profile();
-    // A card tap: the product read in detail, then its one SKU or the chosen one into the cart.
+    // A card tap: the product read in detail, then its one SKU or the chosen one into the cart;
+    // then the keyboard back in the search field.
     QCoro::Task<void> select(RetailProduct product);
 
     // The search field takes the focus with its text selected, once the events pending have run,
@@ -122,6 +132,15 @@ protected:
 
 private:
     void focusSearch();
+    // After a card's step: the focus from the cards (or from nowhere) to the search field, its
+    // text selected unless it was typed into meanwhile; a field typed in elsewhere keeps it.
+    void focusSearchAfterCard();
+    QCoro::Task<void> choose(RetailProduct product);
+    // The collection tab's order field takes the focus, its text selected, if that tab still
+    // shows with nothing over it.
+    void focusOrderField();
+    void showOnCollection(const QString& tradeOrderId);
+    void syncCreatedNotice();
     QCoro::Task<void> lookUpForCollection(QString tradeOrderId);
     QWidget* buildCatalogue();
     void sync();
@@ -145,9 +164,15 @@ private:
     bool short_ = false;
     bool showedOrder_ = false; // the sale had created its order when last drawn
     QueuedOnce focusSearchLater_{this, &RetailWorkspace::focusSearch};
+    QueuedOnce focusSearchAfterCardLater_{this, &RetailWorkspace::focusSearchAfterCard};
+    QueuedOnce focusOrderFieldLater_{this, &RetailWorkspace::focusOrderField};
+    QString searchBeforeCard_; // the search's text when the last card's step began
 
     SelectionChip* saleChip_ = nullptr;
     SelectionChip* collectionChip_ = nullptr;
+    QWidget* createdBox_ = nullptr;
+    QLabel* createdNotice_ = nullptr;
+    QString createdWaiting_; // the created order offered beside the tabs
     QVBoxLayout* outer_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     QStackedWidget* tabs_ = nullptr;
@@ -180,6 +205,7 @@ private:
     QWidget* spinner_ = nullptr;
     EmptyState* productsError_ = nullptr;
     EmptyState* noProducts_ = nullptr;
+    EmptyState* locked_ = nullptr; // the sale waits for its last create key
     QScrollArea* gridScroll_ = nullptr;
     LazyTiles* tiles_ = nullptr;
     QLabel* paging_ = nullptr;
