@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the program and the tests need: only those that are
 # missing, so a second run is quick. Run as root. GCC's sanitizer run-times come with g++; clang
 # and libclang-rt-14-dev (libFuzzer, clang's ASan and UBSan) build the fuzz targets; ccache makes
-# repeated builds fast.
+# repeated builds fast. Xvfb and the XTest library (libxtst-dev, with libx11-dev) run the X11 test,
+# which types into the program's window on a virtual X server of its own.
 set -euo pipefail
 
 packages=(
@@ -11,7 +12,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libqrencode-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
-  g++-mingw-w64-x86-64 xvfb xauth
+  g++-mingw-w64-x86-64 xvfb xauth libx11-dev libxtst-dev
   clang libclang-rt-14-dev
 )
 

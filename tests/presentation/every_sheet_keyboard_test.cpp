@@ -166,9 +166,10 @@ TEST_P(EverySheetTest, TheWheelChangesTheFirstDropDownOnlyOnceTheUserClickedIt) 
 }
 
 // The same rows with a scanner's CR LF for that Enter, its second Enter 0, 1 or 5 ms after the
-// first (a fast scanner's two often share a stamp): it adds nothing to what the first did (no
-// field skipped, no next dialog refusing an empty code, nothing confirmed twice). Each gap runs on
-// a fixture of its own, within this one test: a row's effect counts on a sheet opened once.
+// first (a fast scanner's two often share a stamp), or sharing its stamp and marked as a repeat of
+// it, as Qt's X11 layer marks it: it adds nothing to what the first did (no field skipped, no next
+// dialog refusing an empty code, nothing confirmed twice). Each shape runs on a fixture of its
+// own, within this one test: a row's effect counts on a sheet opened once.
 TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
     const SheetCase& row = GetParam();
     struct Run : EverySheetTest {
@@ -176,8 +177,15 @@ TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
         void begin() { SetUp(); }
         void end() { TearDown(); }
     };
-    for (const qint64 gap : {0, 1, 5}) {
-        SCOPED_TRACE("LF " + std::to_string(gap) + " ms after CR");
+    using kit_testing::Press;
+    struct Shape {
+        qint64 gap;
+        Press lf;
+    };
+    for (const Shape shape : {Shape{0, Press::fresh}, Shape{1, Press::fresh}, Shape{5, Press::fresh},
+                              Shape{0, Press::markedRepeat}}) {
+        SCOPED_TRACE("LF " + std::to_string(shape.gap) + " ms after CR" +
+                     (shape.lf == Press::markedRepeat ? ", marked a repeat" : ""));
         Run run;
         run.begin();
         row.open(run);
@@ -193,8 +201,9 @@ TEST_P(EverySheetTest, AScannersCrLfDoesWhatOneEnterDoes) {
         }
         kit_testing::enterAt(run.steady.now(), Qt::Key_Return);
         ShellWindow::settle();
-        run.steady.advance(gap);
-        kit_testing::enterAt(run.steady.now(), Qt::Key_Enter);
+        run.steady.advance(shape.gap);
+        const Qt::Key lf = shape.lf == Press::markedRepeat ? Qt::Key_Return : Qt::Key_Enter;
+        kit_testing::enterAt(run.steady.now(), lf, kit_testing::KeyRoute::window, shape.lf);
         ShellWindow::settle();
         row.effect(run);
         run.end();

@@ -1,6 +1,7 @@
 #include "auth_fixture.h"
 #include "presentation/auth/views/login_page.h"
 #include "presentation/auth/views/login_page_parts.h"
+#include "presentation/kit/kit_fixture.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
@@ -297,6 +298,32 @@ TEST_F(LoginPageTest, TheFirstEmptyFieldHasTheFocus) {
     store->readGate->resolve({});
     runTask(std::move(reading));
     EXPECT_EQ(focused(), "login-organization") << "the user's own typing keeps the keyboard";
+}
+
+// A scanner (or a badge reader) typing into the form ends with CR LF: "abc", the suffix, then
+// "zz" lands in the next field only, also when the LF shares the CR's stamp and comes marked as a
+// repeat of it, as Qt's X11 layer marks it.
+TEST_F(LoginPageTest, AScannersCrLfMovesOnToTheNextFieldOnly) {
+    using kit_testing::Press;
+    kit_testing::ManualSteadyClock clock;
+    for (const Press lf : {Press::fresh, Press::markedRepeat}) {
+        SCOPED_TRACE(lf == Press::fresh ? "LF with the CR's stamp" : "LF marked a repeat");
+        open();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        for (QLineEdit* field : {page->organizationField(), page->usernameField(), page->passwordField()}) {
+            field->clear(); // what the first round typed, kept by the view model
+        }
+        page->organizationField()->setFocus(Qt::OtherFocusReason);
+        type(page->organizationField(), QStringLiteral("abc"));
+        kit_testing::crLf(clock, 0, lf);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+        EXPECT_EQ(page->organizationField()->text(), QStringLiteral("abc"));
+        EXPECT_EQ(page->usernameField()->text(), QStringLiteral("zz"));
+        EXPECT_EQ(page->passwordField()->text(), QString());
+        clock.advance(1000);
+    }
 }
 
 // What Tab visits, in order, from the organisation field round to it again: each stop by its

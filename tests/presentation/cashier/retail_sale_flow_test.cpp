@@ -657,3 +657,25 @@ TEST_F(RetailSaleFlowTest, TheCheckoutButtonIsEnabledOnlyWhileItsStepMayRun) {
     EXPECT_FALSE(cart()->checkoutButton()->isEnabled()) << "pending: only 查证本次开单 goes on";
     EXPECT_TRUE(cart()->recoverButton()->isEnabled());
 }
+
+// A code scanned into the search field with a CR LF runs the catalogue query once: the LF shares
+// the CR's stamp, or comes marked as a repeat of it, as Qt's X11 layer marks it.
+TEST_F(RetailSaleFlowTest, AScannersCrLfInTheSearchFieldQueriesTheCatalogueOnce) {
+    using kit_testing::Press;
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    kit_testing::ManualSteadyClock clock;
+    QLineEdit* search = page->searchField()->lineEdit();
+    for (const Press lf : {Press::fresh, Press::markedRepeat}) {
+        SCOPED_TRACE(lf == Press::fresh ? "LF with the CR's stamp" : "LF marked a repeat");
+        search->clear();
+        search->setFocus(Qt::OtherFocusReason);
+        const int before = sale.backend.countOf(kProducts);
+        kit_testing::scanCode(clock, QStringLiteral("6900201010000"), 0, lf);
+        ASSERT_TRUE(spinUntil([&] { return !vm->loadingProducts(); }));
+        spinFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(sale.backend.countOf(kProducts) - before, 1);
+        EXPECT_EQ(vm->term(), QStringLiteral("6900201010000"));
+    }
+}

@@ -147,12 +147,18 @@ private:
 // focused widget, as a program sends one.
 enum class KeyRoute { window, widget };
 
+// How a press comes marked. Qt's X11 layer marks a press as a repeat of the key held down when it
+// is already queued behind its key's release and carries the same stamp: a scanner's LF, pressed
+// in the same millisecond as its CR, comes marked so.
+enum class Press { fresh, markedRepeat };
+
 // An Enter key pressed and released at `timestamp` (milliseconds; 0: no time, as the program's
 // own events have), sent where the keyboard's and a scanner's keys go: the focused widget, or the
 // active window when nothing has the focus. Every press and release is built in one place, as Qt
 // builds each key event in the same stack slot, so two presses share an address as they do in
 // the program (a sanitizer's stack would give each call a slot of its own).
-inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute route = KeyRoute::window) {
+inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute route = KeyRoute::window,
+                    Press press = Press::fresh) {
     static std::optional<QKeyEvent> event;
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -160,7 +166,8 @@ inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute ro
         if (!target) {
             return;
         }
-        event.emplace(type, key, modifiers, QStringLiteral("\r"));
+        const bool repeat = type == QEvent::KeyPress && press == Press::markedRepeat;
+        event.emplace(type, key, modifiers, QStringLiteral("\r"), repeat);
         event->setTimestamp(timestamp);
         QObject* receiver = target;
         if (route == KeyRoute::window && target->window()->windowHandle()) {
@@ -171,19 +178,24 @@ inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute ro
     }
 }
 
-// A code as a barcode scanner sends it: typed where the focus is, then its CR LF suffix, two
-// Enters `gapMs` apart stamped with `clock`'s time (what the first one starts runs in between);
-// then the operator takes 400 ms to aim at the next code. A fast scanner's CR and LF often share
-// a stamp (0 ms).
-inline void scanCode(ManualSteadyClock& clock, const QString& code, qint64 gapMs = 5) {
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClicks(focused, code);
+// A scanner's CR LF suffix, two Enters `gapMs` apart stamped with `clock`'s time (what the first
+// one starts runs in between). A fast scanner's CR and LF often share a stamp (0 ms); on X11 its
+// LF then comes marked as a repeat of the CR (`lf`), the same key.
+inline void crLf(ManualSteadyClock& clock, qint64 gapMs = 5, Press lf = Press::fresh) {
     enterAt(clock.now(), Qt::Key_Return);
     settle();
     clock.advance(gapMs);
-    enterAt(clock.now(), Qt::Key_Enter);
+    enterAt(clock.now(), lf == Press::markedRepeat ? Qt::Key_Return : Qt::Key_Enter, KeyRoute::window, lf);
     settle();
+}
+
+// A code as a barcode scanner sends it: typed where the focus is, then its CR LF suffix (see
+// crLf); then the operator takes 400 ms to aim at the next code.
+inline void scanCode(ManualSteadyClock& clock, const QString& code, qint64 gapMs = 5, Press lf = Press::fresh) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, code);
+    crLf(clock, gapMs, lf);
     clock.advance(400);
 }
 

@@ -4,6 +4,7 @@
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/customer_profile.h"
+#include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/sheet_host.h"
 
 #include "support/run_task.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 using testing_support::runTask;
 using testing_support::spinUntil;
@@ -412,18 +415,23 @@ TEST_F(KitSheets, AGuardedConfirmationTakesNoEnterInItsFirstMomentsNorFromAKeyHe
     EXPECT_TRUE(runTask(std::move(plain)));
 }
 
-TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
-    // Enter, then a second Enter `gap` ms later (a key typed between them or not); where the
-    // focus is then, in a form of three fields that Enter moves through. Keys come through the
-    // window as the window system sends them, or straight to the focused widget.
+TEST_F(KitSheets, AScannersCrLfDoesWhatOneEnterDoesWhereAPersonsTwoEntersActTwice) {
+    // Enter, then a second Enter `gap` ms later (a key typed between them or not), at three kinds
+    // of field: a sheet's form, which the sheet moves through on Enter; a page's form whose fields
+    // move on by themselves (as the sign-in form does), its last one submitting; a search field,
+    // where Enter runs the search and the focus stays. `acts` is how many of the two Enters took
+    // effect: the field the focus has reached, or the searches run. Keys come through the window
+    // as the window system sends them, or straight to the focused widget.
     using kit_testing::KeyRoute;
+    using kit_testing::Press;
     struct Case {
         const char* name;
         bool stamped;
         qint64 gap;
         bool keyBetween;
-        int focusedField;
+        int acts;
         KeyRoute route = KeyRoute::window;
+        Press second = Press::fresh;
     };
     const Case cases[] = {
         {"CR LF with one stamp", true, 0, false, 1},
@@ -431,40 +439,95 @@ TEST_F(KitSheets, AScannersCrLfMovesOneFieldWhereAPersonsTwoEntersMoveTwo) {
         {"CR LF 5 ms apart", true, 5, false, 1},
         {"CR LF handled late, still 49 ms apart by its keys", true, 49, false, 1},
         {"CR LF with one stamp, sent to the field", true, 0, false, 1, KeyRoute::widget},
+        {"CR LF with one stamp, the LF marked a repeat of the CR (X11)", true, 0, false, 1, KeyRoute::window,
+         Press::markedRepeat},
         {"a person's two Enters", true, 300, false, 2},
         {"a key typed between", true, 5, true, 2},
         {"keys without a time stamp, as the program makes them", false, 0, false, 2},
     };
-    kit_testing::ManualSteadyClock clock;
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
+    // Each kind of field: it opens (the focus in its first field) and then says how many Enters
+    // acted; nothing may be submitted.
+    struct Fields {
+        std::function<int()> acts;
+        std::function<void()> close;
+    };
+    struct Kind {
+        const char* name;
+        std::function<Fields()> open;
+    };
+    auto submitted = std::make_shared<int>(0);
+    const auto threeFields = [](QWidget* parent) {
+        auto* column = new QVBoxLayout(parent);
         QList<QLineEdit*> fields;
         for (int i = 0; i < 3; ++i) {
-            fields << new QLineEdit;
+            fields << new QLineEdit(parent);
             column->addWidget(fields.last());
         }
-        auto submitted = std::make_shared<int>(0);
-        auto* submit = new ActionButton(QStringLiteral("提交"), [submitted] { ++*submitted; });
-        submit->setDefault(true);
-        column->addWidget(submit);
-        auto open = sheetDialog(page_, content, QStringLiteral("登记"));
-        ASSERT_TRUE(spinUntil([&] { return fields[0]->hasFocus(); }));
-
-        clock.advance(1000);
-        kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Return, row.route);
-        kit_testing::settle();
-        if (row.keyBetween) {
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        return fields;
+    };
+    const auto focusedIndex = [](const QList<QLineEdit*>& fields) {
+        return int(std::find_if(fields.begin(), fields.end(), [](QLineEdit* f) { return f->hasFocus(); }) - fields.begin());
+    };
+    const Kind kinds[] = {
+        {"a sheet's form",
+         [&] {
+             auto* content = new QWidget;
+             const QList<QLineEdit*> fields = threeFields(content);
+             auto* submit = new ActionButton(QStringLiteral("提交"), [submitted] { ++*submitted; });
+             submit->setDefault(true);
+             content->layout()->addWidget(submit);
+             auto open = std::make_shared<QCoro::Task<std::optional<QVariant>>>(
+                 sheetDialog(page_, content, QStringLiteral("登记")));
+             EXPECT_TRUE(spinUntil([&] { return fields[0]->hasFocus(); }));
+             return Fields{[=] { return focusedIndex(fields); },
+                           [this, open] {
+                               top()->dismiss();
+                               runTask(std::move(*open));
+                           }};
+         }},
+        {"a page's form",
+         [&] {
+             auto* form = new QWidget(page_);
+             page_->layout()->addWidget(form);
+             const QList<QLineEdit*> fields = threeFields(form);
+             QObject::connect(fields[0], &QLineEdit::returnPressed, fields[1], [=] { fields[1]->setFocus(); });
+             QObject::connect(fields[1], &QLineEdit::returnPressed, fields[2], [=] { fields[2]->setFocus(); });
+             QObject::connect(fields[2], &QLineEdit::returnPressed, form, [submitted] { ++*submitted; });
+             form->show();
+             fields[0]->setFocus();
+             return Fields{[=] { return focusedIndex(fields); }, [form] { delete form; }};
+         }},
+        {"a search field",
+         [&] {
+             auto searches = std::make_shared<int>(0);
+             auto* search = new SearchField(QStringLiteral("搜索"), {}, [searches](const QString&) { ++*searches; },
+                                            nullptr, page_);
+             page_->layout()->addWidget(search);
+             search->show();
+             search->focusField();
+             return Fields{[searches] { return *searches; }, [search] { delete search; }};
+         }},
+    };
+    kit_testing::ManualSteadyClock clock;
+    for (const Kind& kind : kinds) {
+        for (const Case& row : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + row.name);
+            const Fields fields = kind.open();
+            ASSERT_EQ(fields.acts(), 0);
+            clock.advance(1000);
+            kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Return, row.route);
+            kit_testing::settle();
+            if (row.keyBetween) {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            }
+            clock.advance(row.gap);
+            const Qt::Key second = row.second == Press::markedRepeat ? Qt::Key_Return : Qt::Key_Enter;
+            kit_testing::enterAt(row.stamped ? clock.now() : 0, second, row.route, row.second);
+            kit_testing::settle();
+            EXPECT_EQ(fields.acts(), row.acts);
+            EXPECT_EQ(*submitted, 0);
+            fields.close();
         }
-        clock.advance(row.gap);
-        kit_testing::enterAt(row.stamped ? clock.now() : 0, Qt::Key_Enter, row.route);
-        kit_testing::settle();
-        EXPECT_TRUE(fields[row.focusedField]->hasFocus());
-        EXPECT_EQ(*submitted, 0);
-        top()->dismiss();
-        runTask(std::move(open));
     }
 }
 

@@ -188,36 +188,44 @@ TEST_F(PharmacyPageTest, AnEarlierRefusalStaysWhileARetryRunsAndTheScanFillsTheB
 TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnterBeforeItIsSeen) {
     kit_testing::BrandTheme theme;
     kit_testing::ManualSteadyClock steady;
-    StoreViewModel* store = experienceStoreWith(
-        snapshotWith({task("D1", true, QStringLiteral("O1"))}, {order(QStringLiteral("O1"))}));
-    store->setExperienceRole(StoreText::kPharmacistRole);
-    showPage(store);
-    const QPointer<DispenseForm> form = openForm();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->barcodeField()->hasFocus());
+    using kit_testing::Press;
+    // The batch label's LF 1 ms after its CR, or sharing its stamp and marked as a repeat of it, as
+    // Qt's X11 layer marks it; a form of its own each.
+    for (const Press batchLf : {Press::fresh, Press::markedRepeat}) {
+        SCOPED_TRACE(batchLf == Press::fresh ? "LF 1 ms after CR" : "LF marked a repeat");
+        fakeShop->dispenses.clear();
+        StoreViewModel* store = experienceStoreWith(
+            snapshotWith({task("D1", true, QStringLiteral("O1"))}, {order(QStringLiteral("O1"))}));
+        store->setExperienceRole(StoreText::kPharmacistRole);
+        showPage(store);
+        const QPointer<DispenseForm> form = openForm();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->barcodeField()->hasFocus());
 
-    // Dispensing moves stock: an Enter from the moment the form shows does nothing.
-    kit_testing::enterAt(steady.now());
-    ShellWindow::settle();
-    EXPECT_TRUE(form->barcodeField()->hasFocus());
-    steady.advance(Sheet::kEnterGuardMs);
+        // Dispensing moves stock: an Enter from the moment the form shows does nothing.
+        kit_testing::enterAt(steady.now());
+        ShellWindow::settle();
+        EXPECT_TRUE(form->barcodeField()->hasFocus());
+        steady.advance(Sheet::kEnterGuardMs);
 
-    // Each code with its CR LF (its two Enters stamped alike, then 1 ms apart) lands in its own
-    // field; the next field waits for the next code.
-    kit_testing::scanCode(steady, QStringLiteral("drug-d1"), 0);
-    ASSERT_TRUE(form && form->batchField()->hasFocus()) << "the second Enter of the suffix skipped the batch";
-    kit_testing::scanCode(steady, QStringLiteral("BD1"), 1);
-    ASSERT_TRUE(form && form->quantityField()->hasFocus());
-    EXPECT_TRUE(fakeShop->dispenses.empty());
-    QTest::keyClicks(form->quantityField(), QStringLiteral("2"));
-    kit_testing::enterAt(steady.now());
-    ShellWindow::settle();
+        // Each code with its CR LF (its two Enters stamped alike, then as above) lands in its own
+        // field; the next field waits for the next code, and an empty quantity submits nothing.
+        kit_testing::scanCode(steady, QStringLiteral("drug-d1"), 0);
+        ASSERT_TRUE(form && form->batchField()->hasFocus()) << "the second Enter of the suffix skipped the batch";
+        kit_testing::scanCode(steady, QStringLiteral("BD1"), batchLf == Press::fresh ? 1 : 0, batchLf);
+        ASSERT_TRUE(form && form->quantityField()->hasFocus());
+        EXPECT_TRUE(fakeShop->dispenses.empty());
+        EXPECT_EQ(error(form), QStringLiteral("<none>"));
+        QTest::keyClicks(form->quantityField(), QStringLiteral("2"));
+        kit_testing::enterAt(steady.now());
+        ShellWindow::settle();
 
-    ASSERT_EQ(fakeShop->dispenses.size(), 1u);
-    EXPECT_EQ(fakeShop->dispenses.front().drugCode, QStringLiteral("drug-d1"));
-    EXPECT_EQ(fakeShop->dispenses.front().batchNo, QStringLiteral("BD1"));
-    EXPECT_EQ(fakeShop->dispenses.front().quantity, 2);
-    EXPECT_EQ(pageWindow->sheet(), nullptr);
+        ASSERT_EQ(fakeShop->dispenses.size(), 1u);
+        EXPECT_EQ(fakeShop->dispenses.front().drugCode, QStringLiteral("drug-d1"));
+        EXPECT_EQ(fakeShop->dispenses.front().batchNo, QStringLiteral("BD1"));
+        EXPECT_EQ(fakeShop->dispenses.front().quantity, 2);
+        EXPECT_EQ(pageWindow->sheet(), nullptr);
+    }
 }
 
 TEST_F(PharmacyPageTest, AnotherStoreViewModelStartsAfreshAndTheViewModelGoesWithThePage) {

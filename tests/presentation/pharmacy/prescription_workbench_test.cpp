@@ -378,6 +378,25 @@ TEST_F(PrescriptionWorkbenchTest, TheScannedCodeIsReadAndTheFieldKeepsItsOwnText
     EXPECT_TRUE(viewModel->detail());
 }
 
+// An id scanned into the field with a CR LF reads the prescription once: the LF shares the CR's
+// stamp, or comes marked as a repeat of it, as Qt's X11 layer marks it.
+TEST_F(PrescriptionWorkbenchTest, AScannersCrLfInTheFieldReadsThePrescriptionOnce) {
+    using kit_testing::Press;
+    open();
+    kit_testing::ManualSteadyClock clock;
+    for (const Press lf : {Press::fresh, Press::markedRepeat}) {
+        SCOPED_TRACE(lf == Press::fresh ? "LF with the CR's stamp" : "LF marked a repeat");
+        field()->clear();
+        field()->setFocus(Qt::OtherFocusReason);
+        const auto before = backend.requestsTo(kDetail).size();
+        kit_testing::scanCode(clock, QStringLiteral("501"), 0, lf);
+        ASSERT_TRUE(spinUntil([&] { return backend.requestsTo(kDetail).size() > before && !viewModel->reading(); }));
+        testing_support::spinFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(backend.requestsTo(kDetail).size(), before + 1);
+        EXPECT_TRUE(viewModel->detail());
+    }
+}
+
 TEST_F(PrescriptionWorkbenchTest, TheQrSheetCarriesExactlyThePrescriptionCode) {
     open();
     backend.script(kDetail, {FakeReply::data(detailJson("9223372036854775807"))});

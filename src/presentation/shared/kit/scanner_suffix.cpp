@@ -10,7 +10,7 @@ namespace {
 
 bool isPlainEnter(const QKeyEvent* key) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    return enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !key->isAutoRepeat();
+    return enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -52,13 +52,12 @@ bool ScannerSuffix::eventFilter(QObject* watched, QEvent* event) {
     }
     if (before) {
         const qint64 gap = qint64(key->timestamp() - before->timestamp);
-        const bool moved = before->hadFocus != (focused != nullptr) || before->focus.data() != focused;
-        if (moved && gap >= 0 && gap < kSuffixMs) {
-            // The second half of the suffix whose first half took the step. A third Enter acts.
+        if (gap >= 0 && gap < kSuffixMs) {
+            // The second half of the suffix whose first half acted. A third Enter acts.
             event->accept();
             return true;
         }
     }
-    last_ = LastEnter{event, key->timestamp(), focused, focused != nullptr};
+    last_ = LastEnter{event, key->timestamp()};
     return false;
 }

@@ -1,15 +1,23 @@
 #pragma once
 
 // A barcode scanner ends each code with Enter, and many end it with CR LF: two Enters a few
-// milliseconds apart. Where Enter takes a step (a form moves on to its next field, a scan dialog
-// takes its code and the next dialog opens, a sheet closes), the second of the two must not take
-// another: it would skip a field, or reach the next dialog while it is still empty.
+// milliseconds apart. The two must do what one Enter does, wherever the focus is. Where Enter
+// takes a step (a form moves on to its next field, a scan dialog takes its code and the next
+// dialog opens, a sheet closes), the second must not take another: it would skip a field, or
+// reach the next dialog while it is still empty. Where Enter acts and the focus stays (a search
+// field runs its search, a field reads a code), the second must not act again.
 //
-// So an Enter that comes within kSuffixMs of an Enter that moved the focus, with no other key
-// between, is the rest of that one suffix and goes nowhere. A person pressing Enter twice is
-// hundreds of milliseconds apart and moves twice. The times are the key events' own, taken when
-// the keys were pressed: a busy window handles both late and close together, whatever the gap
-// was. An event made by the program, without a time stamp, is never taken for a suffix.
+// So an Enter that comes within kSuffixMs of the Enter before it, with no other key between, is
+// the rest of that one suffix and goes nowhere, whether the first moved the focus or not. A
+// person pressing Enter twice is hundreds of milliseconds apart and acts twice. The times are the
+// key events' own, taken when the keys were pressed: a busy window handles both late and close
+// together, whatever the gap was. An event made by the program, without a time stamp, is never
+// taken for a suffix.
+//
+// A press marked as an auto-repeat is judged like any other. Qt's X11 layer marks a press as a
+// repeat when it is queued right behind the same key's release with the same stamp, which a
+// scanner's LF often is; a key held down repeats only after the keyboard's repeat delay, hundreds
+// of milliseconds, never within a suffix.
 //
 // Each press is judged once, at the focused widget. The same event then goes up its parents, and
 // must not be judged again there; but neither its address (Qt builds each key event on the stack,
@@ -21,13 +29,10 @@
 // One application event filter for the whole program, put on with the brand theme.
 
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 
 class QApplication;
-class QKeyEvent;
-class QWidget;
 
 class ScannerSuffix final : public QObject {
     Q_OBJECT
@@ -43,12 +48,10 @@ protected:
 private:
     using QObject::QObject;
 
-    // The last Enter that went through: when it was pressed and where the focus was then.
+    // The last Enter that went through: when it was pressed.
     struct LastEnter {
         const QEvent* event = nullptr; // to know it again while it goes up the parents
         quint64 timestamp = 0;
-        QPointer<QWidget> focus;
-        bool hadFocus = false;
         bool delivered = false; // a release or a new press has come since: no longer on its way up
     };
     std::optional<LastEnter> last_;
