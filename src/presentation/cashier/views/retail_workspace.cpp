@@ -455,13 +455,15 @@ QCoro::Task<void> RetailWorkspace::lookUpForCollection(QString tradeOrderId) {
     if (!self || !self->showCollection_ || !self->collectionPage_ || SheetHost::isSheetOpen(self)) {
         co_return;
     }
-    // The keyboard follows the sale to its collection: the first way to collect has the focus,
-    // unless the cashier is typing in the page's order field meanwhile.
+    // The keyboard follows the sale to its collection, unless the cashier is typing in the page's
+    // order field meanwhile: to the first button of its column that does not collect, else the
+    // order field (the program never gives a way to collect the focus).
     const QWidget* focused = QApplication::focusWidget();
     CollectionPage* page = self->collectionPage_;
     const bool typing = focused && page->isAncestorOf(focused) && qobject_cast<const QLineEdit*>(focused);
-    if (!typing && page->actions()) {
-        page->actions()->focusFirstButton();
+    if (!typing && page->actions() && !page->actions()->focusFirstButton() && page->orderField() &&
+        page->orderField()->isVisible() && page->orderField()->isEnabled()) {
+        page->orderField()->setFocus(Qt::OtherFocusReason);
     }
 }
 
