@@ -202,7 +202,8 @@ TEST_F(OnlineOrdersPageFixture, AfterChoosingOrShippingTheFocusIsBackOnTheList) 
     ship->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(ship->hasFocus());
     press(Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }))
+        << "focused: " << focusedName() << (vm->busy() ? ", busy" : "") << (ship->isEnabled() ? "" : ", greyed");
     auto* form = topSheet()->findChild<detail::ShipForm*>();
     ASSERT_NE(form, nullptr);
     form->nameField()->setText(QStringLiteral("王师傅"));
