@@ -203,7 +203,7 @@ TEST_F(OnlineOrdersPageFixture, AfterChoosingOrShippingTheFocusIsBackOnTheList) 
     ASSERT_TRUE(ship->hasFocus());
     press(Qt::Key_Return);
     ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }))
-        << "focused: " << focusedName() << (vm->busy() ? ", busy" : "") << (ship->isEnabled() ? "" : ", greyed");
+        << "focused: " << focusedName() << (vm->busy() ? ", busy" : "") << (ship->isEnabled() ? "" : ", greyed") << (ship->spec().onPressed ? "" : ", no action") << (QApplication::activeWindow() == window.get() ? "" : ", inactive") << " chosen " << chosen().toStdString();
     auto* form = topSheet()->findChild<detail::ShipForm*>();
     ASSERT_NE(form, nullptr);
     form->nameField()->setText(QStringLiteral("王师傅"));
