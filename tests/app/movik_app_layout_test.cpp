@@ -14,12 +14,14 @@
 #include "presentation/orders/viewmodels/online_orders_view_model.h"
 #include "presentation/orders/views/mall_pickup_page.h"
 #include "presentation/orders/views/online_orders_page.h"
+#include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/elided_label.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/kit/note.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/status_pill.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/workspace_pages.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
@@ -280,6 +282,90 @@ TEST_F(MovikAppLayout, ARefusedQuoteAnswersAtTheButtonAndTheButtonStaysUnderTheP
     EXPECT_FALSE(answer->isVisible());
     for (Note* note : cart()->findChildren<Note*>()) {
         EXPECT_FALSE(note->isVisible() && note->text() == refusal) << "the refusal is gone";
+    }
+}
+
+// A create refused by the back end, confirmed by keys, at 1440 x 900 and at 1080 x 760 with the
+// cart scrolled down to its button: the refusal shows right above the greyed button, which stays
+// where it stood; 查证本次开单 shows whole and has the focus, never the shell. One more Enter
+// verifies the sale (nothing was created: it may be quoted again) and creates nothing.
+TEST_F(MovikAppLayout, ARefusedCreateAnswersAtTheButtonAndItsVerifyHasTheFocus) {
+    kit_testing::ManualSteadyClock steady;
+    openSale();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Json items = Json::array();
+    qint64 total = 0;
+    for (int i = 1; i <= 5; ++i) {
+        addProduct(i);
+        items.push_back(Json{{"skuId", QStringLiteral("S-%1").arg(i).toStdString()}, {"count", 1}});
+        total += sale()->products().at(i).price;
+    }
+    backend.script(kRetailQuote, {FakeReply::data(Json{{"priceCent", total},
+                                                       {"price", {{"payPrice", total}, {"totalPrice", total},
+                                                                  {"discountPrice", 0}, {"deliveryPrice", 0},
+                                                                  {"couponPrice", 0}, {"pointPrice", 0}, {"vipPrice", 0}}},
+                                                       {"items", items}})});
+    const QString refusal = QStringLiteral("库存不足，请调整后再开单");
+    backend.script(kRetailCreate, {FakeReply::envelope(1008009, refusal)});
+    backend.script(kRetailCreation, {FakeReply::envelope(RetailViewModel::kNothingCreatedCode, QStringLiteral("未找到订单"))});
+    const QList<RetailMember> members = runTask(sale()->findMembers(kRetailMobile));
+    ASSERT_EQ(members.size(), 1);
+    sale()->chooseMember(members.front());
+    sale()->contact(kRetailMobile, QStringLiteral("王女士"), QStringLiteral("到店自提"));
+    const auto press = [this] {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        settle();
+    };
+    int creates = 0;
+    for (const QSize size : {QSize(1440, 900), QSize(1080, 760)}) {
+        SCOPED_TRACE(sizeText(size));
+        resizeTo(size);
+        runTask(sale()->quote());
+        ASSERT_TRUE(sale()->canCreate()) << sale()->error().value_or(QString()).toStdString();
+        settle();
+        kit_testing::settleLayouts();
+        QScrollBar* bar = cart()->scroll()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle();
+        ActionButton* button = cart()->checkoutButton();
+        ASSERT_TRUE(shownWhole(button));
+        const QPoint before = button->mapTo(&window, QPoint(0, 0));
+        button->setFocus(Qt::TabFocusReason);
+        press();
+        Sheet* confirm = SheetHost::find(workspace())->top();
+        ASSERT_NE(confirm, nullptr);
+        confirm->repaint(); // seen
+        steady.advance(Sheet::kEnterGuardMs);
+        kit_testing::enterAt(steady.now());
+        ASSERT_TRUE(spinUntil([&] { return backend.countOf(kRetailCreate) == creates + 1 && !sale()->busy(); }));
+        ++creates;
+        settle();
+        kit_testing::settleLayouts();
+        settle();
+
+        ASSERT_TRUE(sale()->pendingCreation());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->mapTo(&window, QPoint(0, 0)), before) << "the button moved";
+        EXPECT_TRUE(shownWhole(button));
+        Note* answer = cart()->checkoutAnswerNote();
+        ASSERT_TRUE(answer->isVisible());
+        EXPECT_TRUE(answer->text().startsWith(refusal)) << answer->text().toStdString();
+        EXPECT_TRUE(shownWhole(answer));
+        const QRect answerRect(answer->mapTo(&window, QPoint(0, 0)), answer->size());
+        EXPECT_LE(answerRect.bottom(), before.y());
+        EXPECT_LE(before.y() - answerRect.bottom(), 24) << "right above the button";
+        ActionButton* verify = cart()->recoverButton();
+        EXPECT_TRUE(shownWhole(verify)) << "查证本次开单 in view";
+        EXPECT_TRUE(verify->hasFocus()) << "focused: "
+                                        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                                        : std::string("(nothing)"));
+        shoot(QStringLiteral("app-retail-refused-create-%1x%2").arg(size.width()).arg(size.height()), size);
+
+        press();
+        ASSERT_TRUE(spinUntil([&] { return !sale()->pendingCreation() && !sale()->busy(); }));
+        EXPECT_EQ(backend.countOf(kRetailCreate), creates);
+        EXPECT_EQ(SheetHost::find(workspace())->top(), nullptr);
     }
 }
 

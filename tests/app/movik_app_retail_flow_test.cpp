@@ -364,13 +364,16 @@ TEST_F(MovikAppRetailFlowTest, TheWholeSaleByKeysAloneFromTheLoginPageToThePrint
     EXPECT_EQ(retail()->contactName(), QStringLiteral("团子妈妈"));
     EXPECT_EQ(retail()->contactMobile(), kMobile);
 
-    // The quote: Tab to "核对报价", Enter; the button has the focus back as "确认开单并收款".
+    // The quote: Tab to "核对报价", Enter. The button now creates the order ("确认开单并收款"), so
+    // the reply leaves the focus in the page's search field, not on it; Tab goes back to it.
     ActionButton* checkout = cart()->checkoutButton();
     ASSERT_GE(tabUntil([&] { return checkout->hasFocus(); }), 0) << "focused: " << focusedName().toStdString();
     key(Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return retail()->canCreate(); })) << retail()->error().value_or(QString()).toStdString();
-    ASSERT_TRUE(spinUntil([&] { return checkout->hasFocus(); })) << "focused: " << focusedName().toStdString();
+    settle();
     EXPECT_EQ(checkout->spec().label, QStringLiteral("确认开单并收款"));
+    EXPECT_TRUE(search->hasFocus()) << "focused: " << focusedName().toStdString();
+    ASSERT_GE(tabUntil([&] { return checkout->hasFocus(); }, 60), 0) << "focused: " << focusedName().toStdString();
 
     // The order: Enter, and Enter on the confirmation once it has been seen.
     key(Qt::Key_Return);

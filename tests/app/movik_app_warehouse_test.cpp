@@ -10,8 +10,10 @@
 #include "presentation/warehouse/views/warehouse_page.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace app_testing;
 using testing_support::spinUntil;
@@ -104,4 +106,51 @@ TEST_F(MovikAppWarehouseGallery, ShellAndWorkbench) {
     signIn({QStringLiteral("movik:warehouse:query")}, 0);
     ASSERT_TRUE(spinUntil([&] { return state().warehouse() && state().warehouse()->catalog().has_value(); }));
     shoot(QStringLiteral("app-warehouse-workbench-1440x900"), {1440, 900});
+}
+
+namespace {
+
+using MovikAppWarehouseInWindow = WindowedApp<MovikAppWarehouse>;
+
+} // namespace
+
+// A warehouse-only account registers an exception by keys: once the document has been read again
+// the focus is in the reason, emptied, inside the workbench (not on the exception again, not on
+// 退出); one more Enter sends nothing.
+TEST_F(MovikAppWarehouseInWindow, TheWorkbenchKeepsTheFocusInTheReasonAfterAnException) {
+    const QString kDocument = QString::fromLatin1(BackendPath::kWarehouseDocument);
+    const QString kAction = QString::fromLatin1(BackendPath::kWarehouseAction);
+    backend.script(kCatalog, {FakeReply::data(warehouse_json::catalog(Json{{"operate", true}}))});
+    backend.script(kDocument, {FakeReply::data(warehouse_json::documentDetail(warehouse_json::document("3103", "SHIP", "READY", 2))),
+                               FakeReply::data(warehouse_json::documentDetail(warehouse_json::document("3103", "SHIP", "READY", 3)))});
+    backend.script(kAction, {FakeReply::data(nullptr)});
+    openWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    signIn({QStringLiteral("movik:warehouse:query")}, 0);
+    ASSERT_NE(home<WarehouseWorkbench>(), nullptr);
+    WarehouseViewModel* vm = state().warehouse();
+    ASSERT_TRUE(spinUntil([&] { return vm->catalog().has_value() && !vm->loading(); }));
+    testing_support::runTask(vm->selectWarehouse(QStringLiteral("W-1")));
+    testing_support::runTask(vm->open(QStringLiteral("3103")));
+    settle();
+
+    QPlainTextEdit* reason = page()->reasonField();
+    reason->setFocus(Qt::TabFocusReason);
+    reason->setPlainText(QStringLiteral("外箱破损"));
+    auto* exception = page()->findChild<QWidget*>(QStringLiteral("warehouse-exception"));
+    ASSERT_NE(exception, nullptr);
+    exception->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] {
+        return backend.countOf(kAction) == 1 && !vm->busy() && !vm->loading() && vm->detail() &&
+               vm->detail()->document.version == 3;
+    }));
+    settle();
+    EXPECT_TRUE(reason->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                                     : std::string("(nothing)"));
+    EXPECT_TRUE(reason->toPlainText().isEmpty());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    testing_support::spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(backend.countOf(kAction), 1);
 }

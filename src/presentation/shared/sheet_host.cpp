@@ -1,6 +1,7 @@
 #include "presentation/shared/sheet_host.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/input_clock.h"
 #include "presentation/shared/kit/sheet_focus.h"
 
@@ -182,6 +183,12 @@ void Sheet::finish(std::optional<QVariant> value, Ending ending) {
     if (ending == Ending::closed && previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
         !SheetHost::isSheetOpen(previousFocus_)) {
         previousFocus_->setFocus(Qt::OtherFocusReason);
+    } else if (ending == Ending::closed && page_ && !SheetHost::isSheetOpen(page_)) {
+        // The control that opened it is greyed for the request it started, hidden or gone: the
+        // page's scope keeps the focus until it comes back or another control can take it.
+        if (FocusScope* scope = FocusScope::of(page_)) {
+            scope->holdAfterSheet(previousFocus_);
+        }
     }
     emit closed();
     deleteLater();

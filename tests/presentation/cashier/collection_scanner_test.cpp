@@ -4,11 +4,14 @@
 
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace collection_testing;
 using namespace CollectionPageText;
@@ -21,19 +24,28 @@ class CollectionScannerTest : public CollectionFixture {
 protected:
     void TearDown() override {
         window.reset();
+        shell.reset();
         CollectionFixture::TearDown();
     }
 
+    // The page as the shell holds it: in its focus scope.
     CollectionPage* open(CollectionViewModel* vm) {
         window = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
+        shell.emplace(window.get());
         page = new CollectionPage(vm, nullptr, window.get());
-        column->addWidget(page);
+        shell->pageColumn()->addWidget(page);
         window->resize(1440, 900);
         window->show();
         kit_testing::settle();
         return page;
+    }
+    // Opened on an unpaid order in the active window, where the keys of the platform layer go.
+    void openActive(CollectionViewModel* vm) {
+        open(vm);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        show(vm, OrderReply{});
+        kit_testing::settle();
     }
     QList<Sheet*> sheets() const {
         SheetHost* host = SheetHost::find(page);
@@ -51,10 +63,25 @@ protected:
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, Qt::Key_Return);
     }
+    // The pay code button by Tab, Enter; the code scanned; Enter on the amount once seen; the
+    // collect answered.
+    void collectByKeys(CollectionViewModel* vm) {
+        page->wideActions()->scanButton()->setFocus(Qt::TabFocusReason);
+        enter();
+        ASSERT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+        type(kWechatCode);
+        enter();
+        ASSERT_TRUE(spinUntil([&] { return topIs(kConfirmTitle); }));
+        clock.advance(400);
+        enter();
+        ASSERT_TRUE(spinUntil([&] { return collects() == 1 && !vm->busy() && sheets().isEmpty(); }));
+        kit_testing::settle();
+    }
 
     kit_testing::BrandTheme theme;
     kit_testing::ManualSteadyClock clock;
     std::unique_ptr<QWidget> window;
+    std::optional<kit_testing::ShellStandIn> shell;
     QPointer<CollectionPage> page;
 };
 
@@ -89,32 +116,63 @@ TEST_F(CollectionScannerTest, AScannersSecondEnterDoesNotConfirmTheAmountButALat
     EXPECT_EQ(collects(), 1);
 }
 
-// The keyboard through a collection: the pay code button's column keeps the focus while its
-// button goes (the collection runs) and once the order is paid; it never falls out of the page,
-// where the next Tab would start from the top bar.
-TEST_F(CollectionScannerTest, TheFocusStaysInTheActionColumnThroughACollection) {
+// The keyboard through a collection: while the collection runs the focus waits in the page (the
+// pay code button is gone), and once the order is paid it is in the order field for the next
+// order: never out of the page, never on a way to collect. One more Enter collects nothing.
+TEST_F(CollectionScannerTest, ThroughACollectionTheFocusStaysInThePageAndEndsInTheOrderField) {
     CollectionViewModel* vm = make();
-    open(vm);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    show(vm, OrderReply{});
-    kit_testing::settle();
+    ASSERT_NO_FATAL_FAILURE(openActive(vm));
     backend.script(kCollectPath, {OrderReply{}.paid().collected()});
     collection_detail::CollectionActions* actions = page->wideActions();
-    actions->scanButton()->setFocus(Qt::TabFocusReason);
-
-    enter();
-    ASSERT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
-    type(kWechatCode);
-    enter();
-    ASSERT_TRUE(spinUntil([&] { return topIs(kConfirmTitle); }));
-    clock.advance(400);
-    enter();
-    ASSERT_TRUE(spinUntil([&] { return collects() == 1 && !vm->busy() && sheets().isEmpty(); }));
-    kit_testing::settle();
+    ASSERT_NO_FATAL_FAILURE(collectByKeys(vm));
     ASSERT_EQ(actions->shown(), collection_detail::CollectionActions::Shown::complete);
     QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    EXPECT_TRUE(focused->isVisible() && (focused == actions || actions->isAncestorOf(focused)))
-        << "focused: " << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+    EXPECT_EQ(focused, page->orderField())
+        << "focused: " << (focused ? focused->metaObject()->className() + std::string(" ") + focused->objectName().toStdString() : "");
+
+    kit_testing::enterAt(0);
+    spinFor(100ms);
+    EXPECT_EQ(collects(), 1);
+    EXPECT_TRUE(sheets().isEmpty());
+    EXPECT_EQ(shell->searchPresses(), 0);
+}
+
+// A collect whose reply is lost, then 查证原单 by Enter: while each runs the focus waits in the
+// page, and after each it is on a control of the page that collects nothing, never in the shell;
+// one more Enter collects nothing.
+TEST_F(CollectionScannerTest, AfterALostCollectAndItsVerifyTheFocusStaysInThePageOffTheWaysToCollect) {
+    CollectionViewModel* vm = make();
+    ASSERT_NO_FATAL_FAILURE(openActive(vm));
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->metaObject()->className() + std::string(" ") + focused->objectName().toStdString()
+                       : std::string("(nothing)");
+    };
+    const auto expectInPageOffDecisions = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused && page->isAncestorOf(focused)) << focusedName();
+        EXPECT_FALSE(decides(focused)) << focusedName();
+    };
+
+    backend.script(kCollectPath, {FakeReply::dropped()});
+    ASSERT_NO_FATAL_FAILURE(collectByKeys(vm));
+    ASSERT_TRUE(page->verifyButton()->isVisible());
+    expectInPageOffDecisions();
+    kit_testing::enterAt(0);
+    spinFor(100ms);
+    EXPECT_EQ(collects(), 1);
+    EXPECT_TRUE(sheets().isEmpty());
+
+    // 查证原单: the order paid meanwhile.
+    backend.script(kOrderPath, {OrderReply{}.paid().reply()});
+    page->verifyButton()->setFocus(Qt::TabFocusReason);
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order()->businessPaid && !vm->busy(); }));
+    kit_testing::settle();
+    expectInPageOffDecisions();
+    kit_testing::enterAt(0);
+    spinFor(100ms);
+    EXPECT_EQ(collects(), 1);
+    EXPECT_TRUE(sheets().isEmpty());
+    EXPECT_EQ(shell->searchPresses(), 0);
 }

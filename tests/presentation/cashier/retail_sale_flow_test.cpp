@@ -14,6 +14,7 @@
 #include "presentation/cashier/views/retail_workspace.h"
 #include "presentation/kit/kit_fixture.h"
 #include "presentation/kit/window_keys.h"
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/search_field.h"
@@ -74,8 +75,10 @@ protected:
         runTask(collection->initialize());
         window = new QWidget();
         window->resize(1440, 860);
+        // As the shell holds it: in its focus scope.
+        shell.emplace(window);
         page = new RetailWorkspace(vm, collection, nullptr, window);
-        page->resize(window->size());
+        shell->pageColumn()->addWidget(page);
         window->show();
         SheetHost::install(page);
         EXPECT_TRUE(spinUntil([&] { return vm->initialized() && !vm->busy() && !vm->loadingProducts(); }));
@@ -122,6 +125,7 @@ protected:
     RetailViewModel* vm = nullptr;
     QPointer<CollectionViewModel> collection;
     QWidget* window = nullptr;
+    std::optional<kit_testing::ShellStandIn> shell;
     RetailWorkspace* page = nullptr;
 };
 
@@ -406,9 +410,39 @@ TEST_F(RetailSaleFlowTest, AScanAfterTheCardsOnlySearchesAndNeverTapsACardAgain)
     scan(QStringLiteral("6900201010000"), "a scan right behind a tap");
 }
 
+// The window widened while the narrow layout's cart toggle (查看购物车, or 继续选购 with the cart
+// shown) has the focus: the toggle goes, the focus stays in the page on a control that creates
+// nothing, never in the shell.
+TEST_F(RetailSaleFlowTest, WideningTheWindowUnderTheCartToggleKeepsTheFocusInThePage) {
+    open();
+    activate();
+    for (const bool cartShown : {false, true}) {
+        SCOPED_TRACE(cartShown ? "继续选购" : "查看购物车");
+        window->resize(760, 520); // low too: the toggle stands in the row of tabs
+        settleFor();
+        auto* toggle = page->findChild<QAbstractButton*>(QStringLiteral("retail-narrow-toggle"));
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_TRUE(toggle->isVisible());
+        if (cartShown) {
+            toggle->click();
+            settleFor();
+        }
+        toggle->setFocus(Qt::TabFocusReason);
+        window->resize(1440, 860);
+        settleFor();
+        ASSERT_FALSE(toggle->isVisible());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_FALSE(decides(focused)) << focused->objectName().toStdString();
+        EXPECT_EQ(qobject_cast<QScrollArea*>(focused), nullptr) << "a frame, no control";
+        EXPECT_TRUE(focused->isVisible());
+    }
+}
+
 // The sale tab gives its search field the focus, its text selected for the next scan, when it
-// comes into view and after each sale; the order made, its collection's first way to collect has
-// it.
+// comes into view and after each sale; the order made, its collection's order field has it, never
+// a way to collect.
 TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndAfterASale) {
     open();
     activate();
@@ -435,9 +469,9 @@ TEST_F(RetailSaleFlowTest, TheSaleTabPutsTheFocusInItsSearchFieldWhenItOpensAndA
     cart()->checkoutButton()->click();
     pressAction(kConfirmDefaultAction);
     ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && page->showsCollection(); }));
-    // Its collection: the first way to collect has the focus.
+    // Its collection: the order field has the focus; Enter there collects nothing.
     ASSERT_TRUE(spinUntil([&] {
-        return page->collectionPage() && page->collectionPage()->actions()->scanButton()->hasFocus();
+        return page->collectionPage() && page->collectionPage()->orderField()->hasFocus();
     })) << "focused: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
     page->saleChip()->click();
     settleFor();

@@ -4,6 +4,7 @@
 // its content) at a chosen size, on the experience shop or a scripted live store.
 
 #include "presentation/shell/store_fixture.h"
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/shell/views/shell_fixture.h"
 
 #include "core/foundation/money.h"
@@ -16,24 +17,25 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace management_testing {
 
 using shell_testing::ShellWindow;
 
-// One page in a window with a sheet host, as the shell's pages stand.
+// One page in a window with a sheet host, as the shell's pages stand: in a focus scope, with a
+// stand-in for the shell's search button where the focus would land when it fell out of the page.
 class PageWindow {
 public:
     PageWindow(std::function<QWidget*()> make, QSize size) {
         window.setAttribute(Qt::WA_QuitOnClose, false);
+        content = new QWidget(&window);
+        shell.emplace(content);
+        page = make();
+        page->setParent(shell->scope());
+        shell->pageColumn()->addWidget(page);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        content = new QWidget(&window);
-        auto* inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        page = make();
-        page->setParent(content);
-        inner->addWidget(page);
         column->addWidget(content);
         SheetHost::install(content);
         window.resize(size);
@@ -66,6 +68,7 @@ public:
 
     QWidget window;
     QWidget* content = nullptr;
+    std::optional<kit_testing::ShellStandIn> shell;
     QPointer<QWidget> page;
 };
 

@@ -4,6 +4,7 @@
 // fake back end.
 
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/orders/online_orders_fixture.h"
 
 #include "core/foundation/detached_task.h"
@@ -11,6 +12,8 @@
 #include "presentation/shared/sheet_host.h"
 
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace online_orders_testing {
 
@@ -21,6 +24,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        shell.reset();
         theme_.reset();
     }
 
@@ -30,10 +34,10 @@ protected:
         testing_support::runTask(vm->initialize());
         window = std::make_unique<QWidget>();
         window->resize(tabWidth + 2 * OnlineOrdersPage::kMargin, height);
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
+        // As the shell holds it: in its focus scope.
+        shell.emplace(window.get());
         page = new OnlineOrdersPage(vm, window.get());
-        column->addWidget(page);
+        shell->pageColumn()->addWidget(page);
         SheetHost::install(window.get());
         window->show();
         settle();
@@ -55,6 +59,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
+    std::optional<kit_testing::ShellStandIn> shell;
     QPointer<OnlineOrdersPage> page;
     OnlineOrdersViewModel* vm = nullptr;
 

@@ -162,6 +162,68 @@ TEST_F(OnlineOrdersPageFixture, TheCourierShipChecksOnPressAndSendsTrimmedValues
     EXPECT_EQ(page->noticeNote()->text(), QStringLiteral("已回传美团"));
 }
 
+// Choosing an order (a tap, or the list and Enter) greys the list while the order loads, and a
+// ship greys the page: the focus waits in the page and comes back to the list, never to the shell
+// nor to the ship button; one more Enter ships nothing.
+TEST_F(OnlineOrdersPageFixture, AfterChoosingOrShippingTheFocusIsBackOnTheList) {
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QListView* list = page->orderList();
+    const auto press = [this](Qt::Key key) {
+        QTest::keyClick(window->windowHandle(), key);
+        settle();
+    };
+    const auto chosen = [this] { return vm->selected() ? vm->selected()->order.id : QString(); };
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string("(nothing)");
+    };
+    backend.script(kOrder, {FakeReply::data(orderDetail(order(QStringLiteral("1002")))).after(100ms)});
+
+    // A tap on the second card.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(spinUntil([&] { return chosen() == QStringLiteral("1002") && !vm->busy(); }));
+    settle();
+    EXPECT_TRUE(list->hasFocus()) << focusedName();
+
+    // The list and Enter: the first card.
+    backend.script(kOrder, {FakeReply::data(orderDetail(order(QStringLiteral("1001")))).after(100ms)});
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return chosen() == QStringLiteral("1001") && !vm->busy(); }));
+    settle();
+    EXPECT_TRUE(list->hasFocus()) << focusedName();
+
+    // The ship button by Tab, its sheet, the courier's fields, then its confirmation.
+    backend.script(kShip, {FakeReply::data(Json{{"description", "已回传美团"}}).after(100ms)});
+    ActionButton* ship = page->detail()->shipButton();
+    ASSERT_TRUE(spinUntil([&] { return ship->isVisible() && ship->isEnabled(); }));
+    ship->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ship->hasFocus());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }))
+        << "focused: " << focusedName() << (vm->busy() ? ", busy" : "") << (ship->isEnabled() ? "" : ", greyed") << (ship->spec().onPressed ? "" : ", no action") << (QApplication::activeWindow() == window.get() ? "" : ", inactive") << " chosen " << chosen().toStdString();
+    auto* form = topSheet()->findChild<detail::ShipForm*>();
+    ASSERT_NE(form, nullptr);
+    form->nameField()->setText(QStringLiteral("王师傅"));
+    form->trackingField()->setText(QStringLiteral("MT-SF-1"));
+    form->phoneField()->setText(QStringLiteral("13800000000"));
+    form->latitudeField()->setText(QStringLiteral("31.23"));
+    form->longitudeField()->setText(QStringLiteral("121.47"));
+    form->confirmButton()->click();
+    ASSERT_TRUE(backend.waitForRequests(kShip, 1));
+    ASSERT_TRUE(spinUntil([&] { return !vm->busy() && topSheet() == nullptr; }));
+    settle();
+    EXPECT_TRUE(list->hasFocus()) << focusedName();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(idle());
+    settle();
+    EXPECT_EQ(backend.countOf(kShip), 1);
+    EXPECT_EQ(topSheet(), nullptr);
+    EXPECT_EQ(shell->searchPresses(), 0);
+}
+
 // The notice a ship leaves floats over an edge of the list: nothing under the pointer moves,
 // neither the list nor the detail with its buttons, also while the ship runs. Closed, it stays
 // closed until another note comes.

@@ -228,6 +228,44 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
     }
 }
 
+// A dispense by keys alone: once the sheet has closed on it the focus is in the page, on no
+// button that dispenses, never in the shell; one more Enter opens nothing and dispenses nothing.
+TEST_F(PharmacyPageTest, AfterADispenseTheFocusStaysInThePageAndOneMoreEnterDoesNothing) {
+    kit_testing::ManualSteadyClock steady;
+    StoreViewModel* store = experienceStoreWith(
+        snapshotWith({task("D1", true, QStringLiteral("O1")), task("D2", true, QStringLiteral("O2"))},
+                     {order(QStringLiteral("O1")), order(QStringLiteral("O2"))}));
+    store->setExperienceRole(StoreText::kPharmacistRole);
+    showPage(store);
+    const auto press = [this] {
+        QTest::keyClick(pageWindow->window.windowHandle(), Qt::Key_Return);
+        ShellWindow::settle();
+    };
+    auto* dispense = part<ActionButton>(QStringLiteral("pharmacy-dispense"));
+    ASSERT_NE(dispense, nullptr);
+    dispense->setFocus(Qt::TabFocusReason);
+    press();
+    ASSERT_NE(pageWindow->sheet(), nullptr);
+    auto* form = pageWindow->sheet()->findChild<DispenseForm*>();
+    ASSERT_NE(form, nullptr);
+    pageWindow->sheet()->repaint(); // seen
+    steady.advance(Sheet::kEnterGuardMs);
+    fill(form, QStringLiteral("drug-d1"), QStringLiteral("BD1"), QStringLiteral("2"));
+    form->quantityField()->setFocus(Qt::TabFocusReason);
+    kit_testing::enterAt(steady.now());
+    ASSERT_TRUE(testing_support::spinUntil([&] { return !fakeShop->dispenses.empty() && !pageWindow->sheet(); }));
+    ShellWindow::settle();
+
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(pageWindow->page->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_FALSE(decides(focused)) << focused->objectName().toStdString();
+    press();
+    EXPECT_EQ(pageWindow->sheet(), nullptr);
+    EXPECT_EQ(fakeShop->dispenses.size(), 1u);
+    EXPECT_EQ(pageWindow->shell->searchPresses(), 0);
+}
+
 TEST_F(PharmacyPageTest, AnotherStoreViewModelStartsAfreshAndTheViewModelGoesWithThePage) {
     StoreViewModel* first = experienceStoreWith(snapshotWith({task("A"), task("B")}));
     PharmacyPage* page = showPage(first);

@@ -1,6 +1,7 @@
 #include "hospital_fixture.h"
 
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/reception/views/appointment_dialogs.h"
 #include "presentation/reception/views/appointment_workbench_parts.h"
 #include "presentation/reception/views/appointment_workbench_texts.h"
@@ -272,6 +273,69 @@ TEST_F(WorkbenchTest, WhileACheckInIsOnItsWayTheDetailSaysItIsBeingSentAndStaysP
     runTask(std::move(acting));
     settle();
     EXPECT_FALSE(shown(QStringLiteral("appointment-sending")));
+}
+
+// A check-in or a cancel sent from its sheet: once the appointment is read again the focus is in
+// the workbench on no button that checks in or cancels, never in the shell; one more Enter sends
+// nothing.
+TEST_F(WorkbenchTest, AfterACheckInOrACancelTheFocusStaysInTheWorkbenchOffItsActions) {
+    struct Case {
+        const char* what;
+        const char* button;
+        QString path;
+        Json reply;
+        Json after;
+    };
+    const QList<Case> cases{
+        {"check-in", "appointment-check-in", kCheckIn, Json("V-31"), checkedIn({{"visitId", "V-31"}})},
+        {"cancel", "appointment-cancel", kCancel, appointmentJson({{"status", "CANCELLED"}}),
+         appointmentJson({{"status", "CANCELLED"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HospitalBackend fresh;
+        QWidget window;
+        window.resize(1440, 900);
+        kit_testing::ShellStandIn shell(&window);
+        auto* workbench = new HospitalAppointmentWorkbench(fresh.viewModel, {});
+        shell.pageColumn()->addWidget(workbench);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        fresh.backend.script(kPage, {FakeReply::data(pageOf(threeOfToday(), 3))});
+        fresh.backend.script(kDetail, {FakeReply::data(appointmentJson()), FakeReply::data(c.after)});
+        fresh.backend.script(c.path, {FakeReply::data(c.reply)});
+        runTask(fresh.viewModel->load());
+        runTask(fresh.viewModel->select(fresh.viewModel->items().first()));
+        settle();
+        const auto press = [&window] {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+            settle();
+        };
+
+        auto* action = kit_testing::findNamed<ActionButton>(workbench, QString::fromLatin1(c.button));
+        action->setFocus(Qt::TabFocusReason);
+        press();
+        Sheet* dialog = SheetHost::find(workbench) ? SheetHost::find(workbench)->top() : nullptr;
+        ASSERT_NE(dialog, nullptr);
+        auto* note = qobject_cast<ActionDialog*>(dialog->content());
+        ASSERT_NE(note, nullptr);
+        note->field()->setPlainText(QStringLiteral("本人到院"));
+        dialog->findChild<ActionButton*>(QStringLiteral("action-dialog-confirm"))->click();
+        ASSERT_TRUE(spinUntil([&] {
+            return fresh.backend.countOf(c.path) == 1 && !fresh.viewModel->acting() && !fresh.viewModel->loading() &&
+                   !SheetHost::isSheetOpen(workbench);
+        }));
+        settle();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(workbench->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_FALSE(decides(focused)) << focused->objectName().toStdString();
+        press();
+        EXPECT_FALSE(SheetHost::isSheetOpen(workbench));
+        EXPECT_EQ(fresh.backend.countOf(c.path), 1);
+        EXPECT_EQ(shell.searchPresses(), 0);
+    }
 }
 
 TEST_F(WorkbenchTest, TheCheckInNoteIsRequiredAndSentTrimmed) {

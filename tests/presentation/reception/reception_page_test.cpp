@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace management_testing;
 using reception_detail::AppointmentForm;
@@ -157,6 +158,73 @@ TEST_F(ExperienceReceptionTest, AVisitGoesFromBookedToTheCashierThroughItsConfir
     click(bring);
     EXPECT_EQ(store->module(), ModuleKey::cashier);
     EXPECT_EQ(store->sourceVisitId(), QStringLiteral("v5"));
+}
+
+// By Enter: a visit's step (its cards built again with the visit moved on) leaves the focus in
+// the page on a control that moves no visit; 后一天 keeps it. Never in the shell; one more Enter
+// moves no visit.
+TEST_F(ExperienceReceptionTest, AfterAStepOrADayByEnterTheFocusStaysInThePageOffTheSteps) {
+    kit_testing::ManualSteadyClock steady;
+    struct Case {
+        const char* what;
+        bool appointments;
+        const char* button; // a step's label, or a control's name
+    };
+    const QList<Case> cases{
+        {"开始接诊 at the front desk", false, "开始接诊"},
+        {"到店签到 on the schedule", true, "到店签到"},
+        {"后一天 at the front desk", false, "reception-next-day"},
+    };
+    const auto stages = [](const StoreViewModel* store) {
+        QStringList all;
+        for (const Visit& visit : store->snapshot()->visits) {
+            all << visit.id + QLatin1Char(':') + QString::number(int(visit.stage));
+        }
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreViewModel* store = experienceStore();
+        showReception(store, c.appointments);
+        const auto press = [this] {
+            QTest::keyClick(pageWindow->window.windowHandle(), Qt::Key_Return);
+            ShellWindow::settle();
+        };
+        QWidget* button = pageWindow->part(QString::fromUtf8(c.button));
+        for (ActionButton* step : page()->findChildren<ActionButton*>(QStringLiteral("visit-step"))) {
+            if (!button && step->isVisibleTo(page()) && step->spec().label == QString::fromUtf8(c.button)) {
+                button = step;
+            }
+        }
+        ASSERT_NE(button, nullptr);
+        const bool isStep = decides(button);
+        const QString day = dayKey(store->appointmentDay());
+        button->setFocus(Qt::TabFocusReason);
+        press();
+        if (isStep) {
+            ASSERT_NE(pageWindow->sheet(), nullptr);
+            pageWindow->sheet()->repaint(); // seen
+            steady.advance(Sheet::kEnterGuardMs);
+            kit_testing::enterAt(steady.now());
+            ShellWindow::settle();
+        }
+        ASSERT_TRUE(testing_support::spinUntil([&] { return !store->busy() && !pageWindow->sheet(); }));
+        ShellWindow::settle();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(page()->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_FALSE(decides(focused)) << focused->objectName().toStdString();
+        if (!isStep) {
+            EXPECT_NE(dayKey(store->appointmentDay()), day);
+            EXPECT_EQ(focused, button);
+            continue;
+        }
+        const QStringList before = stages(store);
+        press();
+        EXPECT_EQ(pageWindow->sheet(), nullptr);
+        EXPECT_EQ(stages(store), before);
+        EXPECT_EQ(pageWindow->shell->searchPresses(), 0);
+    }
 }
 
 TEST_F(ExperienceReceptionTest, AnEmptyDayStillShowsWhoIsArrivingAndTheAppointmentListShowsEveryStage) {

@@ -1,5 +1,6 @@
 #include "data/repositories/tarnel_client_texts.h"
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/management/management_fixture.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <tuple>
 
 using namespace warehouse_test;
@@ -37,13 +39,14 @@ protected:
         Brand::apply(*qApp);
         window = std::make_unique<QWidget>();
         window->resize(1080, 800);
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
+        // In the shell's place: the page in its focus scope, the shell's search button before it.
+        shell.emplace(window.get());
+        column_ = shell->pageColumn();
         window->show();
-        column_ = column;
     }
     void TearDown() override {
         window.reset();
+        shell.reset();
         qApp->setStyleSheet(styleSheet_);
         QApplication::setPalette(palette_);
         QApplication::setFont(font_);
@@ -119,6 +122,7 @@ protected:
     QPalette palette_;
     QString styleSheet_;
     std::unique_ptr<QWidget> window;
+    std::optional<kit_testing::ShellStandIn> shell;
     QVBoxLayout* column_ = nullptr;
     QPointer<WarehousePage> page;
 };
@@ -328,51 +332,91 @@ TEST_F(WarehousePageTest, ByTheKeyboardAloneADocumentIsOpenedScannedExplainedAnd
     EXPECT_EQ(sent[0].json()["action"], "PICK");
     EXPECT_EQ(sent[0].json()["reason"], "两行已核对");
     EXPECT_EQ(sent[0].json()["scans"].size(), 2u);
-    // The document read again after the action, the keyboard is back on its button.
-    EXPECT_TRUE(spinUntil([&] { return focusedName() == QStringLiteral("warehouse-next-action"); }))
-        << focusedName().toStdString();
+    // The document read again after the action: the keyboard waits in the reason, emptied for
+    // the next step, not on the step's button.
+    EXPECT_TRUE(spinUntil([&] { return page->reasonField()->hasFocus(); })) << focusedName().toStdString();
+    EXPECT_TRUE(page->reasonField()->toPlainText().isEmpty());
 }
 
-// A count that differs goes to approval: the action's button is gone from the document read
-// again, and the keyboard goes on to the first action left, 同意放行, not out of the page.
-TEST_F(WarehousePageTest, WhenTheActionsButtonGoesTheFocusGoesToTheNextAction) {
+// An action or an approval sent by Enter: once the document has been read again the keyboard is
+// in the reason, emptied, never on the next step's button (the approval of one's own count, the
+// dispatch after one's own verify, the exception once more); one more Enter sends nothing.
+TEST_F(WarehousePageTest, AfterAStepTheFocusIsInTheEmptiedReasonAndOneMoreEnterSendsNothing) {
+    struct Case {
+        const char* what;
+        Json capabilities;
+        Json before;
+        Json after;
+        WarehouseScan scan;
+        const char* reason;
+        const char* button;
+        const char* action;
+    };
     Json counted = line("L-1");
-    counted["actualQuantity"] = "11";
-    backend.script(kDocument,
-                   {FakeReply::data(documentDetail(document("3202", "COUNT", "READY", 4), Json::array({line("L-1")}))),
-                    FakeReply::data(documentDetail(document("3202", "COUNT", "SUBMITTED", 5), Json::array({counted}),
-                                                   Json::array({task("T-1")})))});
-    backend.script(kAction, {FakeReply::data(nullptr)});
-    makePage();
-    runTask(vm->selectWarehouse(QStringLiteral("W-1")));
-    runTask(vm->open(QStringLiteral("3202")));
-    vm->evidence(goodScan("L-1", "A-01-02-03", "11"));
-    kit_testing::settle();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    counted["actualQuantity"] = "10";
+    const QList<Case> cases{
+        {"a count that differs goes to approval", catalog()["capabilities"],
+         documentDetail(document("3202", "COUNT", "READY", 4), Json::array({line("L-1")})),
+         documentDetail(document("3202", "COUNT", "SUBMITTED", 5), Json::array({counted}), Json::array({task("T-1")})),
+         goodScan("L-1", "A-01-02-03", "10"), "盘亏两袋", "warehouse-next-action", "COUNT"},
+        {"a verify makes the dispatch next", catalog()["capabilities"],
+         documentDetail(document("3102", "ISSUE", "PICKED", 6), Json::array({line("L-1")})),
+         documentDetail(document("3102", "ISSUE", "VERIFIED", 7), Json::array({line("L-1")})), goodScan("L-1"),
+         "复核无误", "warehouse-next-action", "VERIFY"},
+        {"an exception of a warehouse-only account", Json{{"operate", true}},
+         documentDetail(document("3103", "SHIP", "READY", 2), Json::array({line("L-1")})),
+         documentDetail(document("3103", "SHIP", "READY", 3), Json::array({line("L-1")})), goodScan("L-1"),
+         "外箱破损", "warehouse-exception", "EXCEPTION"},
+    };
     const auto focusedName = [] {
         QWidget* focused = QApplication::focusWidget();
-        return focused ? focused->objectName().toStdString() : std::string();
+        return focused ? focused->objectName().toStdString() : std::string("(nothing)");
     };
     const auto press = [this](Qt::Key key) {
         QTest::keyClick(window->windowHandle(), key);
         kit_testing::settle();
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WarehouseBackend fresh;
+        fresh.backend.script(kCatalog, {FakeReply::data(catalog(c.capabilities))});
+        fresh.backend.script(kDocument, {FakeReply::data(c.before), FakeReply::data(c.after)});
+        fresh.backend.script(kAction, {FakeReply::data(nullptr)});
+        fresh.backend.script(kApproval, {FakeReply::data(nullptr)});
+        delete page.data();
+        page = new WarehousePage(fresh.vm, window.get());
+        column_->addWidget(page);
+        page->show();
+        ASSERT_TRUE(spinUntil([&] { return fresh.vm->catalog() && !fresh.vm->loading(); }));
+        runTask(fresh.vm->selectWarehouse(QStringLiteral("W-1")));
+        runTask(fresh.vm->open(QString::fromStdString(c.before["id"].get<std::string>())));
+        fresh.vm->evidence(c.scan);
+        kit_testing::settle();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
-    page->reasonField()->setFocus(Qt::TabFocusReason);
-    management_testing::typeText(page->reasonField(), QStringLiteral("实盘少一袋"));
-    press(Qt::Key_Tab);
-    ASSERT_EQ(focusedName(), "warehouse-next-action");
-    press(Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([this] {
-        return backend.requestsTo(kAction).size() == 1 && !vm->busy() && !vm->loading() && vm->detail() &&
-               vm->detail()->document.state == QStringLiteral("SUBMITTED");
-    }));
-    kit_testing::settle();
-    EXPECT_EQ(named(QStringLiteral("warehouse-next-action")), nullptr);
-    EXPECT_EQ(focusedName(), "warehouse-approve-T-1");
-    press(Qt::Key_Tab);
-    EXPECT_EQ(focusedName(), "warehouse-reject-T-1");
+        page->reasonField()->setFocus(Qt::TabFocusReason);
+        management_testing::typeText(page->reasonField(), QString::fromUtf8(c.reason));
+        named(QString::fromLatin1(c.button))->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        const qint64 version = c.after["version"].get<qint64>();
+        ASSERT_TRUE(spinUntil([&] {
+            return fresh.backend.requestsTo(kAction).size() == 1 && !fresh.vm->busy() && !fresh.vm->loading() &&
+                   fresh.vm->detail() && fresh.vm->detail()->document.version == version;
+        }));
+        kit_testing::settle();
+        EXPECT_EQ(fresh.backend.requestsTo(kAction).at(0).json()["action"], c.action);
+        EXPECT_EQ(fresh.backend.requestsTo(kAction).at(0).json()["reason"], c.reason);
+        EXPECT_TRUE(page->reasonField()->hasFocus()) << focusedName();
+        EXPECT_TRUE(page->reasonField()->toPlainText().isEmpty());
+
+        press(Qt::Key_Return);
+        testing_support::spinFor(100ms);
+        EXPECT_EQ(fresh.backend.requestsTo(kAction).size(), 1u);
+        EXPECT_TRUE(fresh.backend.requestsTo(kApproval).empty());
+        EXPECT_EQ(shell->searchPresses(), 0);
+        delete page.data();
+    }
 }
 
 TEST_F(WarehousePageTest, AFocusedTileOpensOnEnterAndOnSpace) {
@@ -498,7 +542,8 @@ TEST_F(WarehousePageTest, Gallery) {
     kit_testing::shoot(window.get(), QStringLiteral("warehouse-locked-compact-420x760"), QSize(420, 760));
 
     runTask(vm->open(QStringLiteral("D-1")));
-    QCoreApplication::processEvents();
+    kit_testing::settle();
+    kit_testing::settleLayouts();
     QTest::mouseClick(named(QStringLiteral("warehouse-scan-L-2")), Qt::LeftButton);
     answer(kScanTargetBin, QStringLiteral("B-01-01-01"));
     answer(kScanProduct, QStringLiteral("6901234567890"));

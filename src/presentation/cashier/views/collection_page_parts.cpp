@@ -6,6 +6,7 @@
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/column_widget.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 
@@ -267,10 +268,12 @@ CollectionActions::CollectionActions(CollectionViewModel* viewModel, CollectActi
     columnOf(buttons_)->addWidget(tapError_);
     tap_ = fullWidthButton(kTap, kContactlessGlyph, ActionStyle::primary, buttons_);
     tap_->setObjectName(QStringLiteral("collection-tap"));
+    setDecides(tap_);
     tap_->setOnPressed([this] { collect_(CollectionChannel::kAlipayTap); });
     columnOf(buttons_)->addWidget(tap_);
     scan_ = fullWidthButton(kScanPayCode, KitIcons::kQrCodeScanner, ActionStyle::primary, buttons_);
     scan_->setObjectName(QStringLiteral("collection-scan-pay-code"));
+    setDecides(scan_);
     scan_->setOnPressed([this] { collect_(std::nullopt); });
     columnOf(buttons_)->addWidget(scan_);
     tapHint_ = Brand::label(kTapUnconfigured, 12, QFont::Normal, BrandColors::textSecondary(), buttons_);
@@ -280,6 +283,7 @@ CollectionActions::CollectionActions(CollectionViewModel* viewModel, CollectActi
     QWidget* moreBody = column(buttons_, 0);
     fubei_ = fullWidthButton(kFubei, KitIcons::kQrCodeScanner, ActionStyle::secondary, moreBody);
     fubei_->setObjectName(QStringLiteral("collection-fubei"));
+    setDecides(fubei_);
     fubei_->setOnPressed([this] { collect_(CollectionChannel::kFubeiCode); });
     columnOf(moreBody)->addWidget(fubei_);
     more_ = new FoldingSection(kMoreChannels, moreBody, buttons_);
@@ -292,9 +296,11 @@ CollectionActions::CollectionActions(CollectionViewModel* viewModel, CollectActi
     qrLayout->addStretch(1);
     wechatQr_ = new TextButton(kWechatQr, [this] { collect_(CollectionChannel::kWechatQr); }, qrRow_);
     wechatQr_->setObjectName(QStringLiteral("collection-wechat-qr"));
+    setDecides(wechatQr_);
     qrLayout->addWidget(wechatQr_);
     alipayQr_ = new TextButton(kAlipayQr, [this] { collect_(CollectionChannel::kAlipayQr); }, qrRow_);
     alipayQr_->setObjectName(QStringLiteral("collection-alipay-qr"));
+    setDecides(alipayQr_);
     qrLayout->addWidget(alipayQr_);
     qrLayout->addStretch(1);
     columnOf(buttons_)->addWidget(qrRow_);
@@ -380,22 +386,26 @@ void CollectionActions::sync() {
         reprint_->setEnabled(!(reprintBusy_ && reprintBusy_()));
     }
     if (hadFocus) {
+        // A part gone with the focus: on to the column's next button, when one does not collect;
+        // else the page's focus scope places it.
         QWidget* now = QApplication::focusWidget();
         const bool kept = now && now != this && isAncestorOf(now) && now->isVisible() && now->isEnabled();
-        if (!kept && !focusFirstButton() && isVisible()) {
-            setFocus(Qt::OtherFocusReason); // until a button comes back
+        if (!kept) {
+            focusFirstButton();
         }
     }
 }
 
 bool CollectionActions::focusFirstButton() {
+    // The column's action buttons (a section's fold is no action).
     for (QWidget* part : shownParts()) {
-        QList<QAbstractButton*> buttons = part->findChildren<QAbstractButton*>();
-        if (auto* button = qobject_cast<QAbstractButton*>(part)) {
+        QList<ActionButton*> buttons = part->findChildren<ActionButton*>();
+        if (auto* button = qobject_cast<ActionButton*>(part)) {
             buttons.prepend(button);
         }
-        for (QAbstractButton* button : std::as_const(buttons)) {
-            if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+        for (ActionButton* button : std::as_const(buttons)) {
+            if (button->isVisible() && button->isEnabled() && !decides(button) &&
+                (button->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
                 button->setFocus(Qt::OtherFocusReason);
                 return true;
             }

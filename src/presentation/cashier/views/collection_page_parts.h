@@ -189,7 +189,8 @@ public:
     void setReprint(std::function<void()> reprint, std::function<bool()> busy);
 
     void sync();
-    // The focus to the first button the column shows; false when it shows none.
+    // The focus to the first button the column shows that does not collect (the program never
+    // gives a way to collect the focus); false when it shows none.
     bool focusFirstButton();
     Shown shown() const { return shown_; }
     // The buttons and notes shown, in their order, by their texts.

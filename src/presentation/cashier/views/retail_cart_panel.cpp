@@ -10,6 +10,7 @@
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/divider.h"
 #include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/kit/note.h"
@@ -24,11 +25,9 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QHash>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,14 +45,10 @@ const QString kToCollection = QStringLiteral("去收款");
 const QString kNextSale = QStringLiteral("开始下一单");
 const QString kMobileLabel = QStringLiteral("会员手机号");
 const QString kFindMember = QStringLiteral("查找会员");
-const QString kChooseMember = QStringLiteral("选择会员");
-const QString kContactTitle = QStringLiteral("开单信息");
 const QString kContactEmpty = QStringLiteral("填写联系人和开单用途");
 const QString kEmptyTitle = QStringLiteral("购物车还是空的");
 const QString kEmptyText = QStringLiteral("从左侧或商品页选择商品");
 const QString kScene = QStringLiteral("commerce");
-const QString kCancel = QStringLiteral("取消");
-const QString kSave = QStringLiteral("保存");
 const QString kConfirmTitle = QStringLiteral("确认创建待付款订单");
 
 QString linesKeyOf(const RetailViewModel& vm) {
@@ -73,44 +68,6 @@ QWidget* column(QWidget* parent, int spacing, QVBoxLayout** layout) {
     *layout = col;
     return box;
 }
-
-// The keys of the contact form, typed through without the mouse: Enter in the mobile field moves
-// on to the purpose (the kit's Enter would save past it), where Enter starts a new line and
-// Ctrl+Enter saves.
-class ContactKeys : public QObject {
-public:
-    ContactKeys(QLineEdit* mobile, QPlainTextEdit* purpose, ActionButton* save)
-        : QObject(mobile), mobile_(mobile), purpose_(purpose), save_(save) {
-        mobile->installEventFilter(this);
-        purpose->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) {
-            return false;
-        }
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
-            return false;
-        }
-        if (watched == mobile_ && modifiers == Qt::NoModifier) {
-            purpose_->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (watched == purpose_ && modifiers == Qt::ControlModifier && save_) {
-            save_->click();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QLineEdit* mobile_;
-    QPlainTextEdit* purpose_;
-    QPointer<ActionButton> save_;
-};
 
 // A row that folds and unfolds on a click.
 class ClickRow : public QWidget {
@@ -269,6 +226,7 @@ RetailCartPanel::RetailCartPanel(RetailViewModel* viewModel, QWidget* parent) : 
     // Footer.
     QVBoxLayout* foot = nullptr;
     footer_ = column(this, 8, &foot);
+    footColumn_ = foot;
     footer_->setObjectName(QStringLiteral("retail-cart-footer"));
     baseRow_ = new CartAmountRow(QString(), QString(), BrandColors::textPrimary(), footer_);
     foot->addWidget(baseRow_);
@@ -417,6 +375,10 @@ void RetailCartPanel::sync() {
     answer_->setText(atCheckout ? vm->error().value_or(QString()) : QString());
     keyBox_->setVisible(vm->requestKey().has_value());
     key_->setText(kRequestKey + vm->requestKey().value_or(QString()));
+    // The key of the order the checkout button is creating, or failed to create, stands with its
+    // answer right above the button; a key found otherwise (a sale taken up again) at the top.
+    const bool keyAtCheckout = vm->requestKey().has_value() && !vm->createdOrder() && (creating_ || atCheckout);
+    const bool keyMoved = placeKey(keyAtCheckout);
     recover_->setEnabled(!busy);
     const CashierOrderPtr& order = vm->createdOrder();
     createdBox_->setVisible(order != nullptr);
@@ -454,11 +416,35 @@ void RetailCartPanel::sync() {
     if (!arrived.isEmpty()) {
         // Only as far as it takes to show the line: the rest stays where the cashier left it.
         revealInScroll(scroll_, arrived);
-    } else if (buttonInList && (answer_->isVisibleTo(this) != answerWas || answer_->text() != answerText)) {
+    } else if (buttonInList && (keyMoved || answer_->isVisibleTo(this) != answerWas || answer_->text() != answerText)) {
         holdInScroll(scroll_, checkout_, buttonAt);
+    }
+    // A create refused: the keyboard goes from the greyed button to the way on, 查证本次开单.
+    const bool refused = keyAtCheckout && !busy && answer_->isVisibleTo(this) && !answerWas;
+    FocusScope* scope = FocusScope::of(this);
+    if (refused && recover_->isEnabled() && scope && scope->holdsFor(this)) {
+        recover_->setFocus(Qt::OtherFocusReason);
+        if (scrollsAll_) {
+            revealInScroll(scroll_, {recover_}, 8);
+        }
     }
     keepFocusThroughRequest(busy, hadFocus);
     fitLater_.request();
+}
+
+bool RetailCartPanel::placeKey(bool atCheckout) {
+    QVBoxLayout* column = atCheckout ? footColumn_ : content_;
+    if (column->indexOf(keyBox_) >= 0) {
+        return false;
+    }
+    (atCheckout ? content_ : footColumn_)->removeWidget(keyBox_);
+    if (atCheckout) {
+        footColumn_->insertWidget(footColumn_->indexOf(answer_), keyBox_);
+    } else {
+        content_->insertWidget(content_->indexOf(error_) + 1, keyBox_);
+    }
+    keyBox_->setVisible(viewModel_ && viewModel_->requestKey().has_value());
+    return true;
 }
 
 bool RetailCartPanel::errorAtCheckout() {
@@ -506,7 +492,9 @@ void RetailCartPanel::keepFocusThroughRequest(bool busy, QWidget* hadFocus) {
     }
     focusWaitsFor_ = nullptr;
     focusParkedAt_ = nullptr;
-    if (untouched && target && target->isVisible() && target->isEnabled()) {
+    // Not to a button that now creates the order (the quote answered): the page's focus scope
+    // places it.
+    if (untouched && target && target->isVisible() && target->isEnabled() && !decides(target)) {
         target->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -657,97 +645,10 @@ void RetailCartPanel::syncFooter() {
             [this] { pressCheckout([this] { runDetached("counter sale create", createOrder()); }); });
     }
     checkout_->setLoading(vm->busy());
+    // Creating the order starts its collection: the program never gives it the focus.
+    setDecides(checkout_, quote != nullptr);
     // After the label, action and progress, which enable the button whenever it has an action.
     checkout_->setEnabled(quote ? vm->canCreate() : vm->editable());
-}
-
-QCoro::Task<void> RetailCartPanel::findMember() {
-    QPointer<RetailCartPanel> self(this);
-    QPointer<RetailViewModel> vm(viewModel_);
-    if (!vm || !vm->editable()) {
-        co_return;
-    }
-    const QList<RetailMember> found = co_await vm->findMembers(mobile_->text());
-    if (!self || !vm || !vm->editable() || found.isEmpty()) {
-        co_return;
-    }
-    if (found.size() == 1) {
-        changingMember_ = false;
-        vm->chooseMember(found.front());
-        co_return;
-    }
-    auto* list = new QWidget();
-    list->setObjectName(QStringLiteral("retail-member-chooser"));
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < found.size(); ++i) {
-        auto* option = new TextButton(found.at(i).nickname + QStringLiteral(" · ") + found.at(i).mobile, {}, list);
-        option->setObjectName(QStringLiteral("retail-member-option-") + found.at(i).id);
-        option->setOnPressed([option, i] { closeSheet(option, QVariant(i)); });
-        rows->addWidget(option, 0, Qt::AlignLeft);
-    }
-    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, kChooseMember);
-    if (!self || !vm || !chosen || !chosen->isValid()) {
-        co_return;
-    }
-    const int index = chosen->toInt();
-    if (index >= 0 && index < found.size()) {
-        changingMember_ = false;
-        vm->chooseMember(found.at(index));
-    }
-}
-
-QCoro::Task<void> RetailCartPanel::editContact() {
-    QPointer<RetailCartPanel> self(this);
-    QPointer<RetailViewModel> vm(viewModel_);
-    if (!vm || !vm->editable()) {
-        co_return;
-    }
-    auto* form = new QWidget();
-    form->setObjectName(QStringLiteral("retail-contact-dialog"));
-    form->setMinimumWidth(460 - 48);
-    auto* fields = new QVBoxLayout(form);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(6);
-    auto* name = new QLineEdit(vm->contactName(), form);
-    name->setObjectName(QStringLiteral("retail-contact-name"));
-    name->setMaxLength(30);
-    auto* mobile = new QLineEdit(vm->contactMobile(), form);
-    mobile->setObjectName(QStringLiteral("retail-contact-mobile"));
-    mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    auto* remark = new QPlainTextEdit(vm->purpose(), form);
-    remark->setObjectName(QStringLiteral("retail-contact-remark"));
-    remark->setPlaceholderText(QStringLiteral("填写本次购买或代客开单用途"));
-    remark->setFixedHeight(QFontMetrics(remark->font()).lineSpacing() * 3 + 16);
-    remark->setTabChangesFocus(true);
-    for (auto [label, field] : {std::pair<QString, QWidget*>{QStringLiteral("联系人 *"), name},
-                                {QStringLiteral("联系手机 *"), mobile},
-                                {QStringLiteral("开单用途 *"), remark}}) {
-        fields->addWidget(Brand::label(label, 13, QFont::Medium, BrandColors::textSecondary(), form));
-        fields->addWidget(field);
-    }
-    auto* footer = new QWidget();
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addStretch(1);
-    footerRow->addWidget(new ActionButton(kCancel, [footer] { closeSheet(footer, QVariant()); }, ActionStyle::secondary,
-                                          footer));
-    auto* save = new ActionButton(kSave, [footer, name, mobile, remark] {
-        // The purpose keeps at most 200 characters.
-        closeSheet(footer, QVariant(QStringList{name->text(), mobile->text(), remark->toPlainText().left(200)}));
-    }, ActionStyle::primary, footer);
-    save->setObjectName(QStringLiteral("retail-contact-save"));
-    save->setDefault(true);
-    footerRow->addWidget(save);
-    new ContactKeys(mobile, remark, save);
-    const std::optional<QVariant> texts = co_await sheetDialog(this, form, kContactTitle, footer);
-    if (!self || !vm || !texts || !texts->isValid()) {
-        co_return;
-    }
-    const QStringList values = texts->toStringList();
-    if (values.size() == 3) {
-        vm->contact(values.at(1), values.at(0), values.at(2));
-    }
 }
 
 QCoro::Task<void> RetailCartPanel::createOrder() {

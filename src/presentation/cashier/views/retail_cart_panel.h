@@ -42,7 +42,9 @@ class TextButton;
 // The answer to the checkout button ("核对报价", "确认开单并收款": a refused quote, a failed
 // quote or creation) shows right above that button, not at the top of the list where it would be
 // out of view; the button stays where it stood on the screen, the list moving up to make room
-// above it. Every other message shows at the top.
+// above it. Every other message shows at the top. The request key of the order being created,
+// with "查证本次开单", stands above that answer while the create runs and once it has failed; a
+// refused create gives "查证本次开单" the keyboard's focus when the greyed button had it.
 //
 // A control keeps the keyboard's focus through the request it starts (greyed meanwhile, it hands
 // the focus on): it has it back when the answer comes, unless the cashier has moved the focus
@@ -107,6 +109,9 @@ private:
     void pressCheckout(const std::function<void()>& step);
     // Whether the error shows at the checkout button (else at the top), as of this update.
     bool errorAtCheckout();
+    // Puts the request key and 查证本次开单 right above the checkout button's answer, or back at
+    // the top of the list; whether they moved.
+    bool placeKey(bool atCheckout);
     // The focus through a request: the control that had it when it was greyed is noted, and has it
     // back (or the next step has it) once the sale is idle, if it is still where the greying put it.
     void keepFocusThroughRequest(bool busy, QWidget* hadFocus);
@@ -158,6 +163,7 @@ private:
     QWidget* lines_ = nullptr;
     QVBoxLayout* linesColumn_ = nullptr;
     QWidget* footer_ = nullptr;
+    QVBoxLayout* footColumn_ = nullptr;
     CartAmountRow* baseRow_ = nullptr;
     QWidget* discountToggle_ = nullptr;
     QLabel* discountLabel_ = nullptr;

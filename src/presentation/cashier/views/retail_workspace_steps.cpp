@@ -157,15 +157,14 @@ QCoro::Task<void> RetailWorkspace::lookUpForCollection(QString tradeOrderId) {
     if (!self || !self->showCollection_ || !self->collectionPage_ || SheetHost::isSheetOpen(self)) {
         co_return;
     }
-    // The keyboard follows the sale to its collection: the first way to collect has the focus,
-    // unless the cashier has typed in the page's order field meanwhile; with none, the field.
+    // The keyboard follows the sale to its collection, unless the cashier has typed in the page's
+    // order field meanwhile: to the first button of its column that does not collect, else the
+    // order field (the program never gives a way to collect the focus).
     CollectionPage* page = self->collectionPage_;
     if (page->cashierEntered() || (page->actions() && page->actions()->focusFirstButton())) {
         co_return;
     }
-    if (!QApplication::focusWidget()) {
-        self->focusOrderField();
-    }
+    self->focusOrderField();
 }
 
 QCoro::Task<void> RetailWorkspace::profile() {

@@ -13,6 +13,7 @@
 #include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shared/module_key.h"
 #include "presentation/shared/text_scale.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 #include "presentation/shell/views/store_shell.h"
@@ -113,6 +114,7 @@ public:
         if (order.detailed && !order.isRefunded()) {
             refund_ = new ActionButton(kRefund, {}, ActionStyle::neutral, actions);
             refund_->setObjectName(QStringLiteral("orders-card-refund"));
+            setDecides(refund_); // gives money back
             refundAction_ = [owner, order] {
                 if (owner) {
                     owner->startRefund(order);

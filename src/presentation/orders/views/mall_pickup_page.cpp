@@ -6,6 +6,7 @@
 #include "presentation/orders/viewmodels/mall_pickup_view_model.h"
 #include "presentation/orders/views/mall_pickup_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/tab_bar_look.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 
@@ -220,6 +221,7 @@ QWidget* MallPickupPage::buildCard() {
                                                  .expand = true},
                                 content);
     confirm_->setObjectName(QStringLiteral("pickup-confirm"));
+    setDecides(confirm_); // hands the goods over
     layout->addWidget(confirm_);
     notAllowed_ = wrapped(kNotAllowed, 13, QFont::Normal, KitColors::warningText(), content);
     notAllowed_->setObjectName(QStringLiteral("pickup-not-allowed"));

@@ -7,6 +7,7 @@
 #include "presentation/orders/views/online_print_sheet.h"
 #include "presentation/orders/views/online_ship_sheet.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -69,6 +70,7 @@ OnlineOrderDetail::OnlineOrderDetail(OnlineOrdersViewModel* viewModel, QWidget* 
 
     ship_ = new ActionButton(ActionButtonSpec{.label = kShipAction, .icon = kShipGlyph, .expand = true}, body_);
     ship_->setObjectName(QStringLiteral("online-detail-ship"));
+    setDecides(ship_);
     sync_ = new ActionButton(
         ActionButtonSpec{.label = kSyncAction, .icon = KitIcons::kRefresh, .style = ActionStyle::secondary, .expand = true},
         body_);

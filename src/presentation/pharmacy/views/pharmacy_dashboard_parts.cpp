@@ -4,6 +4,7 @@
 #include "core/foundation/money.h"
 #include "presentation/pharmacy/views/pharmacy_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
@@ -649,6 +650,7 @@ QWidget* actionDock(PharmacyViewModel* vm, const PharmacyTask& task, const Pharm
             ActionButtonSpec{.label = kCheckAndDispense, .onPressed = press, .icon = kScanner, .style = ActionStyle::primary},
             buttons);
         button->setObjectName(QStringLiteral("pharmacy-dispense"));
+        setDecides(button); // on to the stock leaving
         flow->addWidget(button);
     }
     if (offerRole) {

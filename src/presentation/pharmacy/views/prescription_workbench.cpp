@@ -7,6 +7,7 @@
 #include "presentation/reception/views/appointment_workbench_parts.h"
 #include "presentation/shared/app_lifecycle.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
@@ -304,6 +305,7 @@ QWidget* PrescriptionWorkbench::buildDetailPanel() {
     dispense_ = new ActionButton(ActionButtonSpec{.label = kDispense, .style = ActionStyle::primary, .expand = true},
                                  prescription_);
     dispense_->setObjectName(QStringLiteral("prescription-dispense"));
+    setDecides(dispense_);
     facts->addWidget(dispense_);
     body->addWidget(prescription_);
     body->addStretch(1);

@@ -7,6 +7,7 @@
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/date_picker.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/text_scale.h"
 
 #include <QGridLayout>
@@ -375,12 +376,14 @@ QWidget* HospitalAppointmentWorkbench::buildDetailPane() {
                                                  .expand = true},
                                 actions);
     checkIn_->setObjectName(QStringLiteral("appointment-check-in"));
+    setDecides(checkIn_);
     cancel_ = new ActionButton(ActionButtonSpec{.label = AppointmentText::kCancel,
                                                 .onPressed = [this] { openActionDialog(AppointmentAction::cancel); },
                                                 .style = ActionStyle::danger,
                                                 .expand = true},
                                actions);
     cancel_->setObjectName(QStringLiteral("appointment-cancel"));
+    setDecides(cancel_);
     openVisit_ = new ActionButton(ActionButtonSpec{.label = kOpenVisit,
                                                    .onPressed =
                                                        [this] {

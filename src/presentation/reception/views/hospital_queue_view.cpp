@@ -7,6 +7,7 @@
 #include "presentation/reception/views/reception_parts.h"
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QHBoxLayout>
@@ -450,6 +451,7 @@ QWidget* HospitalQueueView::consultationAction(const HospitalQueueEntry& entry, 
                                                     .style = ActionStyle::primary},
                                    parent);
     start->setObjectName(QStringLiteral("queue-start"));
+    setDecides(start); // opens the visit's consultation
     start->setProperty("entryId", shown.id);
     // A start, and its verification, may wait for the client's whole time limit.
     start->setLoading(vm->consultationBusy() && startingId_ == shown.id);

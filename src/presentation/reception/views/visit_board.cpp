@@ -5,6 +5,7 @@
 #include "presentation/reception/views/reception_parts.h"
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QHBoxLayout>
@@ -126,6 +127,7 @@ VisitAction::VisitAction(const Visit& visit, StoreViewModel* store, QWidget* pag
                              .style = ActionStyle::secondary},
             this);
         button->setObjectName(QStringLiteral("visit-step"));
+        setDecides(button); // moves the visit on
         button->setEnabled(store && !store->busy());
         row->addWidget(button);
     } else {

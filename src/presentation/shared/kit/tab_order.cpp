@@ -109,11 +109,12 @@ private:
 
 } // namespace
 
+QList<QWidget*> tabStopsAlongLayouts(QWidget* root) {
+    return root ? TabWalk(root).stops() : QList<QWidget*>();
+}
+
 void orderTabsAlongLayouts(QWidget* root) {
-    if (!root) {
-        return;
-    }
-    const QList<QWidget*> stops = TabWalk(root).stops();
+    const QList<QWidget*> stops = tabStopsAlongLayouts(root);
     for (qsizetype i = 1; i < stops.size(); ++i) {
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
     }

@@ -6,6 +6,8 @@
 // open document, a row of buttons) go to the end of the chain, past a field made before them
 // that stands below them on the screen.
 
+#include <QList>
+
 class QWidget;
 
 // Puts the controls inside `root` into the Tab chain in the order of its layouts (a grid by row
@@ -13,3 +15,6 @@ class QWidget;
 // chain goes on from where the first of them stood. A control that takes the focus is one stop,
 // its insides its own; a scroll area's content is walked, not the area.
 void orderTabsAlongLayouts(QWidget* root);
+// The controls inside `root` that take the focus by Tab, in the order of its layouts, whether
+// shown and enabled or not (the order `orderTabsAlongLayouts` gives them).
+QList<QWidget*> tabStopsAlongLayouts(QWidget* root);

@@ -1,6 +1,7 @@
 #include "presentation/shell/views/warehouse_workbench.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shell/views/nav_entry_button.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,14 @@ WarehouseWorkbench::WarehouseWorkbench(QWidget* body, std::function<void()> onLo
     row->addWidget(logout_);
     column->addWidget(bar);
     if (body_) {
-        column->addWidget(body_, 1);
+        // The focus stays in the workspace when its controls are greyed or built again.
+        auto* scope = new FocusScope(this);
+        scope->setObjectName(QStringLiteral("warehouse-workbench-scope"));
+        scope->setFocusPolicy(Qt::ClickFocus);
+        auto* inside = new QVBoxLayout(scope);
+        inside->setContentsMargins(0, 0, 0, 0);
+        inside->addWidget(body_);
+        column->addWidget(scope, 1);
     } else {
         column->addStretch(1);
     }

@@ -1,5 +1,6 @@
 #include "presentation/shell/views/workspace_pages.h"
 
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/tab_order.h"
 #include "presentation/shared/sheet_host.h"
@@ -12,19 +13,6 @@
 namespace detail {
 
 namespace {
-
-// A module's focus scope. Tab goes through its page in the order the page's layouts show, also
-// through the parts that the page rebuilds after it was made.
-class PageScope : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    bool focusNextPrevChild(bool next) override {
-        orderTabsAlongLayouts(this);
-        return QWidget::focusNextPrevChild(next);
-    }
-};
 
 // Where typing goes when a page opens: its search or scan field, else its first text field, in
 // the order Tab visits them; null when it has none.
@@ -172,7 +160,8 @@ void WorkspacePages::resizeEvent(QResizeEvent* event) {
 QWidget* WorkspacePages::ensureScope(ModuleKey module) {
     Slot& entry = slot(module);
     if (entry.scope.isNull()) {
-        auto* scope = new PageScope(this);
+        // Tab goes through its page in the order its layouts show, and the focus stays in the page.
+        auto* scope = new FocusScope(this);
         scope->setObjectName(QStringLiteral("workspace-scope-") + name(module));
         scope->setFocusPolicy(Qt::ClickFocus);
         auto* layout = new QVBoxLayout(scope);

@@ -7,6 +7,7 @@
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/flow_layout.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/page_heading.h"
 #include "presentation/shared/kit/sheet_dialog.h"
@@ -339,14 +340,11 @@ void WarehousePage::refresh() {
     }
 
     // The keyboard goes on where the operator goes: from the tile into the document it opened,
-    // from the document back to the list; and a control that this update takes the focus from
-    // (disabled while an action runs, made anew for the document read again) gets it back.
+    // from the document back to the list. A control this update greys or builds again is the
+    // page's focus scope's to follow.
     QWidget* focused = QApplication::focusWidget();
-    const QPointer<QWidget> focusedBefore(focused);
-    const QString focusedName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
     const bool inTiles = focused == tiles_;
     const bool inDetail = focused && detail_->isAncestorOf(focused);
-    const qsizetype focusedAction = actionButtons_.indexOf(focused);
 
     // A new list keeps the tile that Enter would open: the same document, else the first.
     const QString currentId = tiles_->currentIndex().data(WarehouseDocumentModel::idRole).toString();
@@ -358,6 +356,13 @@ void WarehousePage::refresh() {
     }
     tiles_->setEnabled(!busy);
     tiles_->setFixedHeight(model_->rowCount() * (detail::kTileHeight + detail::kTileGap));
+
+    // A write that went through: the next step gets a reason of its own. A failed one keeps the
+    // reason, which its repeat must send unchanged.
+    if (wasBusy_ && !busy && !locked) {
+        clearReason();
+    }
+    wasBusy_ = busy;
 
     detail_->setVisible(open != nullptr);
     if (open != shownDetail_) {
@@ -379,66 +384,7 @@ void WarehousePage::refresh() {
         }
     } else if (inDetail && !open && tiles_->isVisible() && tiles_->isEnabled()) {
         tiles_->setFocus(Qt::OtherFocusReason);
-    } else if (!focusedName.isEmpty() && (focusedBefore.isNull() || QApplication::focusWidget() != focused)) {
-        // Taken by this update, not by the operator: held until the control is back.
-        keptFocus_ = focusedName;
-        keptActionIndex_ = focusedAction;
-        focusParkedAt_ = QApplication::focusWidget();
     }
-    if (!keptFocus_.isEmpty()) {
-        // Once the controls made in this update are shown.
-        QMetaObject::invokeMethod(this, &WarehousePage::giveFocusBack, Qt::QueuedConnection);
-    }
-}
-
-void WarehousePage::giveFocusBack() {
-    if (keptFocus_.isEmpty()) {
-        return;
-    }
-    if (QApplication::focusWidget() != focusParkedAt_.data()) {
-        keptFocus_.clear(); // the operator has moved on
-        return;
-    }
-    auto* target = findChild<QWidget*>(keptFocus_);
-    if (target && target->isVisible() && target->isEnabled()) {
-        keptFocus_.clear();
-        target->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // Gone for good once the page has settled (the action of a document that has moved on): the
-    // keyboard goes on to the action now in its place, else to the page's first control.
-    if (!target && viewModel_ && !viewModel_->busy() && !viewModel_->loading()) {
-        keptFocus_.clear();
-        if (QWidget* next = focusInPlaceOfGone()) {
-            next->setFocus(Qt::OtherFocusReason);
-        }
-    }
-}
-
-QWidget* WarehousePage::focusInPlaceOfGone() const {
-    const auto takes = [](QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
-    if (keptActionIndex_ >= 0) {
-        for (qsizetype i = qMin(keptActionIndex_, actionButtons_.size() - 1); i >= 0 && i < actionButtons_.size(); ++i) {
-            if (takes(actionButtons_[i])) {
-                return actionButtons_[i];
-            }
-        }
-    }
-    QList<QWidget*> firsts;
-    for (const auto& line : scanButtons_) {
-        firsts << line.second;
-    }
-    firsts << reason_;
-    for (ActionButton* button : actionButtons_) {
-        firsts << button;
-    }
-    firsts << tiles_ << chooser_ << refresh_;
-    for (QWidget* widget : std::as_const(firsts)) {
-        if (takes(widget)) {
-            return widget;
-        }
-    }
-    return nullptr;
 }
 
 void WarehousePage::rebuildDetail() {
@@ -581,8 +527,10 @@ void WarehousePage::rebuildButtons() {
         return;
     }
     QPointer<WarehousePage> self(this);
+    // Every action here moves stock or decides on it, but the way back to the list.
     auto add = [&](ActionButton* button, const QString& name) {
         button->setObjectName(name);
+        setDecides(button, name != QStringLiteral("warehouse-back"));
         flow->addWidget(button);
         actionButtons_.append(button);
         return button;

@@ -107,8 +107,6 @@ private:
     void clearReason();
     void limitReason();
     bool scanStillValid(const WarehouseDetailPtr& started) const;
-    void giveFocusBack();
-    QWidget* focusInPlaceOfGone() const;
 
     QPointer<WarehouseViewModel> viewModel_;
     QScrollArea* scroll_;
@@ -144,9 +142,6 @@ private:
     WarehouseDetailPtr shownDetail_;
     QStringList shownCapabilities_;
     bool updatingChooser_ = false;
-    // The control that an update took the focus from (its name, and its place in the row of
-    // actions when it was one), and where the focus went then.
-    QString keptFocus_;
-    qsizetype keptActionIndex_ = -1;
-    QPointer<QWidget> focusParkedAt_;
+    // A write was running at the last update.
+    bool wasBusy_ = false;
 };

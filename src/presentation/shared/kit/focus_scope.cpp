@@ -1,0 +1,330 @@
+#include "presentation/shared/kit/focus_scope.h"
+
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/scroll_reveal.h"
+#include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/sheet_focus.h"
+#include "presentation/shared/kit/tab_order.h"
+#include "presentation/shared/sheet_host.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+constexpr char kDecidesProperty[] = "movikDecides";
+// Neighbours kept on each side of the focused control: enough to place it when the part of the
+// page around it is built again.
+constexpr qsizetype kNeighbours = 8;
+
+// The stop among `stops` that is `widget` or holds it (a control whose insides take the focus).
+qsizetype stopIndex(const QList<QWidget*>& stops, const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const qsizetype at = stops.indexOf(const_cast<QWidget*>(w));
+        if (at >= 0) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+bool isSearchField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) && qobject_cast<const SearchField*>(widget->parentWidget());
+}
+
+} // namespace
+
+void setDecides(QWidget* control, bool decides) {
+    if (control) {
+        control->setProperty(kDecidesProperty, decides);
+    }
+}
+
+bool decides(const QWidget* control) {
+    if (!control) {
+        return false;
+    }
+    const QVariant marked = control->property(kDecidesProperty);
+    if (marked.isValid()) {
+        return marked.toBool();
+    }
+    const auto* button = qobject_cast<const ActionButton*>(control);
+    return button && button->spec().style == ActionStyle::danger;
+}
+
+FocusScope::FocusScope(QWidget* parent) : QWidget(parent) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &FocusScope::focusChanged);
+}
+
+FocusScope::~FocusScope() {
+    // ~QWidget clears the focus of the controls inside after this class is gone.
+    disconnect(focusWatch_);
+    if (watching_) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+FocusScope* FocusScope::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* scope = qobject_cast<const FocusScope*>(w)) {
+            return const_cast<FocusScope*>(scope);
+        }
+    }
+    return nullptr;
+}
+
+bool FocusScope::focusNextPrevChild(bool next) {
+    // Qt hands the focus on from a control that is disabled or hidden under it: it waits here.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && isAncestorOf(focused) && isVisible() && isEnabled() &&
+        (!focused->isEnabled() || !focused->isVisible())) {
+        if (focused != current_.address) {
+            note(focused);
+        }
+        hold(true);
+        return true;
+    }
+    orderTabsAlongLayouts(this);
+    return QWidget::focusNextPrevChild(next);
+}
+
+void FocusScope::focusChanged(QWidget* old, QWidget* now) {
+    if (now == this) {
+        return; // it waits here, or the page's empty space was clicked
+    }
+    if (now && isAncestorOf(now)) {
+        stopHolding();
+        note(now);
+        return;
+    }
+    if (now) {
+        stopHolding(); // to a sheet, or the user went to the shell
+        return;
+    }
+    // Deleted (or its focus cleared) with nothing else given the focus. Only the address is
+    // compared: the control may be half destroyed, and so may the page around it.
+    if (old && old == current_.address && window()->focusWidget() != old && isVisible() && isEnabled()) {
+        hold(false);
+    }
+}
+
+void FocusScope::note(QWidget* control) {
+    current_ = Control{};
+    current_.widget = control;
+    current_.address = control;
+    current_.name = control->objectName();
+    current_.decides = decides(control);
+    const QList<QWidget*> stops = tabStopsAlongLayouts(this);
+    const qsizetype at = stopIndex(stops, control);
+    if (at < 0) {
+        return;
+    }
+    for (qsizetype i = at - 1; i >= 0 && current_.before.size() < kNeighbours; --i) {
+        current_.before.append(stops.at(i));
+    }
+    for (qsizetype i = at + 1; i < stops.size() && current_.after.size() < kNeighbours; ++i) {
+        current_.after.append(stops.at(i));
+    }
+}
+
+void FocusScope::holdAfterSheet(const QWidget* opener) {
+    if (isVisible() && isEnabled() && current_.address && (!opener || opener == current_.address)) {
+        hold(true);
+    }
+}
+
+void FocusScope::hold(bool parkNow) {
+    lost_ = current_;
+    if (lost_.widget && parkNow) {
+        lost_.decides = decides(lost_.widget); // as it stands now (a button may change its step)
+    }
+    holding_ = true;
+    looked_ = false;
+    answered_ = false;
+    if (!watching_) {
+        watching_ = true;
+        qApp->installEventFilter(this);
+    }
+    if (parkNow) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    resumeLater_.request();
+}
+
+bool FocusScope::holdsFor(const QWidget* part) const {
+    const QWidget* lost = lost_.widget.data();
+    return holding_ && part && lost && (lost == part || part->isAncestorOf(lost));
+}
+
+void FocusScope::stopHolding() {
+    if (!holding_) {
+        return;
+    }
+    holding_ = false;
+    lost_ = Control{};
+    if (watching_) {
+        watching_ = false;
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool FocusScope::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::EnabledChange && type != QEvent::Show && type != QEvent::Hide &&
+        type != QEvent::ChildRemoved) {
+        return false;
+    }
+    if (!holding_ || !watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != this && !isAncestorOf(widget)) {
+        return false;
+    }
+    // A control enabled or shown once the page has settled after taking the focus: the page
+    // has answered.
+    const bool cameBack = (type == QEvent::EnabledChange && widget->isEnabled()) || type == QEvent::Show;
+    if (cameBack && looked_ && widget != lost_.widget) {
+        answered_ = true;
+    }
+    resumeLater_.request();
+    return false;
+}
+
+bool FocusScope::takes(const QWidget* widget) const {
+    return widget && widget != this && isAncestorOf(widget) && widget->isVisible() && widget->isEnabled();
+}
+
+QWidget* FocusScope::lostControl() const {
+    if (QWidget* widget = lost_.widget; widget && isAncestorOf(widget)) {
+        return widget;
+    }
+    if (lost_.name.isEmpty()) {
+        return nullptr;
+    }
+    // Built anew: the one shown control of its name.
+    QWidget* found = nullptr;
+    for (QWidget* widget : findChildren<QWidget*>(lost_.name)) {
+        if (widget->isVisible()) {
+            if (found) {
+                return nullptr;
+            }
+            found = widget;
+        }
+    }
+    return found;
+}
+
+void FocusScope::resume() {
+    if (!holding_) {
+        return;
+    }
+    if (!isVisible() || !isEnabled()) {
+        stopHolding();
+        return;
+    }
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused != this) {
+        stopHolding(); // moved meanwhile
+        return;
+    }
+    if (SheetHost::isSheetOpen(this)) {
+        return; // the sheet's own focus rules first
+    }
+    QWidget* lost = lostControl();
+    const bool lostDecides = lost ? decides(lost) : lost_.decides;
+    if (lost && takes(lost) && !lostDecides) {
+        lost->setFocus(Qt::OtherFocusReason);
+        stopHolding();
+        return;
+    }
+    if (lost && lost->isVisible() && !lost->isEnabled()) {
+        // Greyed while its request runs: it waits, until the page has answered without it.
+        const bool first = !looked_;
+        looked_ = true;
+        const auto* button = qobject_cast<const ActionButton*>(lost);
+        if (first || !answered_ || (button && button->isLoading())) {
+            return;
+        }
+    }
+    lost_.decides = lostDecides;
+    QWidget* target = nearest(tabStopsAlongLayouts(this));
+    if (!target) {
+        return; // nothing to go to yet
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    for (QWidget* w = target->parentWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            revealInScroll(area, {target}, 8);
+        }
+    }
+    stopHolding();
+}
+
+QWidget* FocusScope::nearest(const QList<QWidget*>& stops) const {
+    QList<QWidget*> open;
+    for (QWidget* stop : stops) {
+        if (takes(stop) && !decides(stop) && !stop->focusProxy() && (stop->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            open.append(stop);
+        }
+    }
+    if (open.isEmpty()) {
+        return nullptr;
+    }
+    // Where the control stood: itself, else its nearest neighbour still there.
+    double at = std::numeric_limits<double>::quiet_NaN();
+    if (QWidget* widget = lost_.widget; widget && isAncestorOf(widget)) {
+        if (const qsizetype index = stopIndex(stops, widget); index >= 0) {
+            at = double(index);
+        }
+    }
+    for (qsizetype i = 0; std::isnan(at) && i < kNeighbours; ++i) {
+        if (i < lost_.before.size() && lost_.before.at(i) && stops.contains(lost_.before.at(i).data())) {
+            at = double(stops.indexOf(lost_.before.at(i).data())) + 0.5;
+        } else if (i < lost_.after.size() && lost_.after.at(i) && stops.contains(lost_.after.at(i).data())) {
+            at = double(stops.indexOf(lost_.after.at(i).data())) - 0.5;
+        }
+    }
+    if (std::isnan(at)) {
+        // Nothing left around it: where the page starts.
+        for (QWidget* stop : std::as_const(open)) {
+            if (isSearchField(stop)) {
+                return stop;
+            }
+        }
+        for (QWidget* stop : std::as_const(open)) {
+            if (sheet_focus::isInputField(stop)) {
+                return stop;
+            }
+        }
+        return open.first();
+    }
+    // After a control that decides: the field typed in next, else a list, else any other (a
+    // filter's drop-down among them).
+    const auto tier = [this](const QWidget* stop) {
+        if (!lost_.decides) {
+            return 0;
+        }
+        if (sheet_focus::isInputField(stop) && !qobject_cast<const QComboBox*>(stop)) {
+            return 0;
+        }
+        return qobject_cast<const QAbstractItemView*>(stop) ? 1 : 2;
+    };
+    QWidget* best = nullptr;
+    std::tuple<int, double, bool> bestKey;
+    for (QWidget* stop : std::as_const(open)) {
+        const double index = double(stops.indexOf(stop));
+        const std::tuple<int, double, bool> key{tier(stop), std::abs(index - at), index < at};
+        if (!best || key < bestKey) {
+            best = stop;
+            bestKey = key;
+        }
+    }
+    return best;
+}

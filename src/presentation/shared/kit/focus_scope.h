@@ -1,0 +1,97 @@
+#pragma once
+
+// Where the keyboard goes when a page takes the focus from the control that had it.
+//
+// A page stands in a FocusScope: the store shell gives every module's page one, the warehouse
+// workbench its page. Tab goes through the scope in the order its layouts show. When the control
+// with the focus is disabled or hidden (a request runs, the window is resized, a part is built
+// again), deleted, or when a sheet of the page closes and the control that opened it cannot take
+// the focus back, Qt would hand the focus on along the window's Tab chain (out of the page into
+// the shell, or onto the next button, which may approve or ship something) or drop it. Instead
+// the focus waits on the scope, which shows nothing and acts on no key, and once the page has
+// updated:
+//  - it goes back to that control when the control is shown and enabled again, or to the one
+//    control of the same name built in its place, unless the control decides (below);
+//  - otherwise it goes to the nearest control of the page that makes sense, never one that
+//    decides: after a control that decides (its reply has come), the nearest field typed in (the
+//    one the user fills next), else the nearest list, else the nearest other control; after any
+//    other control, the nearest control in Tab order, the next one before the previous one. The
+//    control it goes to is scrolled into view.
+//    Where nothing is left near it (the whole page was built again), the page's search field,
+//    else its first input field, else its first control. While the page has none, the focus
+//    keeps waiting.
+// A control that stays disabled counts as gone once another control of the page has been enabled
+// or shown after the page settled (it has answered without it), unless it shows its request
+// still running (an action button's spinner). The wait ends as soon as anything else moves the focus
+// (the user, the page itself, a sheet), and nothing waits while the scope is hidden or disabled
+// (another module is shown, an overlay covers the page).
+
+#include "presentation/shared/kit/queued_once.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// Marks `control` as one that decides: it approves, rejects, ships, dispatches, collects or
+// changes stock or money. The program never gives it the focus by itself; the user's Tab, click
+// or shortcut may. A destructive ActionButton decides without the mark.
+void setDecides(QWidget* control, bool decides = true);
+bool decides(const QWidget* control);
+
+class FocusScope : public QWidget {
+    Q_OBJECT
+public:
+    explicit FocusScope(QWidget* parent = nullptr);
+    ~FocusScope() override;
+
+    // The scope `widget` stands in, or nullptr.
+    static FocusScope* of(const QWidget* widget);
+
+    // A sheet of the page has closed and `opener`, the control that had the focus before it
+    // opened (nullptr once deleted), cannot take it back: when that was the page's last focused
+    // control, the focus waits as for a control taken away.
+    void holdAfterSheet(const QWidget* opener);
+    // Whether the focus waits on the scope now; and whether it waits for a control inside `part`
+    // (the part may then place it itself).
+    bool holds() const { return holding_; }
+    bool holdsFor(const QWidget* part) const;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The control that had the focus last in the scope, and its neighbours in Tab order then
+    // (nearest first), which place it once it is deleted.
+    struct Control {
+        QPointer<QWidget> widget;
+        const QWidget* address = nullptr;
+        QString name;
+        bool decides = false;
+        QList<QPointer<QWidget>> before;
+        QList<QPointer<QWidget>> after;
+    };
+
+    void focusChanged(QWidget* old, QWidget* now);
+    void note(QWidget* control);
+    void hold(bool parkNow);
+    void stopHolding();
+    void resume();
+    // The control the focus left, or the one of its name made in its place.
+    QWidget* lostControl() const;
+    // Where the focus goes when the control it left does not come back.
+    QWidget* nearest(const QList<QWidget*>& stops) const;
+    bool takes(const QWidget* widget) const;
+
+    Control current_;
+    Control lost_;
+    bool holding_ = false;
+    bool watching_ = false;
+    // The wait has found its control disabled once the page had settled (looked), and since
+    // then another control of the page was enabled or shown (the page has answered).
+    bool looked_ = false;
+    bool answered_ = false;
+    QMetaObject::Connection focusWatch_;
+    QueuedOnce resumeLater_{this, &FocusScope::resume};
+};
