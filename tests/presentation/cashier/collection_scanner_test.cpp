@@ -35,6 +35,15 @@ protected:
         kit_testing::settle();
         return page;
     }
+    // The page in the active window, showing an order that can be collected.
+    CollectionPage* openOnAnOrder(CollectionViewModel* vm) {
+        open(vm);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        show(vm, OrderReply{});
+        kit_testing::settle();
+        return page;
+    }
     QList<Sheet*> sheets() const {
         SheetHost* host = SheetHost::find(page);
         return host ? host->sheets() : QList<Sheet*>{};
@@ -94,11 +103,7 @@ TEST_F(CollectionScannerTest, AScannersSecondEnterDoesNotConfirmTheAmountButALat
 // where the next Tab would start from the top bar.
 TEST_F(CollectionScannerTest, TheFocusStaysInTheActionColumnThroughACollection) {
     CollectionViewModel* vm = make();
-    open(vm);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    show(vm, OrderReply{});
-    kit_testing::settle();
+    openOnAnOrder(vm);
     backend.script(kCollectPath, {OrderReply{}.paid().collected()});
     collection_detail::CollectionActions* actions = page->wideActions();
     actions->scanButton()->setFocus(Qt::TabFocusReason);
@@ -117,4 +122,40 @@ TEST_F(CollectionScannerTest, TheFocusStaysInTheActionColumnThroughACollection) 
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(focused->isVisible() && (focused == actions || actions->isAncestorOf(focused)))
         << "focused: " << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+}
+
+// The pay code typed, Return, and Return again 100 ms later while the program is busy (both wait
+// in the queue and come one right after the other): the first takes the code and 确认收款
+// follows; the second reaches nothing under the sheets, not the page's pay code button, where it
+// would open a second 扫描顾客付款码 under the confirmation.
+TEST_F(CollectionScannerTest, ASecondEnterWhileTheNextSheetIsOpeningReachesNothingUnderIt) {
+    CollectionViewModel* vm = make();
+    openOnAnOrder(vm);
+    page->wideActions()->scanButton()->setFocus(Qt::TabFocusReason);
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+    type(kWechatCode);
+
+    kit_testing::enterAt(clock.now());
+    clock.advance(100);
+    kit_testing::enterAt(clock.now());
+    ASSERT_TRUE(spinUntil([&] { return topIs(kConfirmTitle); }));
+    spinFor(50ms);
+    QStringList titles;
+    for (Sheet* sheet : sheets()) {
+        titles << sheet->title();
+    }
+    EXPECT_EQ(titles.join(QStringLiteral(" | ")).toStdString(), kConfirmTitle.toStdString());
+    EXPECT_EQ(collects(), 0);
+
+    // Esc closes the confirmation, and nothing was left under it. Once the collection has ended,
+    // the page takes its keys again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return sheets().isEmpty(); }));
+    spinFor(50ms);
+    EXPECT_TRUE(sheets().isEmpty());
+    EXPECT_EQ(collects(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), page->wideActions()->scanButton());
+    enter();
+    EXPECT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
 }
