@@ -168,7 +168,12 @@ void Sheet::finish(std::optional<QVariant> value, Ending ending) {
         return;
     }
     closed_ = true;
+    const bool awaited = result_.waiterCount() > 0;
     result_.resolve(std::move(value));
+    if (awaited && ending == Ending::closed && host_) {
+        // The opener resumes from the event loop, and may open its next sheet then.
+        host_->holdKeysForOpener();
+    }
     if (ending == Ending::abandoned) {
         // No focus is left in the sheet: hidden with it, Qt would move it on through the window.
         QWidget* focused = QApplication::focusWidget();
@@ -615,6 +620,29 @@ void SheetHost::remove(Sheet* sheet) {
     emit sheetsChanged();
 }
 
+void SheetHost::holdKeysForOpener() {
+    ++openersDue_;
+    refresh();
+    // Posted after the openers' resumption (events posted alike run in the order posted): by the
+    // time it runs, the opener has taken its next step.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            --openersDue_;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+bool SheetHost::liesUnder(const QObject* watched) const {
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    const auto* widget = static_cast<const QWidget*>(watched);
+    const QWidget* over = parentWidget();
+    return over && over->isAncestorOf(widget) && widget != this && !isAncestorOf(widget);
+}
+
 void SheetHost::refresh() {
     const bool open = hasSheets();
     if (open) {
@@ -626,9 +654,10 @@ void SheetHost::refresh() {
     } else {
         hide();
     }
-    if (open != watchingFocus_) {
-        watchingFocus_ = open;
-        if (open) {
+    const bool watch = open || openersDue_ > 0;
+    if (watch != watchingFocus_) {
+        watchingFocus_ = watch;
+        if (watch) {
             qApp->installEventFilter(this);
         } else {
             qApp->removeEventFilter(this);
@@ -662,6 +691,14 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         return false;
+    }
+    const QEvent::Type type = event->type();
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (key && watchingFocus_ && liesUnder(watched)) {
+        // The page under an open sheet, or under one whose opener is yet to take its result,
+        // takes no key: neither a control nor a shortcut acts.
+        event->accept();
+        return true;
     }
     if (isEnterKey(event) && watchingFocus_) {
         // An Enter the top sheet does not take yet goes nowhere, neither to the field nor below.

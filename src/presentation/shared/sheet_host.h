@@ -16,6 +16,10 @@
 // unless it is destructive); elsewhere it presses the default button, and without one it does
 // nothing. Tab and Shift+Tab go round the sheet's controls (the buttons show their focus ring),
 // never down to the page under it. When the sheet closes, the focus goes back where it was.
+// While a sheet is open, and after one closed until its opener has taken the result (the next
+// sheet of a flow opens then), the keys meant for what lies under the host go nowhere: a second
+// Enter queued behind the one that closed a sheet must not press the control the focus went back
+// to, and so open a second sheet under the next one.
 //
 // A sheet opens with the focus on its first input field, or on its default button when it has no
 // field, unless its content names another (its focus proxy): a scanner types into it at once.
@@ -219,8 +223,14 @@ private:
     ~SheetHost() override;
     void remove(Sheet* sheet);
     void refresh();
+    // A sheet closed and its opener is yet to take the result: keys for what lies under the host
+    // go nowhere until it has.
+    void holdKeysForOpener();
+    // Whether `watched` is a widget under the host (in what it covers, not in a sheet).
+    bool liesUnder(const QObject* watched) const;
     friend class Sheet;
 
     QList<QPointer<Sheet>> sheets_;
+    int openersDue_ = 0; // sheets closed whose openers are yet to take their results
     bool watchingFocus_ = false;
 };

@@ -176,3 +176,39 @@ TEST_F(CollectionScannerTest, AfterALostCollectAndItsVerifyTheFocusStaysInThePag
     EXPECT_TRUE(sheets().isEmpty());
     EXPECT_EQ(shell->searchPresses(), 0);
 }
+
+// The pay code typed, Return, and Return again 100 ms later while the program is busy (both wait
+// in the queue and come one right after the other): the first takes the code and 确认收款
+// follows; the second reaches nothing under the sheets, not the page's pay code button, where it
+// would open a second 扫描顾客付款码 under the confirmation.
+TEST_F(CollectionScannerTest, ASecondEnterWhileTheNextSheetIsOpeningReachesNothingUnderIt) {
+    CollectionViewModel* vm = make();
+    ASSERT_NO_FATAL_FAILURE(openActive(vm));
+    page->wideActions()->scanButton()->setFocus(Qt::TabFocusReason);
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+    type(kWechatCode);
+
+    kit_testing::enterAt(clock.now());
+    clock.advance(100);
+    kit_testing::enterAt(clock.now());
+    ASSERT_TRUE(spinUntil([&] { return topIs(kConfirmTitle); }));
+    spinFor(50ms);
+    QStringList titles;
+    for (Sheet* sheet : sheets()) {
+        titles << sheet->title();
+    }
+    EXPECT_EQ(titles.join(QStringLiteral(" | ")).toStdString(), kConfirmTitle.toStdString());
+    EXPECT_EQ(collects(), 0);
+
+    // Esc closes the confirmation, and nothing was left under it. Once the collection has ended,
+    // the page takes its keys again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return sheets().isEmpty(); }));
+    spinFor(50ms);
+    EXPECT_TRUE(sheets().isEmpty());
+    EXPECT_EQ(collects(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), page->wideActions()->scanButton());
+    enter();
+    EXPECT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+}

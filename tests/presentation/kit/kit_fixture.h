@@ -15,11 +15,14 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -112,6 +115,32 @@ protected:
 
 private:
     std::optional<BrandTheme> theme_;
+};
+
+// A themed test with a page in an active 1080×760 window, over which sheets open. fillPage puts
+// the page's controls in its column before the window shows.
+class PageWindowTest : public ThemedTest {
+protected:
+    void SetUp() override {
+        ThemedTest::SetUp();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1080, 760);
+        auto* column = new QVBoxLayout(window_.get());
+        page_ = new QWidget(window_.get());
+        fillPage(new QVBoxLayout(page_));
+        column->addWidget(page_);
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void TearDown() override {
+        window_.reset();
+        ThemedTest::TearDown();
+    }
+    virtual void fillPage(QVBoxLayout* column) = 0;
+
+    std::unique_ptr<QWidget> window_;
+    QPointer<QWidget> page_;
 };
 
 // The sheets' steady clock, moved by hand while this lives: a test says how long a sheet has

@@ -27,33 +27,17 @@ using testing_support::spinUntil;
 
 namespace {
 
-class KitSheets : public kit_testing::ThemedTest {
+class KitSheets : public kit_testing::PageWindowTest {
 protected:
-    void SetUp() override {
-        ThemedTest::SetUp();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1080, 760);
-        auto* column = new QVBoxLayout(window_.get());
-        page_ = new QWidget(window_.get());
-        auto* pageColumn = new QVBoxLayout(page_);
+    void fillPage(QVBoxLayout* column) override {
         pageField_ = new QLineEdit(page_);
-        pageColumn->addWidget(pageField_);
-        pageColumn->addStretch(1);
-        column->addWidget(page_);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-    void TearDown() override {
-        window_.reset();
-        ThemedTest::TearDown();
+        column->addWidget(pageField_);
+        column->addStretch(1);
     }
 
     SheetHost* host() const { return SheetHost::find(page_); }
     Sheet* top() const { return host() ? host()->top() : nullptr; }
 
-    std::unique_ptr<QWidget> window_;
-    QPointer<QWidget> page_;
     QLineEdit* pageField_ = nullptr;
 };
 

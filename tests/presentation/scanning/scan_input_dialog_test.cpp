@@ -23,25 +23,9 @@ using testing_support::spinUntil;
 
 namespace {
 
-class ScanDialog : public kit_testing::ThemedTest {
+class ScanDialog : public kit_testing::PageWindowTest {
 public:
-    void SetUp() override {
-        ThemedTest::SetUp();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1080, 760);
-        auto* column = new QVBoxLayout(window_.get());
-        page_ = new QWidget(window_.get());
-        auto* pageColumn = new QVBoxLayout(page_);
-        pageColumn->addWidget(new QLineEdit(page_));
-        column->addWidget(page_);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-    void TearDown() override {
-        window_.reset();
-        ThemedTest::TearDown();
-    }
+    void fillPage(QVBoxLayout* column) override { column->addWidget(new QLineEdit(page_)); }
 
     QCoro::Task<std::optional<QString>> open(ScanPurpose purpose, bool startCamera = false) {
         return scanInput(page_, purpose, QStringLiteral("扫描商品条码"), startCamera);
@@ -51,9 +35,6 @@ public:
         return host ? host->top() : nullptr;
     }
     ScanInputDialog* dialog() const { return sheet() ? qobject_cast<ScanInputDialog*>(sheet()->content()) : nullptr; }
-
-    std::unique_ptr<QWidget> window_;
-    QPointer<QWidget> page_;
 };
 
 } // namespace
