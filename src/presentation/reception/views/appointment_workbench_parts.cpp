@@ -4,6 +4,7 @@
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/opening_focus.h"
 #include "presentation/shared/kit/side_scroll_row.h"
 
 #include <QHBoxLayout>
@@ -164,6 +165,7 @@ AppointmentRow::AppointmentRow(HospitalAppointmentRef appointment,
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    markOpeningStop(this);
     setAccessibleName(appointment_->petName + WorkbenchText::kServiceSeparator + appointment_->statusLabel());
 
     auto* column = new QVBoxLayout(this);

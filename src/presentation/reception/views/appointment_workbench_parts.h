@@ -89,6 +89,7 @@ protected:
 
 // One appointment of the list: the pet (bold) with its status pill, then the service and the
 // doctor, the slot start and the appointment number. Highlighted in light blue when selected.
+// The page's focus opens on the first row.
 class AppointmentRow : public QAbstractButton {
     Q_OBJECT
 public:
