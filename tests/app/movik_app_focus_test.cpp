@@ -9,6 +9,8 @@
 
 #include "presentation/orders/views/mall_pickup_page.h"
 #include "presentation/shared/kit/search_field.h"
+#include "presentation/shell/views/desktop_store_navigation.h"
+#include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/warehouse_workbench.h"
 #include "presentation/shell/views/workspace_pages.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
@@ -105,7 +107,23 @@ bool shownEnough(const QWidget* widget) {
            !shown.isEmpty();
 }
 
-QImage look(QWidget* widget) { return widget->grab().toImage(); }
+// How `widget` looks: as it draws itself, and as it stands on screen over what lies behind it (the
+// dark rail, a card).
+struct Look {
+    QImage drawn;
+    QImage onScreen;
+};
+
+Look look(QWidget* widget) {
+    QWidget* window = widget->window();
+    return {widget->grab().toImage(), window->grab(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())).toImage()};
+}
+
+// Whether `widget` showed its ring in `focused`, now that it has lost the focus.
+bool showedRing(const Look& focused, QWidget* widget) {
+    const Look now = look(widget);
+    return kit_testing::showsRing(focused.drawn, now.drawn) || kit_testing::showsRing(focused.onScreen, now.onScreen);
+}
 
 class MovikAppFocus : public WindowedApp<MovikAppTest> {
 protected:
@@ -141,6 +159,9 @@ protected:
             fault(screen, QStringLiteral("opens with the focus on a widget not shown: ") + describe(now));
             return;
         }
+        if (!canAct(now)) {
+            fault(screen, QStringLiteral("opens with the focus where it shows nothing: ") + describe(now));
+        }
         for (SearchField* search : page->findChildren<SearchField*>()) {
             if (search->isVisible() && search->isEnabled()) {
                 if (now != search->lineEdit()) {
@@ -152,17 +173,18 @@ protected:
         }
     }
 
-    // Tab once round the window from where the focus is.
+    // Tab once round the window from where the focus is. Each stop, the one the focus starts on
+    // too, shows its ring while it has the focus (a field shows its caret).
     void walk(const QString& screen) {
         QList<QWidget*> seen;
-        QPointer<QWidget> previous;
-        QImage previousLook;
+        QPointer<QWidget> previous = focused();
+        Look previousLook = previous ? look(previous) : Look{};
         for (int step = 0; step < kMostStops; ++step) {
             pressTab();
             QWidget* now = focused();
             if (previous && previous != now && previous->isVisible() && !isInput(previous) &&
-                look(previous) == previousLook) {
-                fault(screen, QStringLiteral("shows no focus mark: ") + describe(previous));
+                !showedRing(previousLook, previous)) {
+                fault(screen, QStringLiteral("shows no focus ring: ") + describe(previous));
             }
             if (!now) {
                 fault(screen, QStringLiteral("Tab loses the focus after ") + describe(previous));
@@ -187,13 +209,15 @@ protected:
     // Every module of the shell, as the rail opens it, and each tab of the orders workspace.
     void walkModules(const QString& store) {
         for (ModuleKey module : kModuleKeys) {
+            // Each page shows where its focus is before any Tab, as when it is opened by a click.
+            window.setAttribute(Qt::WA_KeyboardFocusChange, false);
             shell()->navigate(module);
             settle();
             testing_support::spinFor(std::chrono::milliseconds(150));
             settle();
             const QString screen = store + QStringLiteral(" ") + ::name(module);
             QWidget* page = shell()->workspace()->currentPage();
-            if (!page) {
+            if (!page || !shell()->rail()->entry(module)) {
                 continue; // a module this store does not offer
             }
             checkFirstFocus(screen, page);
@@ -303,4 +327,61 @@ TEST_F(MovikAppFocusGallery, FirstFocusAndTheRingsTabShows) {
     }
     ASSERT_EQ(focused()->objectName(), QStringLiteral("pharmacy-task-list"));
     shoot(QStringLiteral("app-focus-pharmacy-list-1080x760"), {1080, 760});
+}
+
+// Pictures of the rings this program shows where Qt's own marks were faint or missing: the rail's
+// entry of a page that has nothing of its own to focus (the module shown, then another one reached
+// by Tab), the day of 前台接待, the orders page's two tab bars, the first appointment of
+// 预约排班 and the warehouse chooser of 仓库作业, each as its page opens or as Tab reaches it.
+TEST_F(MovikAppFocusGallery, TheRingsOfTheRailTheTabBarsAndEachPagesFirstStop) {
+    scriptLiveStore(backend);
+    openWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(spinUntil([&] { return !state().auth()->initializing(); }));
+    home<LoginPage>()->experienceButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading() && state().store()->snapshot(); }));
+    const QSize size{1080, 760};
+    const auto open = [&](ModuleKey module) {
+        window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        shell()->navigate(module);
+        settle();
+        testing_support::spinFor(std::chrono::milliseconds(150));
+        settle();
+    };
+    const auto tabTo = [&](const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        for (int i = 0; i < 60 && (!focused() || focused()->objectName() != name); ++i) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab, modifiers);
+            settle();
+        }
+        return focused() && focused()->objectName() == name;
+    };
+
+    open(ModuleKey::team);
+    shoot(QStringLiteral("app-focus-rail-current"), size);
+    ASSERT_TRUE(tabTo(QStringLiteral("desktop-nav-cashier")));
+    shoot(QStringLiteral("app-focus-rail-other"), size);
+    open(ModuleKey::reception);
+    shoot(QStringLiteral("app-focus-reception-day"), size);
+
+    state().logout();
+    settle();
+    signIn({QStringLiteral("*:*:*")}, 2);
+    home<StoreChooser>()->storeButtons().at(0)->click();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading(); }));
+    open(ModuleKey::orders);
+    ASSERT_TRUE(tabTo(QStringLiteral("orders-workspace-tabs"), Qt::ShiftModifier)); // the tabs stand above the list
+    shoot(QStringLiteral("app-focus-orders-tabs"), size);
+    auto* orders = qobject_cast<MallPickupWorkspace*>(shell()->workspace()->currentPage());
+    ASSERT_NE(orders, nullptr);
+    orders->tabBar()->setCurrentIndex(orders->tabBar()->count() - 1);
+    settle();
+    ASSERT_TRUE(tabTo(QStringLiteral("online-orders-tabs"), Qt::ShiftModifier));
+    shoot(QStringLiteral("app-focus-online-orders-tabs"), size);
+    open(ModuleKey::appointments);
+    ASSERT_TRUE(spinUntil([&] { return focused() && focused()->objectName() == QStringLiteral("appointment-row"); }));
+    shoot(QStringLiteral("app-focus-appointments-row"), size);
+    open(ModuleKey::warehouse);
+    ASSERT_TRUE(spinUntil([&] { return focused() && focused()->objectName() == QStringLiteral("warehouse-chooser"); }));
+    shoot(QStringLiteral("app-focus-warehouse-chooser"), size);
 }

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
@@ -22,9 +23,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kit_testing {
 
@@ -44,6 +47,86 @@ inline void shoot(QWidget* widget, const QString& name, QSize size = {}) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(widget->grab().save(galleryPath(name))) << name.toStdString();
+}
+
+// Whether a widget shows its focus as a ring: among the pixels that change clearly (a colour
+// channel by 48 or more) between its look with the focus and its look without, one connected run
+// outlines a box at least 8 px each way, along at least half of each of the box's four sides. A
+// faint frame, a hairline that shifts its shade or a bar along one side is no ring; a ring round a
+// row or a card inside the widget is, whatever else changes elsewhere in it.
+inline bool showsRing(const QImage& focused, const QImage& unfocused) {
+    if (focused.size() != unfocused.size() || focused.isNull()) {
+        return false;
+    }
+    const QImage with = focused.convertToFormat(QImage::Format_RGB32);
+    const QImage without = unfocused.convertToFormat(QImage::Format_RGB32);
+    const int width = with.width();
+    const int height = with.height();
+    constexpr int kClear = 48;
+    // 0: unchanged, -1: changed and not yet in a run, n > 0: in run n.
+    std::vector<int> runs(std::size_t(width) * std::size_t(height), 0);
+    const auto at = [width](int x, int y) { return std::size_t(y) * std::size_t(width) + std::size_t(x); };
+    for (int y = 0; y < height; ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(with.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(without.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (std::abs(qRed(a[x]) - qRed(b[x])) >= kClear || std::abs(qGreen(a[x]) - qGreen(b[x])) >= kClear ||
+                std::abs(qBlue(a[x]) - qBlue(b[x])) >= kClear) {
+                runs[at(x, y)] = -1;
+            }
+        }
+    }
+    int run = 0;
+    std::vector<QPoint> stack;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (runs[at(x, y)] != -1) {
+                continue;
+            }
+            ++run;
+            QRect box(x, y, 1, 1);
+            runs[at(x, y)] = run;
+            stack.assign(1, QPoint(x, y));
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                box |= QRect(p, QSize(1, 1));
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx;
+                        const int ny = p.y() + dy;
+                        if (nx >= 0 && ny >= 0 && nx < width && ny < height && runs[at(nx, ny)] == -1) {
+                            runs[at(nx, ny)] = run;
+                            stack.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+            if (box.width() < 8 || box.height() < 8) {
+                continue;
+            }
+            // How many places along a side the run passes within 4 px of that side.
+            const auto along = [&](bool horizontal, bool farSide) {
+                const int length = horizontal ? box.width() : box.height();
+                int marked = 0;
+                for (int i = 0; i < length; ++i) {
+                    for (int depth = 0; depth < 4; ++depth) {
+                        const int across = farSide ? (horizontal ? box.bottom() : box.right()) - depth
+                                                   : (horizontal ? box.top() : box.left()) + depth;
+                        if (runs[horizontal ? at(box.left() + i, across) : at(across, box.top() + i)] == run) {
+                            ++marked;
+                            break;
+                        }
+                    }
+                }
+                return 2 * marked >= length;
+            };
+            if (along(true, false) && along(true, true) && along(false, false) && along(false, true)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Lets the posted events run, and the events they post in turn.

@@ -487,6 +487,33 @@ TEST_F(WorkbenchTest, TheDatePickerOffersTwentyTwentyFiveToTwentyThirtyFive) {
     EXPECT_EQ(backend.requestsTo(kPage).back().queryValue(QStringLiteral("begin")), QStringLiteral("2026-03-20"));
 }
 
+// By keyboard, Enter does what a tap does: on a row of the list it opens the appointment (the
+// main keyboard's Return and the keypad's Enter alike), on the day shown it offers the calendar.
+// The keys come in through the window, as the platform delivers them.
+TEST_F(WorkbenchTest, EnterOnAFocusedRowOrTheDayDoesWhatATapDoes) {
+    backend.script(kPage, {FakeReply::data(pageOf(threeOfToday(), 3))});
+    backend.script(kDetail, {FakeReply::data(appointmentJson())});
+    open();
+    runTask(viewModel->load());
+    settle();
+    ASSERT_EQ(rows().size(), 3);
+    for (const auto& [index, key] : {std::pair{1, Qt::Key_Return}, std::pair{2, Qt::Key_Enter}}) {
+        AppointmentRow* row = rows().at(index);
+        const QString id = row->appointment()->id;
+        row->setFocus(Qt::TabFocusReason);
+        kit_testing::enterAt(0, key);
+        EXPECT_TRUE(spinUntil([&] { return viewModel->selected() && viewModel->selected()->id == id; })) << index;
+        ASSERT_TRUE(spinUntil([&] { return !viewModel->detailLoading(); }));
+        settle();
+    }
+
+    find(QStringLiteral("appointment-day"))->setFocus(Qt::TabFocusReason);
+    kit_testing::enterAt(0);
+    settle();
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_NE(sheet()->findChild<QCalendarWidget*>(), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Renders for a person to look at: `tests_presentation --gtest_filter='AppointmentGallery*'`.
 

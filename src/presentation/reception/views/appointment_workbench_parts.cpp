@@ -4,6 +4,8 @@
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
+#include "presentation/shared/kit/opening_focus.h"
 #include "presentation/shared/kit/side_scroll_row.h"
 
 #include <QHBoxLayout>
@@ -164,6 +166,7 @@ AppointmentRow::AppointmentRow(HospitalAppointmentRef appointment,
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    markOpeningStop(this);
     setAccessibleName(appointment_->petName + WorkbenchText::kServiceSeparator + appointment_->statusLabel());
 
     auto* column = new QVBoxLayout(this);
@@ -212,6 +215,18 @@ void AppointmentRow::paintEvent(QPaintEvent*) {
     }
     if (showsFocus(this)) {
         paintFocus(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
+    }
+}
+
+void GlyphTextButton::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void AppointmentRow::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
     }
 }
 

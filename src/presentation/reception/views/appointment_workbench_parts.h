@@ -40,7 +40,8 @@ struct StatusChips {
 StatusChips statusChips(const QString& prefix, std::span<const char* const> keys,
                         std::function<void(const QString&)> onPick, QWidget* parent);
 
-// A flat button in the brand blue with a leading glyph (the shown day, "返回预约列表").
+// A flat button in the brand blue with a leading glyph (the shown day, "返回预约列表"); Enter
+// presses it, as Space does.
 class GlyphTextButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     char16_t glyph_;
@@ -89,6 +91,7 @@ protected:
 
 // One appointment of the list: the pet (bold) with its status pill, then the service and the
 // doctor, the slot start and the appointment number. Highlighted in light blue when selected.
+// Enter or Space opens it, as a tap does; the page's focus opens on the first row.
 class AppointmentRow : public QAbstractButton {
     Q_OBJECT
 public:
@@ -101,6 +104,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     HospitalAppointmentRef appointment_;

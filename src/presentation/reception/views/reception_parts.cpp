@@ -4,6 +4,7 @@
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/date_picker.h"
+#include "presentation/shared/kit/opening_focus.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QScrollArea>
@@ -28,6 +29,7 @@ DayBar dayBar(QWidget* parent, const QString& prefix, std::function<void(int)> s
                                                   .style = ActionStyle::neutral},
                                  days);
     day->setObjectName(prefix + QStringLiteral("-day"));
+    markOpeningStop(day); // the day shown is the page's field: its focus opens there
     auto* next = new ActionButton(ActionButtonSpec{.label = ReceptionText::kNextDay,
                                                    .onPressed = [shift] { shift(1); },
                                                    .icon = kChevronRight,

@@ -69,10 +69,16 @@ void NavEntryButton::paintEvent(QPaintEvent*) {
         painter.setBrush(colors.restFill);
         painter.drawRoundedRect(box, spec_.radius, spec_.radius);
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    if (Brand::showsFocusRing(this)) {
         painter.setPen(QPen(Brand::tint(BrandColors::primary(), 0.6), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), spec_.radius, spec_.radius);
+        if (selected) {
+            // The blue ring hardly shows on the selected entry's fill: one in its text colour
+            // inside it does.
+            painter.setPen(QPen(colors.selectedText, 2));
+            painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), spec_.radius - 3, spec_.radius - 3);
+        }
     }
 
     const QColor iconColor = selected ? colors.selectedIcon : colors.icon;

@@ -107,7 +107,12 @@ StoreShell::StoreShell(StoreShellInputs inputs, std::shared_ptr<Clock> clock, QW
             const StoreViewModel* vm = viewModel();
             return vm && shellKeepsPage(module, vm->session() && vm->session()->isLive());
         },
-        [this] { return dispatcher_ && dispatcher_->isTopMost() && !isMenuOpen(); }, main);
+        [this] { return dispatcher_ && dispatcher_->isTopMost() && !isMenuOpen(); },
+        [this](ModuleKey module) -> QWidget* {
+            // A page with nothing to fill or choose shows the focus on its entry in the rail.
+            return rail_ ? static_cast<QWidget*>(rail_->entry(module)) : nullptr;
+        },
+        main);
     column_->addWidget(pages_, 1);
 
     dispatcher_ = new ShortcutDispatcher(this, [self]() -> QWidget* {

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/focus_scope.h"
+#include "presentation/shared/kit/opening_focus.h"
 #include "presentation/shell/views/nav_entry_button.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,7 @@
 using namespace WarehouseWorkbenchText;
 
 WarehouseWorkbench::WarehouseWorkbench(QWidget* body, std::function<void()> onLogout, QWidget* parent)
-    : QWidget(parent), body_(body) {
+    : QWidget(parent), body_(body), opening_(new OpeningFocus(this)) {
     setObjectName(QStringLiteral("warehouse-workbench"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +54,8 @@ void WarehouseWorkbench::showEvent(QShowEvent* event) {
     focusPlaced_ = true;
     QWidget* focused = window()->focusWidget();
     if (!focused || !isAncestorOf(focused)) {
-        (body_ ? body_ : this)->setFocus(Qt::OtherFocusReason);
+        // The body's first field or list, with its ring; the body holds the keyboard until
+        // one shows.
+        opening_->place(body_ ? body_ : this, nullptr);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class OpeningFocus;
 class QAbstractButton;
 
 namespace WarehouseWorkbenchText {
@@ -24,12 +25,14 @@ public:
     QAbstractButton* logoutButton() const { return logout_; }
 
 protected:
-    // The first time it shows, the body holds the keyboard (Tab goes on into its controls), so
-    // that the focus is not lost with the screen before it.
+    // The first time it shows, the body's first field or list takes the keyboard with its ring
+    // showing; until one shows the body holds it (Tab goes on into its controls), so that the
+    // focus is not lost with the screen before it.
     void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* body_;
     QAbstractButton* logout_;
+    OpeningFocus* opening_;
     bool focusPlaced_ = false;
 };

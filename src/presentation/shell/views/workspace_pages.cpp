@@ -1,48 +1,25 @@
 #include "presentation/shell/views/workspace_pages.h"
 
 #include "presentation/shared/kit/focus_scope.h"
-#include "presentation/shared/kit/search_field.h"
-#include "presentation/shared/kit/tab_order.h"
+#include "presentation/shared/kit/opening_focus.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace detail {
 
-namespace {
-
-// Where typing goes when a page opens: its search or scan field, else its first text field, in
-// the order Tab visits them; null when it has none.
-QWidget* firstInputOf(QWidget* scope) {
-    orderTabsAlongLayouts(scope);
-    QLineEdit* first = nullptr;
-    for (QWidget* widget = scope->nextInFocusChain(); widget && widget != scope; widget = widget->nextInFocusChain()) {
-        auto* edit = qobject_cast<QLineEdit*>(widget);
-        if (!edit || edit->isReadOnly() || !edit->isVisible() || !edit->isEnabled() ||
-            !(edit->focusPolicy() & Qt::TabFocus) || !scope->isAncestorOf(edit)) {
-            continue;
-        }
-        if (qobject_cast<SearchField*>(edit->parentWidget())) {
-            return edit;
-        }
-        first = first ? first : edit;
-    }
-    return first;
-}
-
-} // namespace
-
 WorkspacePages::WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive,
-                               std::function<bool()> mayFocus, QWidget* parent)
+                               std::function<bool()> mayFocus, StandInOf standInOf, QWidget* parent)
     : QWidget(parent), identityOf_(std::move(identityOf)), pageBuilder_(std::move(pageBuilder)),
-      keepAlive_(std::move(keepAlive)), mayFocus_(std::move(mayFocus)) {
+      keepAlive_(std::move(keepAlive)), mayFocus_(std::move(mayFocus)), standInOf_(std::move(standInOf)),
+      opening_(new OpeningFocus(this)) {
     setObjectName(QStringLiteral("workspace-pages"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
-                          [this](QWidget*, QWidget* now) { noteFocus(now); });
+                          [this](QWidget* old, QWidget* now) { noteFocus(old, now); });
 }
 
 WorkspacePages::~WorkspacePages() {
@@ -73,6 +50,7 @@ void WorkspacePages::update(ModuleKey module) {
     }
     applyVisibility();
     if (changed) {
+        opening_->cancel();
         QPointer<WorkspacePages> self(this);
         const ModuleKey target = module;
         QTimer::singleShot(0, this, [self, target] {
@@ -135,14 +113,15 @@ void WorkspacePages::focusCurrent() {
     if (entry.scope.isNull() || !entry.scope->isVisible() || !entry.scope->isEnabled()) {
         return;
     }
-    QWidget* target = entry.lastFocus;
-    if (!target || !entry.scope->isAncestorOf(target) || !target->isVisible() || !target->isEnabled()) {
-        target = firstInputOf(entry.scope);
+    QWidget* last = entry.lastFocus;
+    if (last && entry.scope->isAncestorOf(last) && last->isVisible() && last->isEnabled()) {
+        opening_->cancel();
+        focusOnOpening(last);
+        return;
     }
-    if (!target) {
-        target = entry.scope;
-    }
-    target->setFocus(Qt::OtherFocusReason);
+    // The page's first field or list; a page that has none yet shows the focus on its stand-in
+    // (its entry in the rail) until its list shows.
+    opening_->place(entry.scope, standInOf_ ? standInOf_(module_) : nullptr);
 }
 
 void WorkspacePages::resizeEvent(QResizeEvent* event) {
@@ -227,14 +206,33 @@ void WorkspacePages::applyVisibility() {
     }
 }
 
-void WorkspacePages::noteFocus(QWidget* now) {
+void WorkspacePages::noteFocus(QWidget* old, QWidget* now) {
     if (!now || !isAncestorOf(now)) {
         return;
     }
     for (Slot& entry : slots_) {
         if (entry.scope && entry.scope->isAncestorOf(now)) {
             entry.lastFocus = now;
+            revealEntered(entry.scope, old, now);
             return;
+        }
+    }
+}
+
+void WorkspacePages::revealEntered(QWidget* scope, QWidget* old, QWidget* now) {
+    // A scroll area brings its control into view when Tab moves inside it; one that the focus
+    // enters from outside it (from the rail, a sheet, the page's header, as the page opens) is
+    // brought into view here. A control as large as the view (a grid of cards that shows its
+    // current card itself) is left where it is.
+    for (QWidget* above = now->parentWidget(); above && above != scope; above = above->parentWidget()) {
+        auto* scroll = qobject_cast<QScrollArea*>(above);
+        if (!scroll || !scroll->widget() || scroll->widget() == now || !scroll->widget()->isAncestorOf(now) ||
+            (old && scroll->isAncestorOf(old))) {
+            continue;
+        }
+        const QSize view = scroll->viewport()->size();
+        if (now->width() <= view.width() && now->height() <= view.height()) {
+            scroll->ensureWidgetVisible(now, 0, kRevealMargin);
         }
     }
 }

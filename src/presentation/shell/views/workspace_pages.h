@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 
+class OpeningFocus;
+
 namespace detail {
 
 // The pages of the store shell. Each module's page sits in its module's own focus scope (a host
@@ -23,8 +25,9 @@ namespace detail {
 // overlay, when there is one, covers the whole page area on the page background, and the page
 // under it cannot take the focus. When the current module changes, the new module's scope takes
 // the focus back on the next pass of the event loop, and only while `mayFocus` holds: its last
-// focused widget, else the page's search or scan field, else its first text field, else the scope
-// itself (from where Tab enters the page).
+// focused widget, else the page's first field or list (openingStop), else the module's stand-in
+// (its entry in the rail, from where Tab enters the page) until such a field or list shows, else
+// the scope itself. The focus shows its ring at once, as after a Tab.
 class WorkspacePages : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +43,11 @@ public:
     using IdentityOf = std::function<PageIdentity(ModuleKey)>;
     using PageBuilder = std::function<QWidget*(ModuleKey)>;
     using KeepRule = std::function<bool(ModuleKey)>;
+    // What holds the focus while a module's page has no field or list to take it; null: none.
+    using StandInOf = std::function<QWidget*(ModuleKey)>;
 
     WorkspacePages(IdentityOf identityOf, PageBuilder pageBuilder, KeepRule keepAlive, std::function<bool()> mayFocus,
-                   QWidget* parent = nullptr);
+                   StandInOf standInOf = {}, QWidget* parent = nullptr);
     ~WorkspacePages() override;
 
     // Makes `module` current: keeps it when the rule allows, builds and rebuilds what must be,
@@ -64,7 +69,7 @@ public:
     QList<ModuleKey> keptModules() const;
 
     // The current scope takes the focus now (its last focused widget, else the page's first
-    // field, else itself).
+    // field or list, else the stand-in), with its ring showing.
     void focusCurrent();
 
 protected:
@@ -90,12 +95,18 @@ private:
     // Deletes the slot's page (later), after closing its sheets.
     void discardPage(Slot& entry);
     void applyVisibility();
-    void noteFocus(QWidget* now);
+    // Notes the page's focus; a control that the focus reaches from outside its scroll area is
+    // brought into view.
+    void noteFocus(QWidget* old, QWidget* now);
+    void revealEntered(QWidget* scope, QWidget* old, QWidget* now);
+    static constexpr int kRevealMargin = 8;
 
     IdentityOf identityOf_;
     PageBuilder pageBuilder_;
     KeepRule keepAlive_;
     std::function<bool()> mayFocus_;
+    StandInOf standInOf_;
+    OpeningFocus* opening_;
     std::array<Slot, 14> slots_;
     ModuleKey module_ = ModuleKey::cashier;
     bool started_ = false;
