@@ -213,7 +213,9 @@ void WorkspacePages::noteFocus(QWidget* old, QWidget* now) {
     for (Slot& entry : slots_) {
         if (entry.scope && entry.scope->isAncestorOf(now)) {
             entry.lastFocus = now;
-            revealEntered(entry.scope, old, now);
+            if (old) { // a move, not the focus given back after a rebuild
+                revealEntered(entry.scope, old, now);
+            }
             return;
         }
     }
@@ -227,7 +229,7 @@ void WorkspacePages::revealEntered(QWidget* scope, QWidget* old, QWidget* now) {
     for (QWidget* above = now->parentWidget(); above && above != scope; above = above->parentWidget()) {
         auto* scroll = qobject_cast<QScrollArea*>(above);
         if (!scroll || !scroll->widget() || scroll->widget() == now || !scroll->widget()->isAncestorOf(now) ||
-            (old && scroll->isAncestorOf(old))) {
+            scroll->isAncestorOf(old)) {
             continue;
         }
         const QSize view = scroll->viewport()->size();
