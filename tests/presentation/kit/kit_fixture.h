@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QStyle>
@@ -132,6 +134,15 @@ public:
     ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
     void advance(qint64 milliseconds) { now_ += milliseconds; }
     qint64 now() const { return now_; }
+    // The UI thread has nothing to do and waits `milliseconds` for input, as its event loop does
+    // (the dispatcher's aboutToBlock): the next event from the window system, sent with nothing
+    // handled before it, comes while it waits and is handled at once. An event sent without this
+    // was queued while the thread worked, and is handled late.
+    void waitForInput(qint64 milliseconds = 5) {
+        QInputDevice::primaryKeyboard(); // made at start-up by the window system, not by its first key
+        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+        advance(milliseconds);
+    }
 
 private:
     static qint64 nextStart() {
@@ -171,15 +182,23 @@ inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute ro
     }
 }
 
+// An Enter pressed now, stamped with `clock`'s time, that finds the UI thread waiting for input, as
+// a keyboard's at an idle counter does.
+inline void enterAt(ManualSteadyClock& clock, Qt::Key key = Qt::Key_Return, KeyRoute route = KeyRoute::window) {
+    clock.waitForInput();
+    enterAt(quint64(clock.now()), key, route);
+}
+
 // A code as a barcode scanner sends it: typed where the focus is, then its CR LF suffix, two
 // Enters `gapMs` apart stamped with `clock`'s time (what the first one starts runs in between);
 // then the operator takes 400 ms to aim at the next code. A fast scanner's CR and LF often share
-// a stamp (0 ms).
+// a stamp (0 ms). The CR comes while the UI thread waits; the LF, sent as soon as the CR has been
+// handled, does not.
 inline void scanCode(ManualSteadyClock& clock, const QString& code, qint64 gapMs = 5) {
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     QTest::keyClicks(focused, code);
-    enterAt(clock.now(), Qt::Key_Return);
+    enterAt(clock, Qt::Key_Return);
     settle();
     clock.advance(gapMs);
     enterAt(clock.now(), Qt::Key_Enter);

@@ -197,7 +197,7 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
     ASSERT_TRUE(form->barcodeField()->hasFocus());
 
     // Dispensing moves stock: an Enter from the moment the form shows does nothing.
-    kit_testing::enterAt(steady.now());
+    kit_testing::enterAt(steady);
     ShellWindow::settle();
     EXPECT_TRUE(form->barcodeField()->hasFocus());
     steady.advance(Sheet::kEnterGuardMs);
@@ -210,7 +210,7 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
     ASSERT_TRUE(form && form->quantityField()->hasFocus());
     EXPECT_TRUE(fakeShop->dispenses.empty());
     QTest::keyClicks(form->quantityField(), QStringLiteral("2"));
-    kit_testing::enterAt(steady.now());
+    kit_testing::enterAt(steady);
     ShellWindow::settle();
 
     ASSERT_EQ(fakeShop->dispenses.size(), 1u);
