@@ -319,13 +319,17 @@ bool Sheet::admitsEnter(const QKeyEvent* event) {
         return true;
     }
     // A fresh press decides; its repeats follow it. So a key held down since before the sheet
-    // showed never acts, however long it is held. The press counts from when it happened where
-    // its event tells, else from now: a key queued before the sheet was drawn and handled after
-    // a stall is still too early.
+    // showed never acts, however long it is held. The press counts from when it happened, by its
+    // stamp: a key queued before the sheet was drawn and handled after a stall is still too
+    // early. A stamped press whose time cannot be told yet counts as too early (the next one is
+    // dated by then); one the program made, with no stamp, counts from now.
     if (!event->isAutoRepeat()) {
         const qint64 now = steadyNow();
-        const qint64 pressedAt = qMin(now, InputClock::steadyTimeOf(event->timestamp()).value_or(now));
-        enterArmed_ = drawnAt_ && pressedAt - *drawnAt_ >= kEnterGuardMs;
+        std::optional<qint64> pressedAt = now;
+        if (event->timestamp() != 0) {
+            pressedAt = InputClock::steadyTimeOf(event->timestamp());
+        }
+        enterArmed_ = drawnAt_ && pressedAt && qMin(now, *pressedAt) - *drawnAt_ >= kEnterGuardMs;
     }
     return enterArmed_;
 }

@@ -30,7 +30,8 @@
 // it was first drawn, nor the repeats of an Enter held down from before: a scanner ends a code with
 // one or two Enters, and the second must not confirm what the cashier has not seen yet. An Enter
 // counts from when it was pressed (its event's stamp, see InputClock), so a key that waited in the
-// queue while the UI thread was busy is refused however late it is handled.
+// queue while the UI thread was busy is refused however late it is handled; so is a key whose
+// time cannot be told yet (the next one can).
 
 #include "core/foundation/shared_result.h"
 #include "presentation/shared/kit/queued_once.h"

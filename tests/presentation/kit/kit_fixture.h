@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
 #include <QImage>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
@@ -244,6 +246,15 @@ public:
     ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
     void advance(qint64 milliseconds) { now_ += milliseconds; }
     qint64 now() const { return now_; }
+    // The UI thread has nothing to do and waits `milliseconds` for input, as its event loop does
+    // (the dispatcher's aboutToBlock): the next event from the window system, sent with nothing
+    // handled before it, comes while it waits and is handled at once. An event sent without this
+    // was queued while the thread worked, and is handled late.
+    void waitForInput(qint64 milliseconds = 5) {
+        QInputDevice::primaryKeyboard(); // made at start-up by the window system, not by its first key
+        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+        advance(milliseconds);
+    }
 
 private:
     static qint64 nextStart() {
@@ -290,11 +301,19 @@ inline void enterAt(quint64 timestamp, Qt::Key key = Qt::Key_Return, KeyRoute ro
     }
 }
 
+// An Enter pressed now, stamped with `clock`'s time, that finds the UI thread waiting for input, as
+// a keyboard's at an idle counter does.
+inline void enterAt(ManualSteadyClock& clock, Qt::Key key = Qt::Key_Return, KeyRoute route = KeyRoute::window) {
+    clock.waitForInput();
+    enterAt(quint64(clock.now()), key, route);
+}
+
 // A scanner's CR LF suffix, two Enters `gapMs` apart stamped with `clock`'s time (what the first
 // one starts runs in between). A fast scanner's CR and LF often share a stamp (0 ms); on X11 its
-// LF then comes marked as a repeat of the CR (`lf`), the same key.
+// LF then comes marked as a repeat of the CR (`lf`), the same key. The CR comes while the UI
+// thread waits; the LF, sent as soon as the CR has been handled, does not.
 inline void crLf(ManualSteadyClock& clock, qint64 gapMs = 5, Press lf = Press::fresh) {
-    enterAt(clock.now(), Qt::Key_Return);
+    enterAt(clock, Qt::Key_Return);
     settle();
     clock.advance(gapMs);
     enterAt(clock.now(), lf == Press::markedRepeat ? Qt::Key_Return : Qt::Key_Enter, KeyRoute::window, lf);

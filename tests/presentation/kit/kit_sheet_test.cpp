@@ -543,6 +543,7 @@ TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenI
     // A key handled at once: the input clock learns how its stamps stand to the steady clock.
     pageField_->setFocus();
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        clock.waitForInput();
         std::unique_ptr<QKeyEvent> typed(keyStamped(type, Qt::Key_1, clock.now()));
         QApplication::sendEvent(window, typed.get());
     }
@@ -580,8 +581,8 @@ TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenI
 
 // An Enter pressed 10 ms before a guarded sheet was first drawn and handled only later is dated
 // by what the input clock knew before that Enter came, whatever came before it: minutes of quiet
-// at the counter, a UI thread busy for longer than ten seconds, the window system's clock set
-// back or forward. A later, fresh Enter confirms.
+// at the counter, a UI thread busy for longer than ten seconds or falling behind for a while, a
+// busy start, the window system's clock set back or forward. A later, fresh Enter confirms.
 TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
     struct Case {
         const char* name;
@@ -589,6 +590,9 @@ TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
         qint64 stampShiftMs;  // the window system's clock moves by this meanwhile
         qint64 handledLateMs; // the queued Enter is handled this long after the first paint
         bool typedAfterShift; // a key typed, handled at once, after the clock moved
+        qint64 lagMs = 0;     // every key handled this late...
+        qint64 lagForMs = 0;  // ...for this long before the sheet opens
+        bool busyStart = false; // the first keys are handled late too, none at once
     };
     const Case cases[] = {
         {"after 5 s of quiet", 5'000, 0, 400, false},
@@ -599,6 +603,10 @@ TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
         {"after the window system's clock went back an hour", 2'000, -3'600'000, 400, false},
         {"after the window system's clock went back an hour, and a key", 2'000, -3'600'000, 400, true},
         {"after the window system's clock went forward an hour, and a key", 2'000, 3'600'000, 400, true},
+        {"after the window system's clock went forward an hour", 2'000, 3'600'000, 400, false},
+        {"while every key was handled 500 ms late for 1.2 s", 0, 0, 400, false, 500, 1'200},
+        {"while every key was handled 500 ms late for 0.8 s", 0, 0, 400, false, 500, 800},
+        {"after a busy start, its first keys handled 500 ms late", 0, 0, 400, false, 500, 0, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -606,23 +614,31 @@ TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
         QWindow* window = page_->window()->windowHandle();
         ASSERT_NE(window, nullptr);
         qint64 shift = 7'000'000; // the window system's clock, less the steady one
-        // Keys handled as they come: typed into the page field, then Enter at the sheet.
-        const auto handledNow = [&](Qt::Key key) {
+        // A key from the window system, pressed and released 60 ms apart, each handled `lateMs`
+        // after it happened (0: as it came, the UI thread waiting for it).
+        const auto typed = [&](Qt::Key key, qint64 lateMs) {
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                std::unique_ptr<QKeyEvent> event(keyStamped(type, key, clock.now() + shift));
+                if (lateMs == 0) {
+                    clock.waitForInput();
+                }
+                std::unique_ptr<QKeyEvent> event(keyStamped(type, key, clock.now() - lateMs + shift));
                 QApplication::sendEvent(window, event.get());
                 QCoreApplication::processEvents();
                 clock.advance(60);
             }
         };
+        // Keys typed into the page field, then Enter at the sheet.
         pageField_->setFocus();
         for (int i = 0; i < 5; ++i) {
-            handledNow(Qt::Key_1);
+            typed(Qt::Key_1, row.busyStart ? row.lagMs : 0);
+        }
+        for (const qint64 lagFrom = clock.now(); clock.now() - lagFrom < row.lagForMs;) {
+            typed(Qt::Key_3, row.lagMs);
         }
         clock.advance(row.quietMs);
         shift += row.stampShiftMs;
         if (row.typedAfterShift) {
-            handledNow(Qt::Key_2);
+            typed(Qt::Key_2, 0);
         }
 
         auto confirmation = confirmGuarded(page_, QStringLiteral("确认收款"), QStringLiteral("¥128.00"));
@@ -641,12 +657,13 @@ TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
 
         // The cashier goes on: keys over a second, then a fresh Enter.
         for (int i = 0; i < 20 && top() == sheet; ++i) {
+            clock.waitForInput();
             std::unique_ptr<QKeyEvent> shiftKey(
                 keyStamped(QEvent::KeyRelease, Qt::Key_Shift, clock.now() + shift));
             QApplication::sendEvent(window, shiftKey.get());
             clock.advance(60);
         }
-        handledNow(Qt::Key_Return);
+        typed(Qt::Key_Return, 0);
         EXPECT_TRUE(runTask(std::move(confirmation))) << "a fresh Enter long after the paint";
     }
 }

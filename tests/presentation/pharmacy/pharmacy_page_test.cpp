@@ -203,7 +203,7 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
         ASSERT_TRUE(form->barcodeField()->hasFocus());
 
         // Dispensing moves stock: an Enter from the moment the form shows does nothing.
-        kit_testing::enterAt(steady.now());
+        kit_testing::enterAt(steady);
         ShellWindow::settle();
         EXPECT_TRUE(form->barcodeField()->hasFocus());
         steady.advance(Sheet::kEnterGuardMs);
@@ -217,7 +217,7 @@ TEST_F(PharmacyPageTest, AScannersCrLfFillsOneFieldAtATimeAndTheFormTakesNoEnter
         EXPECT_TRUE(fakeShop->dispenses.empty());
         EXPECT_EQ(error(form), QStringLiteral("<none>"));
         QTest::keyClicks(form->quantityField(), QStringLiteral("2"));
-        kit_testing::enterAt(steady.now());
+        kit_testing::enterAt(steady);
         ShellWindow::settle();
 
         ASSERT_EQ(fakeShop->dispenses.size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(PharmacyPageTest, AfterADispenseTheFocusStaysInThePageAndOneMoreEnterDoes
     steady.advance(Sheet::kEnterGuardMs);
     fill(form, QStringLiteral("drug-d1"), QStringLiteral("BD1"), QStringLiteral("2"));
     form->quantityField()->setFocus(Qt::TabFocusReason);
-    kit_testing::enterAt(steady.now());
+    kit_testing::enterAt(steady);
     ASSERT_TRUE(testing_support::spinUntil([&] { return !fakeShop->dispenses.empty() && !pageWindow->sheet(); }));
     ShellWindow::settle();
 

@@ -266,7 +266,7 @@ TEST_F(WarehousePageTest, AScannerAndTheKeyboardAloneCountALine) {
     EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(field->text().isEmpty());
     QTest::keyClicks(field, QStringLiteral("12.5"));
-    kit_testing::enterAt(clock.now());
+    kit_testing::enterAt(clock);
     ASSERT_TRUE(spinUntil([this] { return vm->scanned("L-1"); })) << vm->message().value_or(QString()).toStdString();
     EXPECT_EQ(*vm->scans().value("L-1"), goodScan("L-1", "A-01-02-03", "12.5"));
     EXPECT_EQ(vm->message(), std::nullopt);
