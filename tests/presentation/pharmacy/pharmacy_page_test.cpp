@@ -237,8 +237,8 @@ TEST_F(PharmacyPageTest, AfterADispenseTheFocusStaysInThePageAndOneMoreEnterDoes
                      {order(QStringLiteral("O1")), order(QStringLiteral("O2"))}));
     store->setExperienceRole(StoreText::kPharmacistRole);
     showPage(store);
-    const auto press = [this] {
-        QTest::keyClick(pageWindow->window.windowHandle(), Qt::Key_Return);
+    const auto press = [&steady] {
+        kit_testing::enterAt(steady);
         ShellWindow::settle();
     };
     auto* dispense = part<ActionButton>(QStringLiteral("pharmacy-dispense"));
@@ -252,9 +252,10 @@ TEST_F(PharmacyPageTest, AfterADispenseTheFocusStaysInThePageAndOneMoreEnterDoes
     steady.advance(Sheet::kEnterGuardMs);
     fill(form, QStringLiteral("drug-d1"), QStringLiteral("BD1"), QStringLiteral("2"));
     form->quantityField()->setFocus(Qt::TabFocusReason);
-    kit_testing::enterAt(steady);
+    press();
     ASSERT_TRUE(testing_support::spinUntil([&] { return !fakeShop->dispenses.empty() && !pageWindow->sheet(); }));
     ShellWindow::settle();
+    steady.advance(1000);
 
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
