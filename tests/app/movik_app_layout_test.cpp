@@ -313,8 +313,10 @@ TEST_F(MovikAppLayout, ARefusedCreateAnswersAtTheButtonAndItsVerifyHasTheFocus) 
     ASSERT_EQ(members.size(), 1);
     sale()->chooseMember(members.front());
     sale()->contact(kRetailMobile, QStringLiteral("王女士"), QStringLiteral("到店自提"));
-    const auto press = [this] {
-        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    // A person's Enter, a while after the one before.
+    const auto press = [this, &steady] {
+        steady.advance(1000);
+        kit_testing::enterAt(steady);
         settle();
     };
     int creates = 0;
@@ -337,7 +339,7 @@ TEST_F(MovikAppLayout, ARefusedCreateAnswersAtTheButtonAndItsVerifyHasTheFocus) 
         ASSERT_NE(confirm, nullptr);
         confirm->repaint(); // seen
         steady.advance(Sheet::kEnterGuardMs);
-        kit_testing::enterAt(steady.now());
+        press();
         ASSERT_TRUE(spinUntil([&] { return backend.countOf(kRetailCreate) == creates + 1 && !sale()->busy(); }));
         ++creates;
         settle();
