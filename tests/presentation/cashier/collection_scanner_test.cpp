@@ -8,6 +8,7 @@
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
