@@ -2,6 +2,7 @@
 
 #include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/opening_focus.h"
+#include "presentation/shared/kit/scroll_reveal.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
@@ -234,7 +235,7 @@ void WorkspacePages::revealEntered(QWidget* scope, QWidget* old, QWidget* now) {
         }
         const QSize view = scroll->viewport()->size();
         if (now->width() <= view.width() && now->height() <= view.height()) {
-            scroll->ensureWidgetVisible(now, 0, kRevealMargin);
+            revealInScroll(scroll, {now}, kRevealMargin);
         }
     }
 }
