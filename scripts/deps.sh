@@ -12,7 +12,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libqrencode-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
-  g++-mingw-w64-x86-64 xvfb xauth libx11-dev libxtst-dev
+  g++-mingw-w64-x86-64 xvfb xauth libx11-dev libxcb1-dev libxtst-dev
   clang libclang-rt-14-dev
 )
 

@@ -1,8 +1,7 @@
 #include "presentation/shared/brand_ui.h"
 
 #include "presentation/shared/brand_icons.h"
-#include "presentation/shared/kit/input_clock.h"
-#include "presentation/shared/kit/scanner_suffix.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/wheel_guard.h"
 #include "presentation/shared/text_scale.h"
 
@@ -130,8 +129,7 @@ void Brand::apply(QApplication& app) {
     QApplication::setFont(built.font);
     app.setStyleSheet(built.styleSheet);
     WheelGuard::install(app);
-    ScannerSuffix::install(app);
-    InputClock::install(app);
+    InputLayer::install(app);
 }
 
 QFont Brand::font(qreal pixelSize, QFont::Weight weight) {

@@ -2,7 +2,9 @@
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/focus_scope.h"
-#include "presentation/shared/kit/input_clock.h"
+#include "presentation/shared/kit/input_layer.h"
+#include "presentation/shared/kit/note.h"
+#include "presentation/shared/kit/window_clock.h"
 #include "presentation/shared/kit/sheet_focus.h"
 
 #include <QAbstractButton>
@@ -55,12 +57,10 @@ protected:
     }
 };
 
-bool isEnterKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+// Every sheet host there is, for the keys and scans that ask which one covers a widget.
+QList<SheetHost*>& allHosts() {
+    static QList<SheetHost*> hosts;
+    return hosts;
 }
 
 int heightAt(QWidget* widget, int width) {
@@ -170,10 +170,6 @@ void Sheet::finish(std::optional<QVariant> value, Ending ending) {
     closed_ = true;
     const bool awaited = result_.waiterCount() > 0;
     result_.resolve(std::move(value));
-    if (awaited && ending == Ending::closed && host_) {
-        // The opener resumes from the event loop, and may open its next sheet then.
-        host_->holdKeysForOpener();
-    }
     if (ending == Ending::abandoned) {
         // No focus is left in the sheet: hidden with it, Qt would move it on through the window.
         QWidget* focused = QApplication::focusWidget();
@@ -185,7 +181,11 @@ void Sheet::finish(std::optional<QVariant> value, Ending ending) {
     if (host_) {
         host_->remove(this);
     }
-    if (ending == Ending::closed && previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
+    if (ending == Ending::closed && awaited && host_ && !host_->hasSheets()) {
+        // The opener resumes from the event loop and may open its next sheet then: the focus goes
+        // back once it has.
+        host_->parkFocusForOpener(previousFocus_, page_);
+    } else if (ending == Ending::closed && previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
         !SheetHost::isSheetOpen(previousFocus_)) {
         previousFocus_->setFocus(Qt::OtherFocusReason);
     } else if (ending == Ending::closed && page_ && !SheetHost::isSheetOpen(page_)) {
@@ -320,16 +320,17 @@ bool Sheet::admitsEnter(const QKeyEvent* event) {
     }
     // A fresh press decides; its repeats follow it. So a key held down since before the sheet
     // showed never acts, however long it is held. The press counts from when it happened, by its
-    // stamp: a key queued before the sheet was drawn and handled after a stall is still too
-    // early. A stamped press whose time cannot be told yet counts as too early (the next one is
-    // dated by then); one the program made, with no stamp, counts from now.
+    // stamp on the window system's clock: a key queued before the sheet was drawn and handled
+    // after a stall, or passed on late by an input method, is still too early. One the program
+    // made, with no stamp, or on a platform without that clock, counts from when it is handled.
     if (!event->isAutoRepeat()) {
-        const qint64 now = steadyNow();
-        std::optional<qint64> pressedAt = now;
-        if (event->timestamp() != 0) {
-            pressedAt = InputClock::steadyTimeOf(event->timestamp());
+        std::optional<qint64> sinceDrawn;
+        if (drawnAt_ && drawnOnWindowClock_ && event->timestamp() != 0) {
+            sinceDrawn = window_clock::elapsedMs(*drawnOnWindowClock_, event->timestamp());
+        } else if (drawnAt_) {
+            sinceDrawn = steadyNow() - *drawnAt_;
         }
-        enterArmed_ = drawnAt_ && pressedAt && qMin(now, *pressedAt) - *drawnAt_ >= kEnterGuardMs;
+        enterArmed_ = sinceDrawn && *sinceDrawn >= kEnterGuardMs;
     }
     return enterArmed_;
 }
@@ -337,6 +338,7 @@ bool Sheet::admitsEnter(const QKeyEvent* event) {
 void Sheet::paintEvent(QPaintEvent*) {
     if (!drawnAt_) {
         drawnAt_ = steadyNow();
+        drawnOnWindowClock_ = window_clock::now();
     }
     QPainter painter(this);
     painter.fillRect(rect(), KitColors::scrim());
@@ -369,6 +371,11 @@ void Sheet::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         dismiss();
+    } else if (enter && modifiers == Qt::NoModifier && InputLayer::isScanEnter(event)) {
+        // A scan's Enter: the field it filled has run its own; it never presses a button.
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+            moveToNextField(focused);
+        }
     } else if (enter && modifiers == Qt::NoModifier && !event->isAutoRepeat()) {
         pressEnter();
     }
@@ -400,6 +407,35 @@ void Sheet::pressEnter() {
     if (ActionButton* button = sheet_focus::defaultButton(this, card_)) {
         button->click();
     }
+}
+
+void Sheet::moveToNextField(QWidget* from) {
+    if (closed_ || !from || !isAncestorOf(from) || !sheet_focus::isFormField(from)) {
+        return;
+    }
+    if (QWidget* next = sheet_focus::nextField(tabStops(), from)) {
+        next->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void Sheet::showScanRefusal(const QString& text) {
+    if (closed_) {
+        return;
+    }
+    if (!scanRefusal_) {
+        auto* note = new Note(text, true, contentBox_);
+        note->setObjectName(QStringLiteral("sheet-scan-refusal"));
+        auto* column = static_cast<QVBoxLayout*>(contentBox_->layout());
+        column->insertWidget(0, note);
+        column->insertSpacing(1, 12);
+        scanRefusal_ = note;
+    }
+    scanRefusal_->setText(text);
+    scanRefusal_->show();
+}
+
+QString Sheet::scanRefusal() const {
+    return scanRefusal_ && !scanRefusal_->isHidden() ? scanRefusal_->text() : QString();
 }
 
 QList<QWidget*> Sheet::tabStops() const {
@@ -505,6 +541,7 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 SheetHost::SheetHost(QWidget* over) : QWidget(over) {
+    allHosts().append(this);
     setObjectName(QStringLiteral("sheet-host"));
     over->installEventFilter(this);
     setGeometry(over->rect());
@@ -512,6 +549,7 @@ SheetHost::SheetHost(QWidget* over) : QWidget(over) {
 }
 
 SheetHost::~SheetHost() {
+    allHosts().removeOne(this);
     const auto open = std::exchange(sheets_, {});
     for (const auto& sheet : open) {
         if (sheet) {
@@ -584,9 +622,43 @@ void SheetHost::closeSheetsOf(QWidget* owner) {
     }
 }
 
+SheetHost* SheetHost::covering(const QWidget* widget) {
+    for (SheetHost* host : std::as_const(allHosts())) {
+        const QWidget* over = host->parentWidget();
+        if (host->hasSheets() && over && widget != host && (widget == over || over->isAncestorOf(widget)) &&
+            !host->isAncestorOf(widget)) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
+Sheet* SheetHost::topIn(const QWidget* window) {
+    if (!window) {
+        return nullptr;
+    }
+    // The host that holds the focus first (sheets of two hosts are stacked by the focus).
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window) {
+        if (Sheet* sheet = Sheet::containing(focused); sheet && sheet->host_) {
+            return sheet->host_->top();
+        }
+    }
+    for (SheetHost* host : std::as_const(allHosts())) {
+        if (host->window() == window) {
+            if (Sheet* top = host->top()) {
+                return top;
+            }
+        }
+    }
+    return nullptr;
+}
+
 Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QWidget* footer) {
     auto* sheet = new Sheet(this, page, content, title, footer);
-    sheet->previousFocus_ = QApplication::focusWidget();
+    // Opened by a flow whose last sheet just closed: the focus goes back, in the end, to the
+    // control that started the flow.
+    sheet->previousFocus_ = parkedFor_ ? parkedFor_->data() : QApplication::focusWidget();
+    parkedFor_.reset();
     sheets_.append(sheet);
     sheet->setGeometry(rect());
     refresh();
@@ -624,27 +696,41 @@ void SheetHost::remove(Sheet* sheet) {
     emit sheetsChanged();
 }
 
-void SheetHost::holdKeysForOpener() {
-    ++openersDue_;
-    refresh();
-    // Posted after the openers' resumption (events posted alike run in the order posted): by the
+void SheetHost::parkFocusForOpener(QWidget* control, QWidget* page) {
+    parkedFor_ = QPointer<QWidget>(control);
+    parkedPage_ = page;
+    // It waits on the page's scope, which acts on no key, else on the window.
+    QWidget* park = page ? static_cast<QWidget*>(FocusScope::of(page)) : nullptr;
+    if (!park || !park->isVisible()) {
+        park = window();
+    }
+    parkedOn_ = park;
+    park->setFocus(Qt::OtherFocusReason);
+    // Posted after the opener's resumption (events posted alike run in the order posted): by the
     // time it runs, the opener has taken its next step.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            --openersDue_;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SheetHost::endParking, Qt::QueuedConnection);
 }
 
-bool SheetHost::liesUnder(const QObject* watched) const {
-    if (!watched->isWidgetType()) {
-        return false;
+void SheetHost::endParking() {
+    if (!parkedFor_) {
+        return; // a sheet opened meanwhile and took over where the focus goes back
     }
-    const auto* widget = static_cast<const QWidget*>(watched);
-    const QWidget* over = parentWidget();
-    return over && over->isAncestorOf(widget) && widget != this && !isAncestorOf(widget);
+    QPointer<QWidget> control = *std::exchange(parkedFor_, std::nullopt);
+    QPointer<QWidget> page = std::exchange(parkedPage_, nullptr);
+    QPointer<QWidget> parkedOn = std::exchange(parkedOn_, nullptr);
+    QWidget* focused = QApplication::focusWidget();
+    if (hasSheets() || (focused && focused != parkedOn)) {
+        return; // moved meanwhile
+    }
+    if (control && control->isVisible() && control->isEnabled()) {
+        control->setFocus(Qt::OtherFocusReason);
+    } else if (page) {
+        // The control that opened it is greyed for the request it started, hidden or gone: the
+        // page's scope keeps the focus until it comes back or another control can take it.
+        if (FocusScope* scope = FocusScope::of(page)) {
+            scope->holdAfterSheet(control);
+        }
+    }
 }
 
 void SheetHost::refresh() {
@@ -658,7 +744,7 @@ void SheetHost::refresh() {
     } else {
         hide();
     }
-    const bool watch = open || openersDue_ > 0;
+    const bool watch = open;
     if (watch != watchingFocus_) {
         watchingFocus_ = watch;
         if (watch) {
@@ -693,25 +779,6 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
             if (Sheet* sheet = Sheet::containing(widget)) {
                 sheet->resumeFocusLater();
             }
-        }
-        return false;
-    }
-    const QEvent::Type type = event->type();
-    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-    if (key && watchingFocus_ && liesUnder(watched)) {
-        // The page under an open sheet, or under one whose opener is yet to take its result,
-        // takes no key: neither a control nor a shortcut acts.
-        event->accept();
-        return true;
-    }
-    if (isEnterKey(event) && watchingFocus_) {
-        // An Enter the top sheet does not take yet goes nowhere, neither to the field nor below.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        Sheet* sheet = top();
-        if (widget && sheet && (widget == sheet || sheet->isAncestorOf(widget)) &&
-            !sheet->admitsEnter(static_cast<QKeyEvent*>(event))) {
-            event->accept();
-            return true;
         }
         return false;
     }

@@ -14,24 +14,26 @@
 // of a form (a line edit, a spin box, a combo box) it moves to the next field, and in the last one
 // it presses the sheet's default button (an ActionButton set as default: a confirmation's action
 // unless it is destructive); elsewhere it presses the default button, and without one it does
-// nothing. Tab and Shift+Tab go round the sheet's controls (the buttons show their focus ring),
-// never down to the page under it. When the sheet closes, the focus goes back where it was.
-// While a sheet is open, and after one closed until its opener has taken the result (the next
-// sheet of a flow opens then), the keys meant for what lies under the host go nowhere: a second
-// Enter queued behind the one that closed a sheet must not press the control the focus went back
-// to, and so open a second sheet under the next one.
+// nothing. A scan's Enter (InputLayer) only ever moves on to the next field. Tab and Shift+Tab go
+// round the sheet's controls (the buttons show their focus ring), never down to the page under it;
+// the page under an open sheet takes no key at all (InputLayer). When the sheet closes, the focus
+// goes back where it was; when its opener awaits its result, once the opener has taken it (the
+// next sheet of a flow then opens on top and the focus goes back only when that one closes): until
+// then it waits on the page's scope, so that a second Enter queued behind the one that closed the
+// sheet does not press the control that opened it.
 //
 // A sheet opens with the focus on its first input field, or on its default button when it has no
 // field, unless its content names another (its focus proxy): a scanner types into it at once.
 // While the sheet waits for a reply its controls are disabled; the focus then waits on the sheet
 // itself (never on the close button, where an Enter would close it), and when the controls come
 // back it goes to the control most likely used next (kit/sheet_focus.h has these rules).
-// A sheet that guards money or stock (guardEnter()) takes no Enter in its first kEnterGuardMs after
-// it was first drawn, nor the repeats of an Enter held down from before: a scanner ends a code with
-// one or two Enters, and the second must not confirm what the cashier has not seen yet. An Enter
-// counts from when it was pressed (its event's stamp, see InputClock), so a key that waited in the
-// queue while the UI thread was busy is refused however late it is handled; so is a key whose
-// time cannot be told yet (the next one can).
+// A sheet that guards money or stock (guardEnter()) takes no Enter pressed before it was first
+// drawn nor in its first kEnterGuardMs after, nor the repeats of an Enter held down from before:
+// what the cashier has not seen yet must not be confirmed. A press is dated by its stamp on the
+// window system's own clock, read when the sheet was drawn (kit/window_clock.h), so a key that
+// waited in the queue while the UI thread was busy, or that an input method passed on later, is
+// judged by when it was pressed; where the platform has no such clock, by when it is handled.
+// What a scan does while a sheet is on top is the sheet's ScanRule (kit/input_layer.h).
 
 #include "core/foundation/shared_result.h"
 #include "presentation/shared/kit/queued_once.h"
@@ -46,6 +48,7 @@
 #include <optional>
 
 class IconButton;
+class Note;
 class QKeyEvent;
 class QAbstractButton;
 class QLabel;
@@ -107,6 +110,22 @@ public:
     static constexpr qint64 kEnterGuardMs = 300;
     void guardEnter() { guardsEnter_ = true; }
     bool guardsEnter() const { return guardsEnter_; }
+    // Whether an Enter key press that reaches this sheet may act (see guardEnter).
+    bool admitsEnter(const QKeyEvent* event);
+
+    // What a scan does while this sheet is on top and has no scan field of its own: the sheet
+    // decides something and stays as it was, saying the scan was not used (refuse, the rule of
+    // every sheet unless set); it is a chooser that decides nothing and closes, the code going on
+    // to the page (giveWay); or, with a scan field, it takes the code and runs that field's Enter
+    // with the scan's (take: the scan dialog).
+    enum class ScanRule { refuse, giveWay, take };
+    void setScanRule(ScanRule rule) { scanRule_ = rule; }
+    ScanRule scanRule() const { return scanRule_; }
+    // Says, above the sheet's content, that a scan was not used (`text`).
+    void showScanRefusal(const QString& text);
+    QString scanRefusal() const;
+    // A scan filled `from`: the focus moves on to the next field of the form, if there is one.
+    void moveToNextField(QWidget* from);
     // Where the focus goes when the sheet opens: the content's focus proxy, the first input
     // field, the default button, or else the sheet itself (nullptr).
     QWidget* initialFocus() const;
@@ -146,8 +165,6 @@ private:
     void pressEnter();
     // The controls Tab reaches in the sheet, in focus-chain order.
     QList<QWidget*> tabStops() const;
-    // Whether an Enter key press that reaches this sheet may act (see guardEnter).
-    bool admitsEnter(const QKeyEvent* event);
     // The focused control was disabled or hidden (the sheet waits for a reply): the focus waits
     // on the sheet until its controls come back.
     void holdFocus(QWidget* from);
@@ -182,6 +199,9 @@ private:
     QSize laidOutIn_;
     std::optional<int> dragFrom_; // where a drag by the top edge began, in the card
     std::optional<qint64> drawnAt_; // steadyNow() when it was first drawn
+    std::optional<quint64> drawnOnWindowClock_; // the window system's time then, where it has one
+    ScanRule scanRule_ = ScanRule::refuse;
+    Note* scanRefusal_ = nullptr;
     bool guardsEnter_ = false;
     bool enterArmed_ = false;     // the last fresh Enter press came after the guard time
     QPointer<QWidget> focusWaitsFrom_; // the control the focus left while it waits on the sheet
@@ -200,6 +220,11 @@ public:
     static SheetHost* of(QWidget* page);
     // Whether a sheet is open over `widget`'s window content (the shell's shortcuts wait then).
     static bool isSheetOpen(const QWidget* widget);
+    // The host with sheets open that `widget` lies under (in what it covers, not in a sheet), or
+    // nullptr.
+    static SheetHost* covering(const QWidget* widget);
+    // The sheet on top in `window` (a top-level widget), or nullptr.
+    static Sheet* topIn(const QWidget* window);
     // Closes, without a value, every open sheet that belongs to `owner` (opened for it or for a
     // widget inside it), with the sheets stacked over them for a widget inside one of those. For
     // a screen or page about to be torn down, while its widget tree is still whole: the sheets
@@ -224,14 +249,16 @@ private:
     ~SheetHost() override;
     void remove(Sheet* sheet);
     void refresh();
-    // A sheet closed and its opener is yet to take the result: keys for what lies under the host
-    // go nowhere until it has.
-    void holdKeysForOpener();
-    // Whether `watched` is a widget under the host (in what it covers, not in a sheet).
-    bool liesUnder(const QObject* watched) const;
+    // A sheet closed and its opener is yet to take the result: the focus waits on the page's scope
+    // (or the window) until it has, then goes back to `control` unless a sheet opened meanwhile.
+    void parkFocusForOpener(QWidget* control, QWidget* page);
+    void endParking();
     friend class Sheet;
 
     QList<QPointer<Sheet>> sheets_;
-    int openersDue_ = 0; // sheets closed whose openers are yet to take their results
+    // The control the focus goes back to once an opener has taken its result (while parked).
+    std::optional<QPointer<QWidget>> parkedFor_;
+    QPointer<QWidget> parkedPage_;
+    QPointer<QWidget> parkedOn_;
     bool watchingFocus_ = false;
 };

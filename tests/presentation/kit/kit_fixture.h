@@ -4,7 +4,8 @@
 // under <build>/gallery/ for a person to look at.
 
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/kit/input_clock.h"
+#include "presentation/shared/kit/input_layer.h"
+#include "presentation/shared/kit/window_clock.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <gtest/gtest.h>
@@ -228,33 +229,28 @@ protected:
     QPointer<QWidget> page_;
 };
 
-// The sheets' steady clock, moved by hand while this lives: a test says how long a sheet has
-// been on screen when Enter reaches it. Each one starts far past the one before, so that keys
-// stamped with its time never seem to follow those of an earlier test; what the input clock
-// learned on the other clock is forgotten on both changes.
+// The sheets' steady clock, moved by hand while this lives, and the window system's clock with it
+// (the one the test's keys are stamped on): a test says how long a sheet has been on screen when
+// Enter reaches it. Each one starts far past the one before, so that keys stamped with its time
+// never seem to follow those of an earlier test. `windowShift` is how far the window system's
+// clock stands from the steady one.
 class ManualSteadyClock {
 public:
     ManualSteadyClock() : now_(nextStart()) {
         Sheet::setSteadyClock([this] { return now_; });
-        InputClock::forget();
+        window_clock::setForTesting([this] { return std::optional<quint64>(quint64(now_ + windowShift)); });
     }
     ~ManualSteadyClock() {
         Sheet::setSteadyClock({});
-        InputClock::forget();
+        window_clock::setForTesting({});
     }
     ManualSteadyClock(const ManualSteadyClock&) = delete;
     ManualSteadyClock& operator=(const ManualSteadyClock&) = delete;
     void advance(qint64 milliseconds) { now_ += milliseconds; }
     qint64 now() const { return now_; }
-    // The UI thread has nothing to do and waits `milliseconds` for input, as its event loop does
-    // (the dispatcher's aboutToBlock): the next event from the window system, sent with nothing
-    // handled before it, comes while it waits and is handled at once. An event sent without this
-    // was queued while the thread worked, and is handled late.
-    void waitForInput(qint64 milliseconds = 5) {
-        QInputDevice::primaryKeyboard(); // made at start-up by the window system, not by its first key
-        emit QAbstractEventDispatcher::instance()->aboutToBlock();
-        advance(milliseconds);
-    }
+    qint64 windowShift = 0;
+    // The UI thread has nothing to do and waits `milliseconds` for input.
+    void waitForInput(qint64 milliseconds = 5) { advance(milliseconds); }
 
 private:
     static qint64 nextStart() {

@@ -580,10 +580,10 @@ TEST_F(KitSheets, AGuardedConfirmationCountsFromItsFirstPaintAndAnEnterFromWhenI
 }
 
 // An Enter pressed 10 ms before a guarded sheet was first drawn and handled only later is dated
-// by what the input clock knew before that Enter came, whatever came before it: minutes of quiet
-// at the counter, a UI thread busy for longer than ten seconds or falling behind for a while, a
-// busy start, the window system's clock set back or forward. A later, fresh Enter confirms.
-TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
+// by its stamp on the window system's clock, whatever came before it: minutes of quiet at the
+// counter, a UI thread busy for longer than ten seconds or falling behind for a while, a busy
+// start, the window system's clock set back or forward. A later, fresh Enter confirms.
+TEST_F(KitSheets, AQueuedEnterIsDatedByTheWindowSystemsClock) {
     struct Case {
         const char* name;
         qint64 quietMs;       // no input at all before the sheet opens
@@ -614,6 +614,7 @@ TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
         QWindow* window = page_->window()->windowHandle();
         ASSERT_NE(window, nullptr);
         qint64 shift = 7'000'000; // the window system's clock, less the steady one
+        clock.windowShift = shift;
         // A key from the window system, pressed and released 60 ms apart, each handled `lateMs`
         // after it happened (0: as it came, the UI thread waiting for it).
         const auto typed = [&](Qt::Key key, qint64 lateMs) {
@@ -637,6 +638,7 @@ TEST_F(KitSheets, AQueuedEnterIsDatedByWhatWasKnownBeforeItCame) {
         }
         clock.advance(row.quietMs);
         shift += row.stampShiftMs;
+        clock.windowShift = shift;
         if (row.typedAfterShift) {
             typed(Qt::Key_2, 0);
         }

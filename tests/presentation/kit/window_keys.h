@@ -23,6 +23,16 @@ inline void keyAt(quint64 timestamp, Qt::Key key, Qt::KeyboardModifiers modifier
     }
 }
 
+// How far apart a person's keys come at the quickest: a test that presses keys in turn spaces them so,
+// on one test clock (two Enters a few milliseconds apart are a scanner's CR LF).
+inline constexpr qint64 kPersonPaceMs = 150;
+
+// `key` pressed by a person, a person's pace after the key before it on `clock`, through the window.
+inline void personKey(ManualSteadyClock& clock, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    clock.advance(kPersonPaceMs);
+    keyAt(quint64(clock.now()), key, modifiers);
+}
+
 // `text` (digits and Latin letters) typed through the window, every key stamped `timestamp`.
 inline void typeAt(quint64 timestamp, const QString& text) {
     for (const QChar c : text) {

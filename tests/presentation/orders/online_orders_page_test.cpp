@@ -3,6 +3,7 @@
 
 #include "presentation/orders/online_orders_page_fixture.h"
 
+#include "presentation/kit/window_keys.h"
 #include "presentation/orders/views/online_order_detail.h"
 #include "presentation/orders/views/online_orders_page_parts.h"
 #include "presentation/orders/views/online_orders_texts.h"
@@ -170,8 +171,9 @@ TEST_F(OnlineOrdersPageFixture, AfterChoosingOrShippingTheFocusIsBackOnTheList) 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QListView* list = page->orderList();
-    const auto press = [this](Qt::Key key) {
-        QTest::keyClick(window->windowHandle(), key);
+    kit_testing::ManualSteadyClock clock;
+    const auto press = [&clock](Qt::Key key) {
+        kit_testing::personKey(clock, key);
         settle();
     };
     const auto chosen = [this] { return vm->selected() ? vm->selected()->order.id : QString(); };

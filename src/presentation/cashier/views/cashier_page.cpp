@@ -9,6 +9,7 @@
 #include "presentation/cashier/views/mobile_cashier_catalog.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/guarded_call.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/side_scroll_row.h"
 #include "presentation/shared/kit/typing_target.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
@@ -236,6 +237,7 @@ CashierPage::CashierPage(StoreViewModel* viewModel, QWidget* parent) : QWidget(p
         }
     }, scan_, this);
     search_->setObjectName(QStringLiteral("cashier-search"));
+    markScanField(search_->lineEdit()); // a product's barcode, wherever the focus stands on the page
     if (viewModel) {
         search_->setText(viewModel->search());
     }

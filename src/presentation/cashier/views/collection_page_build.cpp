@@ -7,6 +7,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/column_widget.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/text_scale.h"
 
@@ -70,6 +71,7 @@ QWidget* CollectionPage::buildWide() {
     Brand::addLeadingIcon(wideField_, KitIcons::kSearch);
     fieldLabel->setBuddy(wideField_);
     connect(wideField_, &QLineEdit::returnPressed, this, &CollectionPage::lookupFromField);
+    markScanField(wideField_); // an order's id or QR code, wherever the focus stands on the page
     leftLayout->addWidget(wideField_);
 
     // The buttons.
@@ -231,6 +233,7 @@ QWidget* CollectionPage::buildMobile() {
     mobileField_->setObjectName(QStringLiteral("workspace-search"));
     Brand::addLeadingIcon(mobileField_, kReceiptGlyph);
     connect(mobileField_, &QLineEdit::returnPressed, this, &CollectionPage::lookupFromField);
+    markScanField(mobileField_);
     fieldLayout->addWidget(mobileField_, 1);
     mobileScan_ = new IconButton(KitIcons::kQrCodeScanner, kScanTooltip,
                                  [this] { runDetached("collection order scan", scanOrder()); }, fieldRow);

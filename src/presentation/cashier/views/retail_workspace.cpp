@@ -13,6 +13,7 @@
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
 #include "presentation/shared/kit/side_scroll_row.h"
@@ -259,6 +260,7 @@ QWidget* RetailWorkspace::buildCatalogue() {
     search_ = new SearchField(kSearchHint, {}, [this](const QString& text) { submitSearch(text); }, nullptr, content);
     search_->setObjectName(QStringLiteral("retail-search"));
     search_->lineEdit()->setObjectName(QStringLiteral("retail-search-field"));
+    markScanField(search_->lineEdit()); // a product's barcode, wherever the focus stands on the sale tab
     searchRow->addWidget(search_, 1);
     searchButton_ = new IconButton(KitIcons::kSearch, kSearchButton, [this] { submitSearch(search_->text()); },
                                    content);

@@ -8,6 +8,7 @@
 #include "presentation/shared/app_lifecycle.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/focus_scope.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
@@ -168,6 +169,7 @@ QWidget* PrescriptionWorkbench::buildListPanel() {
     Brand::addLeadingIcon(field_, KitIcons::kSearch);
     caption->setBuddy(field_);
     connect(field_, &QLineEdit::returnPressed, this, [this] { readField(); });
+    markScanField(field_); // a prescription's id or code, wherever the focus stands on the page
     fieldRow->addWidget(field_, 1);
     scan_ = new IconButton(KitIcons::kQrCodeScanner, kScan, [this] { scan(); }, panel);
     scan_->setObjectName(QStringLiteral("prescription-scan"));

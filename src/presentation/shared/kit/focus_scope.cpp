@@ -259,6 +259,11 @@ void FocusScope::resume() {
         return; // nothing to go to yet
     }
     target->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        // Another field than the one left, as a Tab brings the focus there: what is typed next
+        // replaces its text.
+        edit->selectAll();
+    }
     for (QWidget* w = target->parentWidget(); w && w != this; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(w)) {
             revealInScroll(area, {target}, 8);

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/note.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/sheet_host.h"
@@ -65,6 +66,10 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
         hints |= Qt::ImhHiddenText;
     }
     field_->setInputMethodHints(hints);
+    // Where a scanner's code goes while the dialog is on top, wherever the focus stands in it; its
+    // Enter (the scanner's last key, or the cashier's) submits.
+    markScanField(field_);
+    connect(field_, &QLineEdit::returnPressed, this, &ScanInputDialog::submit);
     caption->setBuddy(field_);
     column->addWidget(field_);
     setFocusProxy(field_);
@@ -91,8 +96,6 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
         ActionButtonSpec{.label = kSubmitLabel, .onPressed = [this] { submit(); }, .style = ActionStyle::primary, .expand = true},
         this);
     submit_->setObjectName(QStringLiteral("scan-submit"));
-    // Enter in the field (the scanner's last key) presses it.
-    submit_->setDefault(true);
     buttons->addWidget(camera_, 1);
     buttons->addWidget(submit_, 1);
     column->addLayout(buttons);
@@ -169,6 +172,7 @@ QCoro::Task<std::optional<QString>> scanInput(QWidget* page, ScanPurpose purpose
     }
     auto* dialog = new ScanInputDialog(purpose, startCamera);
     Sheet* sheet = SheetHost::of(page)->open(page, dialog, title);
+    sheet->setScanRule(Sheet::ScanRule::take);
     sheet->setMaxWidth(ScanInputDialog::kMaxWidth);
     sheet->setCloseToolTip(ScanInputDialog::kCloseTooltip);
     QObject::connect(sheet, &Sheet::closed, dialog, &ScanInputDialog::release);
