@@ -371,8 +371,9 @@ void Sheet::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         dismiss();
-    } else if (enter && modifiers == Qt::NoModifier && InputLayer::isScanEnter(event)) {
-        // A scan's Enter: the field it filled has run its own; it never presses a button.
+    } else if (enter && modifiers == Qt::NoModifier && InputLayer::isScanEnter(event) && scanRule_ != ScanRule::take) {
+        // A scan's Enter at a sheet that decides: the field it filled has run its own; it never
+        // presses a button. (A sheet that takes scans takes it as its own Enter.)
         if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
             moveToNextField(focused);
         }

@@ -6,6 +6,7 @@
 
 #include "presentation/cashier/views/cashier_texts.h"
 #include "presentation/kit/window_keys.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -173,6 +174,25 @@ TEST_F(CashierPageTest, KeyboardCommandsRunOneAtATimeAndNeverOverASheet) {
     EXPECT_FALSE(page()->commandRunning());
     press(Qt::Key_F7);
     EXPECT_EQ(sheetTitle(), kHeldTitle);
+}
+
+// A product scanned while the F8 checkout shows its amount settles nothing, however long after
+// it opened, and adds nothing to the cart under it: the sheet stays and says the scan was not used.
+TEST_F(CashierPageTest, AScanWhileTheCheckoutShowsSettlesNothing) {
+    StoreViewModel* vm = experienceStoreWith(store_data::snapshot());
+    vm->add(store_data::p2);
+    openCashier(vm);
+    kit_testing::ManualSteadyClock clock;
+    press(Qt::Key_F8);
+    ASSERT_EQ(sheetTitle(), kCheckoutTitle);
+    Sheet* checkout = window->sheet();
+    clock.advance(1500);
+    kit_testing::scanThroughWindow(clock, QStringLiteral("6901234560011"));
+    ShellWindow::settle();
+    EXPECT_EQ(window->sheet(), checkout);
+    EXPECT_EQ(fakeShop->settles.size(), 0u);
+    EXPECT_EQ(vm->cart().size(), 1);
+    EXPECT_EQ(checkout->scanRefusal(), kScanNotUsedText);
 }
 
 TEST_F(CashierPageTest, NothingStartsWhileASettlementIsHeld) {

@@ -5,6 +5,8 @@
 #include "presentation/cashier/views/collection_page.h"
 #include "presentation/kit/kit_fixture.h"
 #include "presentation/kit/shell_stand_in.h"
+#include "presentation/kit/window_keys.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
@@ -212,4 +214,32 @@ TEST_F(CollectionScannerTest, ASecondEnterWhileTheNextSheetIsOpeningReachesNothi
     ASSERT_EQ(QApplication::focusWidget(), page->wideActions()->scanButton());
     enter();
     EXPECT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+}
+
+// A code scanned while 确认收款 shows the amount is not used there, however long after it opened:
+// neither a product's barcode nor the same pay code again collects. The sheet stays as it was and
+// says so; the cashier's own Enter then collects once.
+TEST_F(CollectionScannerTest, AScanWhileTheAmountIsShownCollectsNothing) {
+    CollectionViewModel* vm = make();
+    ASSERT_NO_FATAL_FAILURE(openActive(vm));
+    backend.script(kCollectPath, {OrderReply{}.paid().collected()});
+    page->wideActions()->scanButton()->setFocus(Qt::TabFocusReason);
+    kit_testing::personKey(clock, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return topIs(kScanPayTitle); }));
+    kit_testing::scanThroughWindow(clock, kWechatCode);
+    ASSERT_TRUE(spinUntil([&] { return topIs(kConfirmTitle); }));
+    Sheet* confirmation = sheets().last();
+    for (const QString& code : {QStringLiteral("6900201010000"), kWechatCode}) {
+        clock.advance(1500);
+        kit_testing::scanThroughWindow(clock, code);
+        spinFor(50ms);
+        EXPECT_EQ(sheets(), QList<Sheet*>{confirmation}) << code.toStdString();
+        EXPECT_EQ(collects(), 0) << code.toStdString();
+    }
+    EXPECT_EQ(confirmation->scanRefusal(), kScanNotUsedText);
+
+    clock.advance(400);
+    kit_testing::enterAt(clock);
+    ASSERT_TRUE(spinUntil([&] { return collects() == 1 && !vm->busy(); }));
+    EXPECT_EQ(backend.requestsTo(kCollectPath).back().json()["authCode"], kWechatCode.toStdString());
 }

@@ -17,6 +17,7 @@
 #include "presentation/kit/shell_stand_in.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
 #include "presentation/shared/kit/sheet_dialog.h"
@@ -711,5 +712,103 @@ TEST_F(RetailSaleFlowTest, AScannersCrLfInTheSearchFieldQueriesTheCatalogueOnce)
         spinFor(std::chrono::milliseconds(50));
         EXPECT_EQ(sale.backend.countOf(kProducts) - before, 1);
         EXPECT_EQ(vm->term(), QStringLiteral("6900201010000"));
+    }
+}
+
+// A code scanned while a product's SKU chooser is open chooses nothing: the chooser gives way and
+// the code searches the catalogue, the cart as it was.
+TEST_F(RetailSaleFlowTest, AScanWhileTheSkuChooserIsOpenClosesItAndOnlySearches) {
+    sale.backend.script(kProducts,
+                        {FakeReply::data({{"list", Json::array({catalogueRow(31), catalogueRow(32)})}, {"total", 2}})});
+    sale.backend.script(kDetail, {FakeReply::data(detailOf(
+                                     catalogueRow(32), Json::array({skuRow("S-2", 4, "2kg"), skuRow("S-4", 4, "5kg")})))});
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    QLineEdit* search = page->searchField()->lineEdit();
+    const QString code = QStringLiteral("6900203010000");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        clickCard(QStringLiteral("32"));
+        ASSERT_NE(waitForSheet(), nullptr);
+        const int reads = sale.backend.countOf(kProducts);
+        clock.advance(800);
+        kit_testing::scanThroughWindow(clock, code);
+        settleFor();
+        EXPECT_TRUE(spinUntil([&] { return topSheet() == nullptr; })) << "the chooser still open";
+        EXPECT_TRUE(spinUntil([&] { return sale.backend.countOf(kProducts) == reads + 1 && !vm->loadingProducts(); }));
+        EXPECT_EQ(vm->itemCount(), 0) << "a SKU was chosen";
+        EXPECT_EQ(search->text(), code);
+        EXPECT_EQ(vm->term(), code);
+        clock.advance(400);
+    }
+}
+
+// A code scanned while 确认创建待付款订单 shows creates nothing, whenever it comes: the sheet stays
+// as it was and says the scan was not used. The cashier's own Enter then creates the order once.
+TEST_F(RetailSaleFlowTest, AScanWhileTheCreateIsConfirmedCreatesNothing) {
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    Sale::quoted(vm);
+    settleFor();
+    cart()->checkoutButton()->click();
+    Sheet* confirmation = waitForSheet();
+    ASSERT_NE(confirmation, nullptr);
+    const QString title = confirmation->title();
+    for (const QString& code : {QStringLiteral("6900201010000"), QStringLiteral("6900203010000")}) {
+        clock.advance(1500);
+        kit_testing::scanThroughWindow(clock, code);
+        settleFor();
+        EXPECT_EQ(topSheet(), confirmation) << code.toStdString();
+        EXPECT_EQ(sale.backend.countOf(kCreate), 0) << code.toStdString();
+    }
+    EXPECT_EQ(confirmation->scanRefusal(), kScanNotUsedText);
+    clock.advance(400);
+    kit_testing::enterAt(clock);
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr; }));
+    EXPECT_EQ(sale.backend.countOf(kCreate), 1);
+}
+
+// Order ids scanned one after another on the collection tab are each looked up on their own: a
+// scan replaces what the order field held, wherever the focus stands on the tab (the field after a
+// lookup, the 原单收款 chip, the order's own buttons).
+TEST_F(RetailSaleFlowTest, OrderIdsScannedInTurnAreEachLookedUpWhereverTheFocusStands) {
+    open();
+    activate();
+    kit_testing::ManualSteadyClock clock;
+    page->collectionChip()->click();
+    ASSERT_TRUE(spinUntil([&] { return page->showsCollection() && page->collectionPage(); }));
+    CollectionPage* collectionPage = page->collectionPage();
+    struct Row {
+        const char* id;
+        std::function<void()> focus;
+    };
+    const Row rows[] = {
+        {"9998", [] {}},
+        {"7001", [] {}},
+        {"9997", [this] { page->collectionChip()->setFocus(Qt::TabFocusReason); }},
+        {"7002", [collectionPage] {
+             if (QWidget* button = collectionPage->findChild<ActionButton*>()) {
+                 button->setFocus(Qt::TabFocusReason);
+             }
+         }},
+        {"7003", [collectionPage] {
+             collectionPage->orderField()->setFocus(Qt::MouseFocusReason);
+             collectionPage->orderField()->deselect();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        row.focus();
+        const int reads = sale.backend.countOf(kOrderPath);
+        kit_testing::scanThroughWindow(clock, QString::fromLatin1(row.id));
+        ASSERT_TRUE(spinUntil([&] { return sale.backend.countOf(kOrderPath) > reads && !collection->busy(); }));
+        settleFor();
+        EXPECT_EQ(sale.backend.countOf(kOrderPath), reads + 1);
+        EXPECT_EQ(sale.backend.requestsTo(kOrderPath).back().queryValue(QStringLiteral("tradeOrderId")),
+                  QString::fromLatin1(row.id));
+        EXPECT_EQ(collectionPage->orderField()->text(), QString::fromLatin1(row.id));
+        clock.advance(600);
     }
 }

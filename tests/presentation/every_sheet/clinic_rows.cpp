@@ -127,6 +127,9 @@ QList<SheetCase> clinicSheets() {
          },
          Focus::defaultButton, QStringLiteral("confirm-action"), {},
          [](T& t) {
+             EXPECT_NE(t.sheet(), nullptr) << "it moves the visit on: not on the Enter that opened it";
+             EXPECT_EQ(t.store->snapshot(), t.before);
+             t.enterAfterGuard();
              EXPECT_EQ(t.sheet(), nullptr);
              EXPECT_TRUE(spinUntil([&t] { return t.store->snapshot() != t.before; })) << "the visit moved on";
          }},
@@ -258,6 +261,9 @@ QList<SheetCase> clinicSheets() {
          Focus::defaultButton, QStringLiteral("queue-start-confirm"), {},
          [](T& t) {
              hospital_testing::HospitalBackend& rig = t.rig<hospital_testing::HospitalBackend>();
+             EXPECT_NE(t.sheet(), nullptr) << "it starts the visit: not on the Enter that opened it";
+             EXPECT_EQ(rig.backend.countOf(hospital_testing::kStart), 0);
+             t.enterAfterGuard();
              EXPECT_EQ(t.sheet(), nullptr);
              EXPECT_TRUE(spinUntil([&rig] { return rig.backend.countOf(hospital_testing::kStart) == 1; }));
          }},

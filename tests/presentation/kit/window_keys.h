@@ -33,6 +33,15 @@ inline void personKey(ManualSteadyClock& clock, Qt::Key key, Qt::KeyboardModifie
     keyAt(quint64(clock.now()), key, modifiers);
 }
 
+// `text` (digits and Latin letters) typed by a person through the window, each key a person's pace
+// after the one before it on `clock`.
+inline void personTypes(ManualSteadyClock& clock, const QString& text) {
+    for (const QChar c : text) {
+        clock.advance(kPersonPaceMs);
+        keyAt(quint64(clock.now()), Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    }
+}
+
 // `text` (digits and Latin letters) typed through the window, every key stamped `timestamp`.
 inline void typeAt(quint64 timestamp, const QString& text) {
     for (const QChar c : text) {

@@ -440,3 +440,39 @@ TEST_F(OnlineOrdersPageFixture, EveryTabTapLoadsAgainAndTheReportNeedsItsRight) 
     EXPECT_EQ(page->reportEmpty()->title(), kNoReportRightTitle);
     EXPECT_FALSE(page->errorNote()->isVisible());
 }
+
+// A tracking number scanned into 确认发货 fills its field and ships nothing: the clerk reads it
+// and ships with an Enter of their own.
+TEST_F(OnlineOrdersPageFixture, AScannedTrackingNumberShipsOnlyOnTheClerksOwnEnter) {
+    detailMode = "PLATFORM"; // one field, the tracking number
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    page->tapOrder(0);
+    ASSERT_TRUE(idle());
+    settle();
+    backend.script(kShip, {FakeReply::data(Json{{"description", "已回传美团"}})});
+    kit_testing::ManualSteadyClock clock;
+    ActionButton* ship = page->detail()->shipButton();
+    ASSERT_TRUE(spinUntil([&] { return ship->isVisible() && ship->isEnabled(); }));
+    ship->setFocus(Qt::TabFocusReason);
+    kit_testing::enterAt(clock);
+    ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
+    auto* form = topSheet()->findChild<detail::ShipForm*>();
+    ASSERT_TRUE(form && !form->courierMode());
+    ASSERT_TRUE(form->trackingField()->hasFocus());
+    topSheet()->repaint(); // on screen
+
+    clock.advance(1500);
+    kit_testing::scanThroughWindow(clock, QStringLiteral("SF1234567890"));
+    EXPECT_FALSE(backend.waitForRequests(kShip, 1, std::chrono::milliseconds(300))) << "shipped on the scanner's Enter";
+    ASSERT_NE(topSheet(), nullptr);
+    EXPECT_EQ(form->trackingField()->text(), QStringLiteral("SF1234567890"));
+
+    clock.advance(600);
+    kit_testing::enterAt(clock);
+    ASSERT_TRUE(backend.waitForRequests(kShip, 1));
+    EXPECT_EQ(backend.requestsTo(kShip).at(0).json().at("trackingNo"), "SF1234567890");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(backend.countOf(kShip), 1);
+}

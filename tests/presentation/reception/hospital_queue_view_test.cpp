@@ -3,6 +3,7 @@
 
 #include "reception_fixture.h"
 
+#include "presentation/kit/window_keys.h"
 #include "presentation/reception/views/hospital_appointment_workbench.h"
 #include "presentation/reception/views/reception_texts.h"
 #include "presentation/shared/kit/note.h"
@@ -259,6 +260,32 @@ TEST_F(QueueViewTest, AStartedConsultationIsVerifiedBeforeTheQueueIsReadAgain) {
         EXPECT_EQ(backend.countOf(kStart), starts + 1);
         EXPECT_EQ(describe(), "cards=V-9(接诊中) starts= notes=1 parts=consultation-notice");
     }
+}
+
+// Two Enters 150 ms apart on 开始接诊 open its confirmation and leave it open: the second came
+// before the vet could read it. A later Enter starts the consultation once.
+TEST_F(QueueViewTest, ASecondEnterDoesNotConfirmTheStartOfAConsultation) {
+    freshHospital();
+    StoreViewModel* store = liveQueue({entryOf()});
+    showQueue(store, hospital);
+    backend.script(kStart, {FakeReply::data(true)});
+    backend.script(kSummary, {FakeReply::data(inConsultation(5))});
+    nextQueue({entryOf({{"status", "IN_CONSULTATION"}, {"version", 5}})});
+    kit_testing::ManualSteadyClock steady;
+    part<QAbstractButton>(QStringLiteral("queue-start"))->setFocus(Qt::TabFocusReason);
+    kit_testing::personKey(steady, Qt::Key_Return);
+    ShellWindow::settle();
+    ASSERT_NE(pageWindow->sheet(), nullptr);
+    kit_testing::personKey(steady, Qt::Key_Return);
+    testing_support::spinFor(std::chrono::milliseconds(50));
+    EXPECT_NE(pageWindow->sheet(), nullptr);
+    EXPECT_EQ(backend.countOf(kStart), 0);
+
+    steady.advance(Sheet::kEnterGuardMs);
+    kit_testing::enterAt(steady);
+    ASSERT_TRUE(testing_support::spinUntil([&] { return backend.countOf(kStart) == 1 && !pageWindow->sheet(); }));
+    testing_support::spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(backend.countOf(kStart), 1);
 }
 
 TEST_F(QueueViewTest, AnUnverifiedStartKeepsTheQueueAndLocksTheWorkbench) {

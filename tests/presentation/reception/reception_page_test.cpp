@@ -1,6 +1,7 @@
 // The experience front desk on the demo shop (2026-03-02, 10:00): the board, the steps with
 // their confirmations, the hand-over to the cashier and the grooming booking form.
 
+#include "presentation/kit/window_keys.h"
 #include "presentation/management/management_fixture.h"
 
 #include "presentation/reception/views/appointment_form.h"
@@ -225,6 +226,34 @@ TEST_F(ExperienceReceptionTest, AfterAStepOrADayByEnterTheFocusStaysInThePageOff
         EXPECT_EQ(stages(store), before);
         EXPECT_EQ(pageWindow->shell->searchPresses(), 0);
     }
+}
+
+// Two Enters 150 ms apart on a visit's step open its confirmation and leave it open: the second
+// came before anyone could read it. A later Enter moves the visit on.
+TEST_F(ExperienceReceptionTest, ASecondEnterDoesNotConfirmAVisitsStep) {
+    kit_testing::ManualSteadyClock steady;
+    StoreViewModel* store = experienceStore();
+    showReception(store, false);
+    ActionButton* step = nullptr;
+    for (ActionButton* candidate : page()->findChildren<ActionButton*>(QStringLiteral("visit-step"))) {
+        if (!step && candidate->isVisibleTo(page()) && candidate->isEnabled()) {
+            step = candidate;
+        }
+    }
+    ASSERT_NE(step, nullptr);
+    const StoreSnapshotPtr before = store->snapshot();
+    step->setFocus(Qt::TabFocusReason);
+    kit_testing::personKey(steady, Qt::Key_Return);
+    ShellWindow::settle();
+    ASSERT_NE(pageWindow->sheet(), nullptr);
+    kit_testing::personKey(steady, Qt::Key_Return);
+    ShellWindow::settle();
+    EXPECT_NE(pageWindow->sheet(), nullptr);
+    EXPECT_EQ(store->snapshot(), before);
+
+    steady.advance(Sheet::kEnterGuardMs);
+    kit_testing::enterAt(steady);
+    EXPECT_TRUE(testing_support::spinUntil([&] { return store->snapshot() != before && !pageWindow->sheet(); }));
 }
 
 TEST_F(ExperienceReceptionTest, AnEmptyDayStillShowsWhoIsArrivingAndTheAppointmentListShowsEveryStage) {

@@ -1,9 +1,11 @@
 #include "data/repositories/tarnel_client_texts.h"
 #include "presentation/kit/kit_fixture.h"
 #include "presentation/kit/shell_stand_in.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/management/management_fixture.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/surface.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shared/sheet_host.h"
@@ -271,6 +273,50 @@ TEST_F(WarehousePageTest, AScannerAndTheKeyboardAloneCountALine) {
     EXPECT_EQ(*vm->scans().value("L-1"), goodScan("L-1", "A-01-02-03", "12.5"));
     EXPECT_EQ(vm->message(), std::nullopt);
     EXPECT_EQ(topSheet(), nullptr);
+}
+
+// The count takes a count, never a scanned code: a barcode scanned while 清点实际数量 is open is
+// not used there, and what cannot be a count (a barcode typed in, nothing, a sign, an exponent)
+// stays in the sheet with the reason. Only a count reaches the line.
+TEST_F(WarehousePageTest, TheCountTakesACountNeverAScannedCode) {
+    openDocument(documentDetail(document("D-1", "PICK"), Json::array({line("L-1")})));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    kit_testing::ManualSteadyClock clock;
+    QTest::mouseClick(named<ActionButton>(QStringLiteral("warehouse-scan-L-1")), Qt::LeftButton);
+    answer(kScanBin, QStringLiteral("A-01-02-03"));
+    answer(kScanProduct, QStringLiteral("6901234567890"));
+    answer(kScanBatch, QStringLiteral("B20260301"));
+    ASSERT_TRUE(spinUntil([this] { return topSheet() && topSheet()->title() == kQuantityTitle; }));
+    Sheet* sheet = topSheet();
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("warehouse-quantity-field"));
+    auto* confirm = sheet->findChild<ActionButton*>(QStringLiteral("warehouse-quantity-confirm"));
+    ASSERT_TRUE(field && confirm && field->hasFocus());
+
+    clock.advance(1500);
+    kit_testing::scanThroughWindow(clock, QStringLiteral("6900225010000"));
+    testing_support::spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(topSheet(), sheet);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(sheet->scanRefusal(), kScanIntoQuantityText);
+    EXPECT_FALSE(vm->scanned("L-1"));
+
+    for (const char* typed : {"6900225010000", "1234567", "", "-1", "1e3", "12."}) {
+        SCOPED_TRACE(typed);
+        field->setText(QString::fromLatin1(typed));
+        confirm->click();
+        testing_support::spinFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(topSheet(), sheet);
+        auto* refused = sheet->findChild<QLabel*>(QStringLiteral("warehouse-quantity-refused"));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->isVisible());
+        EXPECT_EQ(refused->text(), kQuantityRefused);
+        EXPECT_FALSE(vm->scanned("L-1"));
+    }
+    field->setText(QStringLiteral("999999.5"));
+    confirm->click();
+    ASSERT_TRUE(spinUntil([this] { return vm->scanned("L-1"); }));
+    EXPECT_EQ(vm->scans().value("L-1")->quantity, QStringLiteral("999999.5"));
 }
 
 TEST_F(WarehousePageTest, ByTheKeyboardAloneADocumentIsOpenedScannedExplainedAndActedOn) {

@@ -355,6 +355,6 @@ QCoro::Task<void> selectCustomer(QPointer<QWidget> page, QPointer<StoreViewModel
     confirm->setObjectName(QStringLiteral("picker-confirm"));
     confirm->setDefault(true);
     footerColumn->addWidget(confirm);
-    QCoro::Task<std::optional<QVariant>> showing = sheetDialog(page, content, kPickerTitle, footer);
+    QCoro::Task<std::optional<QVariant>> showing = sheetDialog(page, content, kPickerTitle, footer, Sheet::ScanRule::giveWay);
     co_await std::move(showing);
 }

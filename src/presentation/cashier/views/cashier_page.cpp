@@ -574,6 +574,7 @@ QCoro::Task<void> CashierPage::openingCart(QPointer<CashierPage> self) {
     }
     auto* panel = new CartPanel(self->viewModel_, true, self->cartActions());
     Sheet* sheet = SheetHost::of(self)->open(self, panel, kCartTitle);
+    sheet->setScanRule(Sheet::ScanRule::giveWay); // a scanned product goes into the cart from the page
     sheet->setMaxWidth(720);
     sheet->setAnchor(Sheet::Anchor::bottom);
     auto waiting = sheet->result();

@@ -89,7 +89,7 @@ QCoro::Task<void> RetailCartPanel::findMember() {
         option->setOnPressed([option, i] { closeSheet(option, QVariant(i)); });
         rows->addWidget(option, 0, Qt::AlignLeft);
     }
-    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, kChooseMember);
+    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, kChooseMember, nullptr, Sheet::ScanRule::giveWay);
     if (!self || !vm || !chosen || !chosen->isValid()) {
         co_return;
     }

@@ -177,7 +177,7 @@ QCoro::Task<void> RetailWorkspace::profile() {
         co_return;
     }
     auto* panel = new MemberProfilePanel(viewModel);
-    co_await sheetDialog(this, panel, kProfileTitle);
+    co_await sheetDialog(this, panel, kProfileTitle, nullptr, Sheet::ScanRule::giveWay);
 }
 
 QCoro::Task<void> RetailWorkspace::select(RetailProduct product) {
@@ -265,7 +265,7 @@ QCoro::Task<void> RetailWorkspace::choose(RetailProduct product) {
     auto* back = new ActionButton(kBack, [footer] { closeSheet(footer, QVariant()); }, ActionStyle::secondary, footer);
     back->setObjectName(QStringLiteral("retail-sku-back"));
     footerRow->addWidget(back);
-    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, detailed->name, footer);
+    const std::optional<QVariant> chosen = co_await sheetDialog(this, list, detailed->name, footer, Sheet::ScanRule::giveWay);
     if (!self || !retail || !chosen || !chosen->isValid()) {
         co_return;
     }

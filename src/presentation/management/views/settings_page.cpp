@@ -254,7 +254,7 @@ void SettingsPage::sync() {
 
 QCoro::Task<void> SettingsPage::confirmLogout() {
     QPointer<SettingsPage> self(this);
-    QCoro::Task<bool> asking = confirmAction(this, StoreShellText::kLogoutTitle, StoreShellText::kLogoutMessage,
+    QCoro::Task<bool> asking = confirmGuarded(this, StoreShellText::kLogoutTitle, StoreShellText::kLogoutMessage,
                                              StoreShellText::kLogoutAction, true);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || !self->isVisible()) {

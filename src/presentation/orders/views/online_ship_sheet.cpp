@@ -5,6 +5,7 @@
 #include "presentation/orders/views/online_orders_texts.h"
 #include "presentation/printing/views/print_form_fields.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/input_layer.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -47,6 +48,8 @@ ShipForm::ShipForm(OnlineOrdersViewModel* viewModel, ChannelOrder order, QWidget
     column->addWidget(warning);
     column->addSpacing(4);
     tracking_ = addField(kTrackingNo, QStringLiteral("online-ship-tracking"), courierMode_);
+    // A tracking number is scanned: it fills the field, and shipping waits for the clerk's Enter.
+    markScanField(tracking_);
 
     if (courierMode_) {
         auto* courierNote = new Note(kCourierNote, false, this);

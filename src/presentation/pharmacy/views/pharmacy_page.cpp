@@ -6,8 +6,9 @@
 #include "presentation/pharmacy/views/pharmacy_dashboard.h"
 #include "presentation/pharmacy/views/pharmacy_texts.h"
 #include "presentation/shared/brand_ui.h"
-#include "presentation/shared/sheet_host.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
+#include "presentation/shared/sheet_host.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/shortcut_dispatcher.h"
 
@@ -150,6 +151,8 @@ DispenseForm::DispenseForm(StoreViewModel* store, PharmacyTask task, QWidget* pa
     batch_ = formField(column, kBatchField, QStringLiteral("pharmacy-dispense-batch"));
     quantity_ = formField(column, kQuantityField, QStringLiteral("pharmacy-dispense-quantity"));
     quantity_->setInputMethodHints(Qt::ImhDigitsOnly);
+    markScanField(barcode_); // the drug's barcode, wherever the focus stands in the form
+    markQuantityField(quantity_);
     // Enter in the last field submits the form.
     connect(quantity_, &QLineEdit::returnPressed, this, [this] {
         if (!busy_) {

@@ -530,5 +530,5 @@ QCoro::Task<void> PrescriptionWorkbench::runQrSheet(QPointer<PrescriptionWorkben
         co_return;
     }
     auto* card = new PrescriptionQrCard(*content, detail->reference.id);
-    co_await sheetDialog(self, card, kQrTitle);
+    co_await sheetDialog(self, card, kQrTitle, nullptr, Sheet::ScanRule::giveWay);
 }

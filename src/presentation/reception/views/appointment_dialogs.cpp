@@ -1,6 +1,7 @@
 #include "presentation/reception/views/appointment_dialogs.h"
 
 #include "core/foundation/detached_task.h"
+#include "presentation/shared/kit/input_layer.h"
 
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_ui.h"
@@ -177,7 +178,12 @@ QCoro::Task<std::optional<QString>> showActionDialog(QWidget* page, HospitalAppo
                                                      QString cancelLabel) {
     auto* dialog = new ActionDialog(appointment, checkIn, std::move(cancelLabel));
     const QString title = dialog->title();
-    const std::optional<QVariant> result = co_await sheetDialog(page, dialog, title, dialog->footer());
+    const QPointer<QWidget> inside(dialog); // gone at once when there is no page
+    QCoro::Task<std::optional<QVariant>> showing = sheetDialog(page, dialog, title, dialog->footer());
+    if (inside) {
+        guardSheetEnter(inside); // a check-in or a cancellation: a second Enter never confirms it
+    }
+    const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || result->typeId() != QMetaType::QString) {
         co_return std::nullopt;
     }
@@ -202,6 +208,7 @@ TicketDialog::TicketDialog(HospitalAppointmentViewModel* viewModel) : viewModel_
     column->addWidget(label);
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("ticket-dialog-code"));
+    markScanField(field_); // a ticket's code: its Enter looks the original up
     field_->setAccessibleName(kTicketField);
     field_->setMaxLength(kMaxLength);
     field_->setFont(Brand::font(15));
@@ -283,7 +290,7 @@ QCoro::Task<void> showTicketDialog(QWidget* page, QPointer<HospitalAppointmentVi
         co_return;
     }
     auto* dialog = new TicketDialog(viewModel);
-    co_await sheetDialog(page, dialog, kTicketTitle, dialog->footer());
+    co_await sheetDialog(page, dialog, kTicketTitle, dialog->footer(), Sheet::ScanRule::take);
 }
 
 } // namespace appointment_workbench

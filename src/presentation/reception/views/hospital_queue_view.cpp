@@ -130,7 +130,12 @@ QCoro::Task<bool> confirmStart(QWidget* page, QString message) {
     confirm->setDefault(true);
     row->addWidget(back, 1);
     row->addWidget(confirm, 1);
-    const std::optional<QVariant> answer = co_await sheetDialog(page, content, kStartConsultation, footer);
+    const QPointer<QWidget> inside(footer); // gone at once when there is no page
+    QCoro::Task<std::optional<QVariant>> asking = sheetDialog(page, content, kStartConsultation, footer);
+    if (inside) {
+        guardSheetEnter(inside); // it starts the visit: a second Enter never confirms it
+    }
+    const std::optional<QVariant> answer = co_await std::move(asking);
     co_return answer.has_value() && answer->toBool();
 }
 

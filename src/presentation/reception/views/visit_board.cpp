@@ -66,7 +66,7 @@ QCoro::Task<void> runStep(QPointer<QWidget> page, QPointer<StoreViewModel> store
     if (!page || !store) {
         co_return;
     }
-    const bool confirmed = co_await confirmAction(page, step.label, stepMessage(visit, step.next));
+    const bool confirmed = co_await confirmGuarded(page, step.label, stepMessage(visit, step.next));
     if (!confirmed || !page || !store) {
         co_return;
     }

@@ -148,5 +148,5 @@ QWidget* buildCustomerProfile(const Customer& customer, const QList<Pet>& pets) 
 }
 
 QCoro::Task<void> showCustomerProfile(QWidget* page, Customer customer, QList<Pet> pets) {
-    co_await sheetDialog(page, buildCustomerProfile(customer, pets), kCustomerProfileTitle);
+    co_await sheetDialog(page, buildCustomerProfile(customer, pets), kCustomerProfileTitle, nullptr, Sheet::ScanRule::giveWay);
 }

@@ -75,7 +75,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* page, QDate first, QDate las
     QObject::connect(calendar, &QCalendarWidget::activated, footer,
                      [footer](QDate date) { closeSheet(footer, date); });
 
-    const std::optional<QVariant> result = co_await sheetDialog(page, content, std::move(title), footer);
+    const std::optional<QVariant> result = co_await sheetDialog(page, content, std::move(title), footer, Sheet::ScanRule::giveWay);
     if (!result || !result->canConvert<QDate>()) {
         co_return std::nullopt;
     }

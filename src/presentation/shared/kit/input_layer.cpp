@@ -84,6 +84,16 @@ bool isEditableText(const QWidget* widget) {
     return false;
 }
 
+bool isMultiLineText(const QWidget* widget) {
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !plain->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        return !text->isReadOnly();
+    }
+    return false;
+}
+
 QWidget* widgetOf(const QWindow* window) {
     if (!window) {
         return nullptr;
@@ -278,7 +288,9 @@ bool InputLayer::atWidget(QWidget* widget, QKeyEvent* key) {
             return true;
         }
     }
-    if (key->type() == QEvent::KeyPress && isPlainEnter(key)) {
+    // The guard: an Enter that would decide at a guarded sheet. In a text of several lines Enter
+    // only starts a new line.
+    if (key->type() == QEvent::KeyPress && isPlainEnter(key) && !isMultiLineText(widget)) {
         if (Sheet* sheet = Sheet::containing(widget); sheet && !sheet->admitsEnter(key)) {
             key->accept();
             return true;
@@ -308,6 +320,9 @@ bool InputLayer::atWindow(QWindow* window, QKeyEvent* key) {
     const bool taken = take(window, key, true);
     if (taken) {
         key->accept();
+    } else if (key->type() == QEvent::KeyPress) {
+        // Held keys let go before it were judged meanwhile: it goes on to its widget judged.
+        judged_ = Judged{key, key->timestamp(), key->key()};
     }
     return taken;
 }

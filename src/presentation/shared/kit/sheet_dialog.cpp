@@ -8,13 +8,15 @@
 #include <QLabel>
 #include <QPointer>
 
-QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content, QString title, QWidget* footer) {
+QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content, QString title, QWidget* footer,
+                                                 Sheet::ScanRule scanRule) {
     if (!page) {
         delete content;
         delete footer;
         co_return std::nullopt;
     }
     Sheet* sheet = SheetHost::of(page)->open(page, content, title, footer);
+    sheet->setScanRule(scanRule);
     auto waiting = sheet->result();
     co_return co_await waiting;
 }

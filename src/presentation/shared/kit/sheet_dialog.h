@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/sheet_host.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QVariant>
@@ -9,8 +11,10 @@
 
 // Opens the modal sheet dialog over the window of `page` and returns the value it was closed
 // with; no value when it was closed by its close button "关闭", a click outside it, Esc, or
-// because `page` went away. The sheet takes `content` and `footer`.
-QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content, QString title, QWidget* footer = nullptr);
+// because `page` went away. The sheet takes `content` and `footer`. `scanRule` says what a scan
+// does while it is on top: a chooser, or a sheet that only shows something, gives way to it.
+QCoro::Task<std::optional<QVariant>> sheetDialog(QWidget* page, QWidget* content, QString title, QWidget* footer = nullptr,
+                                                 Sheet::ScanRule scanRule = Sheet::ScanRule::refuse);
 // Closes the sheet that holds `inside` with `value`; does nothing outside a sheet.
 void closeSheet(QWidget* inside, const QVariant& value);
 // Marks the sheet that holds `inside` as one that guards money or stock: it takes no Enter in its

@@ -78,7 +78,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget* page, QTime initial, QString
     buttons->addWidget(cancel, 1);
     buttons->addWidget(confirm, 1);
 
-    const std::optional<QVariant> result = co_await sheetDialog(page, content, std::move(title), footer);
+    const std::optional<QVariant> result = co_await sheetDialog(page, content, std::move(title), footer, Sheet::ScanRule::giveWay);
     if (!result || !result->canConvert<QTime>()) {
         co_return std::nullopt;
     }

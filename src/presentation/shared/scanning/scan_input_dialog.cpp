@@ -66,10 +66,8 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
         hints |= Qt::ImhHiddenText;
     }
     field_->setInputMethodHints(hints);
-    // Where a scanner's code goes while the dialog is on top, wherever the focus stands in it; its
-    // Enter (the scanner's last key, or the cashier's) submits.
+    // Where a scanner's code goes while the dialog is on top, wherever the focus stands in it.
     markScanField(field_);
-    connect(field_, &QLineEdit::returnPressed, this, &ScanInputDialog::submit);
     caption->setBuddy(field_);
     column->addWidget(field_);
     setFocusProxy(field_);
@@ -96,6 +94,8 @@ ScanInputDialog::ScanInputDialog(ScanPurpose purpose, bool startCamera, QWidget*
         ActionButtonSpec{.label = kSubmitLabel, .onPressed = [this] { submit(); }, .style = ActionStyle::primary, .expand = true},
         this);
     submit_->setObjectName(QStringLiteral("scan-submit"));
+    // Enter in the field (the scanner's last key, or the cashier's) presses it.
+    submit_->setDefault(true);
     buttons->addWidget(camera_, 1);
     buttons->addWidget(submit_, 1);
     column->addLayout(buttons);

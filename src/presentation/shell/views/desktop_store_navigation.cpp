@@ -519,7 +519,7 @@ void StoreModuleSearch::choose(ModuleKey module) {
 QCoro::Task<void> showStoreModuleSearch(QWidget* context, bool showWarehouse, ModuleKey selected,
                                         std::function<void(ModuleKey)> onSelected) {
     auto* content = new StoreModuleSearch(selected, showWarehouse);
-    QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(context, content, kSearchTitle);
+    QCoro::Task<std::optional<QVariant>> sheet = sheetDialog(context, content, kSearchTitle, nullptr, Sheet::ScanRule::giveWay);
     const std::optional<QVariant> chosen = co_await std::move(sheet);
     if (!chosen.has_value() || !onSelected) {
         co_return;

@@ -550,7 +550,7 @@ void StoreShell::showKeyboardHelp() {
     text->setFont(Brand::font(14));
     Brand::setTextColor(text, BrandColors::textPrimary());
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    runDetached("keyboard help", sheetDialog(this, text, kKeyboardHelpTitle));
+    runDetached("keyboard help", sheetDialog(this, text, kKeyboardHelpTitle, nullptr, Sheet::ScanRule::giveWay));
 }
 
 void StoreShell::switchStore() {
@@ -575,7 +575,7 @@ QCoro::Task<void> StoreShell::confirmSwitchStore() {
 
 QCoro::Task<void> StoreShell::confirmLogout() {
     QPointer<StoreShell> self(this);
-    QCoro::Task<bool> asking = confirmAction(this, kLogoutTitle, kLogoutMessage, kLogoutAction, true);
+    QCoro::Task<bool> asking = confirmGuarded(this, kLogoutTitle, kLogoutMessage, kLogoutAction, true);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || self->detached_ || !self->isVisible()) {
         co_return;

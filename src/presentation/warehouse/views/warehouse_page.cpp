@@ -9,6 +9,7 @@
 #include "presentation/shared/kit/flow_layout.h"
 #include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/icon_button.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/page_heading.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/surface.h"
@@ -28,6 +29,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -675,10 +677,17 @@ QCoro::Task<std::optional<QString>> WarehousePage::askQuantity() {
     field->setPlaceholderText(kQuantityHint);
     field->setFont(Brand::font(16));
     field->setMinimumHeight(44);
-    // Digits and a decimal point on an on-screen keyboard; the view model judges what is typed.
+    // Digits and a decimal point on an on-screen keyboard. It takes a count, never a scan; what
+    // cannot be a count stays here with the reason, and the view model judges the rest.
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    markQuantityField(field);
     label->setBuddy(field);
     column->addWidget(field);
+    auto* refused = detail::textLine(QString(), content, 13, QFont::Normal, BrandColors::danger());
+    refused->setObjectName(QStringLiteral("warehouse-quantity-refused"));
+    refused->setWordWrap(true);
+    refused->hide();
+    column->addWidget(refused);
 
     auto* footer = new QWidget;
     auto* row = new QHBoxLayout(footer);
@@ -695,10 +704,22 @@ QCoro::Task<std::optional<QString>> WarehousePage::askQuantity() {
                                                    .style = ActionStyle::neutral,
                                                    .expand = true});
     back->setObjectName(QStringLiteral("warehouse-quantity-back"));
-    auto confirm = [footer, input] {
-        if (input) {
-            closeSheet(footer, input->text().trimmed());
+    QPointer<QLabel> refusal(refused);
+    auto confirm = [footer, input, refusal] {
+        if (!input) {
+            return;
         }
+        const QString count = input->text().trimmed();
+        static const QRegularExpression kCount(QRegularExpression::anchoredPattern(
+            QStringLiteral("\\d{1,%1}(?:\\.\\d{1,6})?").arg(kQuantityMaxDigits)));
+        if (!kCount.match(count).hasMatch()) {
+            if (refusal) {
+                refusal->setText(kQuantityRefused);
+                refusal->show();
+            }
+            return;
+        }
+        closeSheet(footer, count);
     };
     auto* ok = new ActionButton(
         ActionButtonSpec{.label = kQuantityConfirm, .onPressed = confirm, .style = ActionStyle::primary, .expand = true});

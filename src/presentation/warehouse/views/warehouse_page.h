@@ -61,6 +61,9 @@ inline const QString kQuantityLabel = QStringLiteral("数量");
 inline const QString kQuantityHint = QStringLiteral("请清点实物后填写");
 inline const QString kQuantityBack = QStringLiteral("返回");
 inline const QString kQuantityConfirm = QStringLiteral("确认数量");
+inline const QString kQuantityRefused = QStringLiteral("请填写清点的实际数量：0 至 999999，最多 6 位小数，不含空格或符号。");
+// The greatest count a line can have: a barcode scanned into the field is none.
+inline constexpr int kQuantityMaxDigits = 6;
 inline constexpr int kReasonMaxLength = 500;
 
 // The label of the button for a next action; an action not listed shows its own text.
