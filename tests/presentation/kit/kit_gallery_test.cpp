@@ -6,6 +6,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/customer_profile.h"
+#include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -359,6 +360,18 @@ TEST_F(KitGallery, SheetsOverTheWindow) {
                                          QStringLiteral("作废后订单不可恢复，已收款项需在主站原路退回。\n请与顾客确认后再继续。"),
                                          QStringLiteral("作废订单"), true);
             shoot(page.get(), QStringLiteral("kit-sheet-confirm") + suffix);
+        }
+        {
+            // A scan came while a confirmation that collects was on top: it says the scan was not used.
+            std::unique_ptr<QWidget> page(samplePage());
+            page->resize(size);
+            page->show();
+            auto confirm = confirmGuarded(page.get(), QStringLiteral("确认收款"),
+                                          QStringLiteral("订单 7001 · 微信付款码\n应收 ¥158.00"), QStringLiteral("确认收款"));
+            if (Sheet* sheet = SheetHost::find(page.get())->top()) {
+                sheet->showScanRefusal(kScanNotUsedText);
+            }
+            shoot(page.get(), QStringLiteral("kit-sheet-scan-refused") + suffix);
         }
     }
 }

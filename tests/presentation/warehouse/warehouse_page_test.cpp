@@ -596,6 +596,11 @@ TEST_F(WarehousePageTest, Gallery) {
     answer(kScanBatch, QStringLiteral("B20260301"));
     ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr; }));
     kit_testing::shoot(window.get(), QStringLiteral("warehouse-quantity-1440x900"), desktop);
+    // A barcode scanned into it, then one typed in.
+    topSheet()->showScanRefusal(kScanIntoQuantityText);
+    topSheet()->findChild<QLineEdit*>(QStringLiteral("warehouse-quantity-field"))->setText(QStringLiteral("6900225010000"));
+    topSheet()->findChild<ActionButton*>(QStringLiteral("warehouse-quantity-confirm"))->click();
+    kit_testing::shoot(window.get(), QStringLiteral("warehouse-quantity-refused-1440x900"), desktop);
     topSheet()->dismiss();
     ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
 }
