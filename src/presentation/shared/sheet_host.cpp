@@ -78,7 +78,7 @@ int heightAt(QWidget* widget, int width) {
 // ---------------------------------------------------------------------------------------------
 
 Sheet::Sheet(SheetHost* host, QWidget* page, QWidget* content, const QString& title, QWidget* footer)
-    : QWidget(host), host_(host), page_(page), title_(title), content_(content), footer_(footer) {
+    : FocusScope(host), host_(host), page_(page), title_(title), content_(content), footer_(footer) {
     setObjectName(QStringLiteral("sheet"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
@@ -452,10 +452,8 @@ QList<QWidget*> Sheet::tabStops() const {
 
 bool Sheet::focusNextPrevChild(bool next) {
     // Qt moves the focus on from a control that is disabled or hidden under it (the sheet waits
-    // for a reply): it would land on the close button.
-    if (QWidget* focused = window()->focusWidget(); !closed_ && focused && focused != this && isAncestorOf(focused) &&
-                                                    (!focused->isEnabled() || !focused->isVisible())) {
-        holdFocus(focused);
+    // for a reply): it would land on the close button. It waits on the sheet instead.
+    if (!closed_ && holdForGoneControl()) {
         return true;
     }
     const QList<QWidget*> stops = tabStops();
@@ -469,45 +467,28 @@ bool Sheet::focusNextPrevChild(bool next) {
     return true;
 }
 
-void Sheet::holdFocus(QWidget* from) {
-    focusWaitsFrom_ = from;
-    focusWaits_ = true;
-    setFocus(Qt::OtherFocusReason);
-    // A control only hidden leaves the others as they are: the focus goes on once the sheet has
-    // updated.
-    resumeFocusLater();
-}
-
-void Sheet::resumeFocusLater() {
-    if (!focusWaits_ || closed_) {
-        return;
+QWidget* Sheet::placeAfterWait() {
+    if (closed_) {
+        return nullptr;
     }
-    // After the update that enables it is done: the sheet's controls come back together.
-    resumeLater_.request();
-}
-
-void Sheet::resumeFocus() {
-    if (!focusWaits_ || closed_) {
-        return;
-    }
-    if (window()->focusWidget() != this) {
-        focusWaits_ = false; // the user has moved it meanwhile
-        return;
-    }
-    if (QWidget* target = focusAfterWait()) {
-        focusWaits_ = false;
-        focusWaitsFrom_ = nullptr;
-        target->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-QWidget* Sheet::focusAfterWait() const {
     const QList<QWidget*> stops = tabStops();
-    QWidget* left = stops.contains(focusWaitsFrom_.data()) ? focusWaitsFrom_.data() : nullptr;
-    return sheet_focus::afterWait(stops, left, sheet_focus::defaultButton(this, card_), close_);
+    QWidget* left = controlLeft();
+    return sheet_focus::afterWait(stops, stops.contains(left) ? left : nullptr, sheet_focus::defaultButton(this, card_),
+                                  close_);
+}
+
+bool Sheet::coveredBySheet() const {
+    return host_ && host_->top() != this;
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {
+    // What the sheet watches itself: its card's edges and the boxes whose size it follows. (As a
+    // focus scope it also watches the whole program while its focus waits.)
+    const bool own = watched == card_ || watched == scroll_->viewport() || watched == contentBox_ ||
+                     (footerBox_ && watched == footerBox_);
+    if (!own) {
+        return FocusScope::eventFilter(watched, event);
+    }
     if (anchor_ == Anchor::bottom && !closed_) {
         const auto type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
@@ -536,7 +517,7 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == contentBox_ || watched == footerBox_) && event->type() == QEvent::LayoutRequest) {
         layoutCard();
     }
-    return QWidget::eventFilter(watched, event);
+    return FocusScope::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -771,15 +752,6 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
             setGeometry(parentWidget()->rect());
         } else if (event->type() == QEvent::ChildAdded && hasSheets()) {
             raise();
-        }
-        return false;
-    }
-    if (event->type() == QEvent::EnabledChange && watchingFocus_) {
-        // A sheet whose focus waits for its controls to come back.
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isEnabled()) {
-            if (Sheet* sheet = Sheet::containing(widget)) {
-                sheet->resumeFocusLater();
-            }
         }
         return false;
     }

@@ -36,7 +36,7 @@
 // What a scan does while a sheet is on top is the sheet's ScanRule (kit/input_layer.h).
 
 #include "core/foundation/shared_result.h"
-#include "presentation/shared/kit/queued_once.h"
+#include "presentation/shared/kit/focus_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -58,7 +58,7 @@ class SheetHost;
 
 using SheetResult = SharedResult<std::optional<QVariant>>;
 
-class Sheet : public QWidget {
+class Sheet : public FocusScope {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 580;
@@ -165,15 +165,11 @@ private:
     void pressEnter();
     // The controls Tab reaches in the sheet, in focus-chain order.
     QList<QWidget*> tabStops() const;
-    // The focused control was disabled or hidden (the sheet waits for a reply): the focus waits
-    // on the sheet until its controls come back.
-    void holdFocus(QWidget* from);
-    // The focus began to wait, or a control of the sheet was enabled: the focus goes on once the
-    // sheet has finished updating its controls, if one can take it by then.
-    void resumeFocusLater();
-    void resumeFocus();
-    // Where the focus goes when the controls come back, or nullptr while none can take it.
-    QWidget* focusAfterWait() const;
+    // Where the focus goes when the controls come back after it waited on the sheet (a reply),
+    // or nullptr while none can take it.
+    QWidget* placeAfterWait() override;
+    // A sheet stacked over this one keeps the focus.
+    bool coveredBySheet() const override;
 
     QPointer<SheetHost> host_;
     QPointer<QWidget> page_; // the page it was opened for
@@ -204,9 +200,6 @@ private:
     Note* scanRefusal_ = nullptr;
     bool guardsEnter_ = false;
     bool enterArmed_ = false;     // the last fresh Enter press came after the guard time
-    QPointer<QWidget> focusWaitsFrom_; // the control the focus left while it waits on the sheet
-    bool focusWaits_ = false;
-    QueuedOnce resumeLater_{this, &Sheet::resumeFocus};
 };
 
 class SheetHost : public QWidget {

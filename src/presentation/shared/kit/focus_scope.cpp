@@ -80,7 +80,7 @@ FocusScope* FocusScope::of(const QWidget* widget) {
     return nullptr;
 }
 
-bool FocusScope::focusNextPrevChild(bool next) {
+bool FocusScope::holdForGoneControl() {
     // Qt hands the focus on from a control that is disabled or hidden under it: it waits here.
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused != this && isAncestorOf(focused) && isVisible() && isEnabled() &&
@@ -89,6 +89,13 @@ bool FocusScope::focusNextPrevChild(bool next) {
             note(focused);
         }
         hold(true);
+        return true;
+    }
+    return false;
+}
+
+bool FocusScope::focusNextPrevChild(bool next) {
+    if (holdForGoneControl()) {
         return true;
     }
     orderTabsAlongLayouts(this);
@@ -234,15 +241,40 @@ void FocusScope::resume() {
         stopHolding(); // moved meanwhile
         return;
     }
-    if (SheetHost::isSheetOpen(this)) {
+    if (coveredBySheet()) {
         return; // the sheet's own focus rules first
     }
+    QWidget* target = placeAfterWait();
+    if (!target) {
+        return; // nothing to go to yet
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    for (QWidget* w = target->parentWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            revealInScroll(area, {target}, 8);
+        }
+    }
+    stopHolding();
+}
+
+bool FocusScope::coveredBySheet() const {
+    return SheetHost::isSheetOpen(this);
+}
+
+QWidget* FocusScope::controlLeft() const {
+    QWidget* widget = lost_.widget.data();
+    return widget && isAncestorOf(widget) ? widget : nullptr;
+}
+
+QWidget* FocusScope::placeAfterWait() {
+    return placeInPage();
+}
+
+QWidget* FocusScope::placeInPage() {
     QWidget* lost = lostControl();
     const bool lostDecides = lost ? decides(lost) : lost_.decides;
     if (lost && takes(lost) && !lostDecides) {
-        lost->setFocus(Qt::OtherFocusReason);
-        stopHolding();
-        return;
+        return lost;
     }
     if (lost && lost->isVisible() && !lost->isEnabled()) {
         // Greyed while its request runs: it waits, until the page has answered without it.
@@ -250,26 +282,17 @@ void FocusScope::resume() {
         looked_ = true;
         const auto* button = qobject_cast<const ActionButton*>(lost);
         if (first || !answered_ || (button && button->isLoading())) {
-            return;
+            return nullptr;
         }
     }
     lost_.decides = lostDecides;
     QWidget* target = nearest(tabStopsAlongLayouts(this));
-    if (!target) {
-        return; // nothing to go to yet
-    }
-    target->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         // Another field than the one left, as a Tab brings the focus there: what is typed next
         // replaces its text.
         edit->selectAll();
     }
-    for (QWidget* w = target->parentWidget(); w && w != this; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            revealInScroll(area, {target}, 8);
-        }
-    }
-    stopHolding();
+    return target;
 }
 
 QWidget* FocusScope::nearest(const QList<QWidget*>& stops) const {

@@ -1,9 +1,12 @@
 #pragma once
 
-// Where the keyboard goes when a page takes the focus from the control that had it.
+// Where the keyboard goes when a page or a sheet takes the focus from the control that had it: the
+// program's one rule for parking the focus.
 //
 // A page stands in a FocusScope: the store shell gives every module's page one, the warehouse
-// workbench its page. Tab goes through the scope in the order its layouts show. When the control
+// workbench its page; every sheet is one (Sheet, which places the focus by the sheet's own rules
+// once its controls come back: kit/sheet_focus.h). Tab goes through a page's scope in the order
+// its layouts show. When the control
 // with the focus is disabled or hidden (a request runs, the window is resized, a part is built
 // again), deleted, or when a sheet of the page closes and the control that opened it cannot take
 // the focus back, Qt would hand the focus on along the window's Tab chain (out of the page into
@@ -60,6 +63,16 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The focused control inside was disabled or hidden (Qt is about to hand the focus on): the
+    // focus waits here instead. False when the focus is not on such a control.
+    bool holdForGoneControl();
+    // Where the focus goes when the wait ends, or nullptr to wait on. A page: back to the control
+    // it left, else its nearest (see above).
+    virtual QWidget* placeAfterWait();
+    // Whether the focus waits on because a sheet stands over the scope (its own rules first).
+    virtual bool coveredBySheet() const;
+    // The control the focus left, if it is still inside the scope.
+    QWidget* controlLeft() const;
 
 private:
     // The control that had the focus last in the scope, and its neighbours in Tab order then
@@ -78,6 +91,7 @@ private:
     void hold(bool parkNow);
     void stopHolding();
     void resume();
+    QWidget* placeInPage();
     // The control the focus left, or the one of its name made in its place.
     QWidget* lostControl() const;
     // Where the focus goes when the control it left does not come back.
