@@ -194,7 +194,8 @@ TEST_F(InputLayerTest, AScanRightBehindTheEnterThatClosesASheetArrivesWhole) {
 }
 
 // A held Enter repeats as the keyboard repeats: its first repeat after the keyboard's delay, then
-// one every 33 ms, each acting once, in a text of several lines as in a field.
+// one every 33 ms, each acting once, in a text of several lines as in a field; also the repeats
+// that Qt's X11 layer leaves unmarked now and then (it handled the release before the press came).
 TEST_F(InputLayerTest, AHeldEnterRepeatsAsTheKeyboardRepeats) {
     kit_testing::ManualSteadyClock clock;
     QWindow* window = window_->windowHandle();
@@ -209,8 +210,9 @@ TEST_F(InputLayerTest, AHeldEnterRepeatsAsTheKeyboardRepeats) {
         for (int i = 0; i < kRepeats; ++i) {
             // On X11 every repeat comes as a release and a press with one stamp.
             const qint64 stamp = at + 500 + 33 * i;
-            postKey(window, QEvent::KeyRelease, Qt::Key_Return, stamp, QStringLiteral("\r"), true);
-            postKey(window, QEvent::KeyPress, Qt::Key_Return, stamp, QStringLiteral("\r"), true);
+            const bool marked = i % 5 != 2;
+            postKey(window, QEvent::KeyRelease, Qt::Key_Return, stamp, QStringLiteral("\r"), marked);
+            postKey(window, QEvent::KeyPress, Qt::Key_Return, stamp, QStringLiteral("\r"), marked);
         }
         postKey(window, QEvent::KeyRelease, Qt::Key_Return, at + 500 + 33 * kRepeats, QStringLiteral("\r"));
         kit_testing::settle();

@@ -333,36 +333,34 @@ bool InputLayer::isSuffix(const QKeyEvent* key) {
             swallowRelease_ = 0;
             return true;
         }
-        return false;
-    }
-    if (!isPlainEnter(key)) {
-        if (!isModifierKey(key->key())) {
-            lastFreshEnter_.reset();
+        if (isPlainEnter(key)) {
+            lastEnterRelease_ = key->timestamp();
         }
         return false;
     }
     const quint64 stamp = key->timestamp();
-    if (stamp == 0) {
-        lastFreshEnter_.reset(); // made by the program: never a scanner's
+    if (!isPlainEnter(key) || stamp == 0) {
+        // Another key between, or an Enter the program made: no suffix follows.
+        if (!isModifierKey(key->key())) {
+            lastEnter_.reset();
+            lastEnterRelease_.reset();
+        }
         return false;
     }
-    if (lastFreshEnter_) {
-        const qint64 gap = gapMs(*lastFreshEnter_, stamp);
-        if (gap >= 0 && gap < kSuffixMs) {
-            // The LF of the CR before it, whether the window system marked it a repeat or not; a
-            // third Enter acts.
-            lastFreshEnter_.reset();
-            swallowRelease_ = key->key();
-            return true;
-        }
+    const bool soon = lastEnter_ && gapMs(lastEnter_->stamp, stamp) >= 0 && gapMs(lastEnter_->stamp, stamp) < kSuffixMs;
+    if (soon && lastEnter_->startsSuffix) {
+        // The LF of the CR before it, whether the window system marked it a repeat or not. A third
+        // Enter acts.
+        lastEnter_ = LastEnter{stamp, false};
+        swallowRelease_ = key->key();
+        return true;
     }
-    // A held Enter's repeats come hundreds of milliseconds after its press, then one after the
-    // other: none is the LF of a fresh press.
-    if (key->isAutoRepeat()) {
-        lastFreshEnter_.reset();
-    } else {
-        lastFreshEnter_ = stamp;
-    }
+    // A held Enter repeats: hundreds of milliseconds after its press, then one press after the
+    // other at the keyboard's pace. Such a press starts no CR LF, whether the window system marked
+    // it a repeat or only gave it its release's stamp (Qt's X11 layer now and then leaves a repeat
+    // unmarked when it handles its release before the press has come).
+    const bool repeat = key->isAutoRepeat() || (lastEnterRelease_ && *lastEnterRelease_ == stamp);
+    lastEnter_ = LastEnter{stamp, !repeat && !soon};
     return false;
 }
 

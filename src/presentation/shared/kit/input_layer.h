@@ -33,6 +33,7 @@
 //
 // Where the focus goes when a control goes away, a page rebuilds or a sheet closes: FocusScope.
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,7 +43,6 @@
 #include <optional>
 
 class QApplication;
-class QKeyEvent;
 class QLineEdit;
 class QTimer;
 class QWidget;
@@ -139,8 +139,15 @@ private:
     quint64 lastPressStamp_ = 0;
     std::optional<Scan> scan_;
     PassedRun passed_;
-    // The last fresh Enter's stamp, while no other key has been pressed since.
-    std::optional<quint64> lastFreshEnter_;
+    // The last Enter pressed, while no other key has been pressed since, and whether an Enter
+    // right behind it would be its LF (a fresh press, not a held key's repeat); the stamp of the
+    // last Enter's release.
+    struct LastEnter {
+        quint64 stamp = 0;
+        bool startsSuffix = false;
+    };
+    std::optional<LastEnter> lastEnter_;
+    std::optional<quint64> lastEnterRelease_;
     // The press judged last, to know it again on its way to the focused widget and up its
     // parents: Qt builds each key event in the same place and stamps whole milliseconds, so two
     // presses may share address and stamp, but a release always comes between them.
