@@ -43,6 +43,24 @@ void XTestKeyboard::tapReturn() {
     tap(XK_Return);
 }
 
+void XTestKeyboard::hold(unsigned long keysym, unsigned long milliseconds) {
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    // The server reads no further request of this connection until the delay has passed.
+    XTestFakeKeyEvent(display_, code, False, milliseconds);
+}
+
 void XTestKeyboard::flush() {
     XSync(display_, False);
+}
+
+void XTestKeyboard::flushWithoutWaiting() {
+    XFlush(display_);
+}
+
+bool XTestKeyboard::repeatKeys() {
+    XAutoRepeatOn(display_);
+    XKeyboardState state{};
+    XGetKeyboardControl(display_, &state);
+    return state.global_auto_repeat == AutoRepeatModeOn;
 }

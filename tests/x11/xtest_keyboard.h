@@ -18,16 +18,25 @@ public:
     // Empty when the keyboard can type; else why not.
     const std::string& error() const { return error_; }
 
-    // Queues a press and a release of each key of `text` (lower-case letters and digits), and of
-    // Return. Nothing is sent before flush().
+    // Queue a press and a release of each key of `text` (lower-case letters and digits), of
+    // Return, or of the key of `keysym`. Nothing is sent before flush().
     void type(const std::string& text);
     void tapReturn();
+    void tap(unsigned long keysym);
+    // Queues a press of `keysym` now and its release `milliseconds` later, timed by the server
+    // itself (XTest's delay), whatever the program's thread is doing meanwhile: the keyboard
+    // repeats the key in between as it repeats a key held down. Sent by flushWithoutWaiting();
+    // flush() would wait for the release.
+    void hold(unsigned long keysym, unsigned long milliseconds);
     // Sends what is queued and waits until the server has made the events.
     void flush();
+    // Sends what is queued and returns at once.
+    void flushWithoutWaiting();
+
+    // Turns the server's key repeat on; whether it is on now.
+    bool repeatKeys();
 
 private:
-    void tap(unsigned long keysym);
-
     _XDisplay* display_ = nullptr;
     std::string error_;
 };
