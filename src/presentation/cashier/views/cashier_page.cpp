@@ -486,14 +486,8 @@ void CashierPage::searchEdited(const QString& text) {
 }
 
 void CashierPage::focusSearchAfterCard() {
-    if (!wide_ || !isVisible() || SheetHost::isSheetOpen(this)) {
-        return;
-    }
-    const QWidget* focused = QApplication::focusWidget();
-    const bool onCard = focused && grid_->isAncestorOf(focused);
-    if (onCard || !focused || focused == search_->lineEdit()) {
-        search_->focusField();
-        search_->lineEdit()->selectAll();
+    if (wide_ && isVisible()) {
+        giveTypingBack(search_->lineEdit(), grid_);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/kit/selection_chip.h"
 #include "presentation/shared/kit/sheet_dialog.h"
+#include "presentation/shared/kit/typing_target.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QAbstractButton>
@@ -94,19 +95,8 @@ void RetailWorkspace::focusSearch() {
 }
 
 void RetailWorkspace::focusSearchAfterCard() {
-    if (!isVisible() || showCollection_ || !search_->isVisible() || !search_->isEnabled() ||
-        SheetHost::isSheetOpen(this) || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
-        return;
-    }
-    QLineEdit* field = search_->lineEdit();
-    const QWidget* focused = QApplication::focusWidget();
-    if (focused == field) {
-        // Typed into meanwhile: left as it is.
-        if (field->text() == searchBeforeCard_) {
-            field->selectAll();
-        }
-    } else if (!focused || focused == tiles_) {
-        focusSearch();
+    if (isVisible() && !showCollection_) {
+        giveTypingBack(search_->lineEdit(), tiles_, searchBeforeCard_);
     }
 }
 

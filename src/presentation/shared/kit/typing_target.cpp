@@ -1,5 +1,7 @@
 #include "presentation/shared/kit/typing_target.h"
 
+#include "presentation/shared/sheet_host.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -23,6 +25,24 @@ bool typeInto(QLineEdit* field, QKeyEvent* event) {
     typed.setTimestamp(event->timestamp());
     QApplication::sendEvent(field, &typed);
     return true;
+}
+
+void giveTypingBack(QLineEdit* field, const QWidget* control, const std::optional<QString>& textBefore) {
+    if (!field || !field->isVisible() || !field->isEnabled() || SheetHost::isSheetOpen(field) ||
+        QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        return;
+    }
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == field) {
+        if (!textBefore || field->text() == *textBefore) {
+            field->selectAll();
+        }
+        return; // typed in meanwhile: left as it is
+    }
+    if (!focused || (control && (focused == control || control->isAncestorOf(focused)))) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    }
 }
 
 TypingTarget::TypingTarget(QWidget* control, QLineEdit* field) : QObject(control), control_(control), field_(field) {

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -16,6 +19,13 @@ class QWidget;
 // replaces the last code or word, and then the key, with the press's own time. The event is
 // taken. False, and nothing done, for any other key or while the field cannot take it.
 bool typeInto(QLineEdit* field, QKeyEvent* event);
+
+// A control's step is over (a card tapped, its product added or its SKU chosen): the keyboard goes
+// back to `field`, where a scanner types, its text selected so that the next code replaces it.
+// Not while a sheet or a menu stands over the page, nor when the user has put the focus elsewhere
+// than on `control` or the field meanwhile, nor when the field was typed in since the step began
+// (it held `textBefore` then).
+void giveTypingBack(QLineEdit* field, const QWidget* control, const std::optional<QString>& textBefore = std::nullopt);
 
 // `field` as the place of typing for `control`, a control that takes no text, for as long as both
 // live: a click on the control leaves the keyboard in the field. The control must take the focus
