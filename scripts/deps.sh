@@ -2,9 +2,11 @@
 # Installs the Debian 12 packages the build, the program and the tests need: only those that are
 # missing, so a second run is quick. Run as root. GCC's sanitizer run-times come with g++; clang
 # and libclang-rt-14-dev (libFuzzer, clang's ASan and UBSan) build the fuzz targets; ccache makes
-# repeated builds fast. Xvfb and the XTest library (libxtst-dev, with libx11-dev) run the X11 tests,
-# which type into the program's windows on a virtual X server of their own; one of them types
-# through an input method, IBus (ibus), on a D-Bus session bus it starts itself (dbus-daemon).
+# repeated builds fast. The XCB library (libxcb1-dev) reads the X server's clock, on which a sheet
+# dates the Enter that would confirm it. Xvfb and the XTest library (libxtst-dev, with libx11-dev)
+# run the X11 tests, which type into the program's windows on a virtual X server of their own; one
+# of them types through an input method, IBus (ibus), on a D-Bus session bus it starts itself
+# (dbus-daemon).
 set -euo pipefail
 
 packages=(

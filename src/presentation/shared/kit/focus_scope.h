@@ -19,7 +19,8 @@
 //    decides: after a control that decides (its reply has come), the nearest field typed in (the
 //    one the user fills next), else the nearest list, else the nearest other control; after any
 //    other control, the nearest control in Tab order, the next one before the previous one. The
-//    control it goes to is scrolled into view.
+//    control it goes to is scrolled into view; a field there has its text selected, as after a
+//    Tab, so that what is typed or scanned next replaces it.
 //    Where nothing is left near it (the whole page was built again), the page's search field,
 //    else its first input field, else its first control. While the page has none, the focus
 //    keeps waiting.
