@@ -1,6 +1,7 @@
 #include "app/movik_app.h"
 
 #include "app/messenger_alipay_tap_channel.h"
+#include "app/workstation_lock.h"
 
 #include "core/desktop/desktop_frame.h"
 #include "core/foundation/app_failure.h"
@@ -38,6 +39,8 @@
 #include "presentation/reception/viewmodels/hospital_appointment_view_model.h"
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/empty_state.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 #include "presentation/shell/views/module_placeholder_page.h"
@@ -54,10 +57,14 @@
 #include <QFuture>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -485,6 +492,61 @@ QWidget* MovikApp::makeHome(Home home) {
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
+namespace {
+
+// The lock of this run's workstation (tests start the application more than once in one process,
+// each time in a home of their own).
+std::unique_ptr<WorkstationLock>& heldLock() {
+    static std::unique_ptr<WorkstationLock> lock;
+    return lock;
+}
+
+// Whether this start may go on: no other workstation of the user runs.
+bool takeWorkstationLock() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    static QString heldFor;
+    if (heldLock() && heldFor == folder) {
+        return true;
+    }
+    auto lock = std::make_unique<WorkstationLock>(folder);
+    if (!lock->take()) {
+        return false;
+    }
+    heldLock() = std::move(lock);
+    heldFor = folder;
+    return true;
+}
+
+} // namespace
+
+QWidget* workstationAlreadyOpen(std::function<void()> close, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("workstation-already-open"));
+    auto* button = new ActionButton(
+        ActionButtonSpec{.label = kAlreadyOpenClose, .onPressed = std::move(close), .style = ActionStyle::primary});
+    button->setObjectName(QStringLiteral("workstation-already-open-close"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addWidget(new EmptyState(kAlreadyOpenTitle, kAlreadyOpenText, QStringLiteral("system"), button, page));
+    page->setFocusProxy(button);
+    return page;
+}
+
+namespace {
+
+void closeWindow(Engine* engine) {
+    DesktopWindowNative::runWindowAction("close the second workstation", [engine]() {
+        auto* window = engine->plugin<WindowManagerPlugin>(QString::fromLatin1(kWindowManagerPluginName));
+        if (window != nullptr && window->window() != nullptr) {
+            window->close();
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+}
+
+} // namespace
+
 MovikApp* startMovikApp(Engine* engine) {
     // 1. The UI binding: the brand theme, the Chinese locale with the toolkit's own texts in
     // Chinese, the program icon (drawn on a worker thread meanwhile; on the window before it is
@@ -506,7 +568,20 @@ MovikApp* startMovikApp(Engine* engine) {
         engine->plugin<DisplayPlugin>(QString::fromLatin1(kDisplayPluginName))));
     desktop->prepareDesktopWindow();
 
-    // 3. The application root with the build's configuration, filling the engine's view. It is
+    // 3. One workstation per user: a second start says so in its window, touches no data, and
+    // ends when that window is closed.
+    if (!takeWorkstationLock()) {
+        std::fprintf(stderr, "movik_pos: the workstation is already open for this user\n");
+        QWidget* notice = workstationAlreadyOpen([engine] { closeWindow(engine); }, engine->view());
+        auto* layout = new QVBoxLayout(engine->view());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(notice);
+        QApplication::setWindowIcon(BrandIcons::iconOf(iconImages.result()));
+        desktop->showAfterFirstFrame(notice);
+        return nullptr;
+    }
+
+    // 4. The application root with the build's configuration, filling the engine's view. It is
     // made inside the view, so that its widgets are styled once, where they will stay.
     MovikAppServices services;
     services.desktop = desktop;
@@ -518,7 +593,7 @@ MovikApp* startMovikApp(Engine* engine) {
     layout->setSpacing(0);
     layout->addWidget(app);
 
-    // 4. Shown and focused once the first frame is ready.
+    // 5. Shown and focused once the first frame is ready.
     QApplication::setWindowIcon(BrandIcons::iconOf(iconImages.result()));
     desktop->showAfterFirstFrame(app);
     return app;

@@ -224,5 +224,14 @@ private:
 
 // The application's start in the engine's view: the theme and locale, the prepared desktop
 // window, MovikApp with the build's configuration, and the window shown after its first frame.
-// Throws when the window cannot be prepared.
+// Null when another workstation of the user is running: the window then only says so, and the
+// program ends when it is closed. Throws when the window cannot be prepared.
 MovikApp* startMovikApp(Engine* engine);
+
+// What a second start of the workstation shows in its window: that the workstation is already
+// open, and a "关闭" that calls `close`.
+inline const QString kAlreadyOpenTitle = QStringLiteral("门店工作台已经打开");
+inline const QString kAlreadyOpenText =
+    QStringLiteral("这台电脑上已有一个门店工作台在运行，请切换到已打开的窗口继续操作。本窗口不读取、不保存任何数据。");
+inline const QString kAlreadyOpenClose = QStringLiteral("关闭");
+QWidget* workstationAlreadyOpen(std::function<void()> close, QWidget* parent = nullptr);

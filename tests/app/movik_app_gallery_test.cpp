@@ -51,3 +51,12 @@ TEST_F(MovikAppGallery, CompactLayoutWithLargeText) {
     QTest::qWait(260);
     shoot(QStringLiteral("app-experience-shell-compact-drawer-760x600"), {760, 600});
 }
+
+TEST_F(MovikAppGallery, TheWorkstationAlreadyOpen) {
+    kit_testing::BrandTheme theme;
+    for (const QSize size : {QSize(1080, 760), QSize(760, 600)}) {
+        std::unique_ptr<QWidget> notice(workstationAlreadyOpen([] {}));
+        kit_testing::shoot(notice.get(), QStringLiteral("app-already-open-%1x%2").arg(size.width()).arg(size.height()),
+                           size);
+    }
+}

@@ -3,7 +3,10 @@
 #include "support/run_task.h"
 #include "support/temporary_home.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -58,6 +61,84 @@ TEST(MovikPosProgram, ShowsItsFramelessWindowAfterTheFirstFrame) {
     EXPECT_GE(match.captured(4).toInt(), 600);
     EXPECT_LE(match.captured(3).toInt(), 1080);
     EXPECT_LE(match.captured(4).toInt(), 760);
+}
+
+namespace {
+
+// What lies in `folder`, file by file: its size, time and content.
+QStringList filesIn(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QByteArray digest =
+            file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+                                           : QByteArray("unreadable");
+        files << QDir(folder).relativeFilePath(path) + QLatin1Char(' ') + QString::number(it.fileInfo().size()) +
+                     QLatin1Char(' ') + it.fileInfo().lastModified().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+                     QString::fromLatin1(digest);
+    }
+    files.sort();
+    return files;
+}
+
+// Starts the program in `home` and waits for its first frame; what it printed so far.
+QByteArray startShown(QProcess& program, const TemporaryHome& home) {
+    program.setProcessEnvironment(offscreenEnvironment(home));
+    program.start(QStringLiteral(MOVIK_POS_PROGRAM), {});
+    QByteArray output;
+    if (!program.waitForStarted(10000)) {
+        return output;
+    }
+    spinUntil(
+        [&] {
+            output += program.readAllStandardOutput();
+            return output.contains("vellum-first-frame") && output.endsWith('\n');
+        },
+        std::chrono::seconds(20));
+    return output;
+}
+
+} // namespace
+
+// One workstation per user: a second start says that the workstation is already open, and reads
+// and writes nothing of the user's; once the first has been killed, the next start is a
+// workstation again (the lock the killed one left is taken over).
+TEST(MovikPosProgram, ASecondStartForTheSameUserOnlySaysTheWorkstationIsOpen) {
+    const TemporaryHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString data = QDir(home.dataHome()).filePath(QStringLiteral("com.movik"));
+    const QString database = QDir(data).filePath(QStringLiteral("movik_pos/movik/login_preferences.sqlite"));
+    constexpr char kAlreadyOpen[] = "already open";
+
+    QProcess first;
+    ASSERT_TRUE(startShown(first, home).contains("vellum-first-frame"));
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(database); }, std::chrono::seconds(5)));
+    spinFor(std::chrono::milliseconds(300));
+    const QStringList before = filesIn(data);
+
+    QProcess second;
+    const QByteArray shown = startShown(second, home);
+    EXPECT_TRUE(shown.contains("vellum-first-frame")) << "the second start shows its window";
+    QByteArray said;
+    EXPECT_TRUE(spinUntil([&] {
+        said += second.readAllStandardError();
+        return said.contains(kAlreadyOpen);
+    })) << said.constData();
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(filesIn(data), before) << "the second start wrote into the user's data";
+    second.kill();
+    second.waitForFinished(5000);
+
+    first.kill(); // SIGKILL: its lock stays behind
+    first.waitForFinished(5000);
+    QProcess third;
+    EXPECT_TRUE(startShown(third, home).contains("vellum-first-frame"));
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(third.readAllStandardError().contains(kAlreadyOpen)) << "the killed workstation's lock held";
+    third.kill();
+    third.waitForFinished(5000);
 }
 
 TEST(MovikPosProgram, ExitsWithOneWithoutItsApplicationModule) {
