@@ -2,6 +2,7 @@
 
 #include "data/repositories/preferences_store.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <utility>
@@ -22,6 +23,10 @@ QString PreferencesRetailRequestStore::scopeFor(const QString& baseUrl, const QS
 QString PreferencesRetailRequestStore::keyFor(const QString& scope) {
     // URI component encoding: letters, digits and -_.!~*'() stay, everything else is %XX of UTF-8.
     return kKeyPrefix + QString::fromLatin1(QUrl::toPercentEncoding(scope, QByteArrayLiteral("!*'()")));
+}
+
+QString PreferencesRetailRequestStore::location() const {
+    return QDir::toNativeSeparators(preferences_->filePath());
 }
 
 QCoro::Task<std::optional<QString>> PreferencesRetailRequestStore::load() {

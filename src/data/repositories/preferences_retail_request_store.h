@@ -30,6 +30,7 @@ public:
     QCoro::Task<std::optional<QString>> load() override;
     QCoro::Task<void> save(QString requestKey) override;
     QCoro::Task<void> clear() override;
+    QString location() const override;
 
 private:
     std::shared_ptr<PreferencesStore> preferences_;

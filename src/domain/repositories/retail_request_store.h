@@ -18,4 +18,7 @@ public:
     virtual QCoro::Task<void> save(QString requestKey) = 0;
     // Removes the key; fails with a storage error, not an AppFailure.
     virtual QCoro::Task<void> clear() = 0;
+    // Where the key is kept (a file's path, as the platform writes it), for the cashier to be told
+    // what to mend when it cannot be read.
+    virtual QString location() const = 0;
 };

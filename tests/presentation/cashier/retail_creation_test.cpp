@@ -343,7 +343,7 @@ TEST(RetailCreation, AnUnreadableKeyLeavesTheSaleUnstartedUntilRetried) {
     RetailViewModel* viewModel = sale.make();
     runTask(viewModel->initialize());
     EXPECT_FALSE(viewModel->initialized());
-    EXPECT_EQ(text(viewModel->error()), RetailSaleText::kKeyUnreadable.toStdString());
+    EXPECT_EQ(text(viewModel->error()), RetailSaleText::keyUnreadable(QDir::toNativeSeparators(file)).toStdString());
     EXPECT_EQ(sale.backend.countOf(kCategories), 0);
 
     ASSERT_TRUE(QDir(file).removeRecursively());

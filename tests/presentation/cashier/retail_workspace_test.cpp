@@ -18,7 +18,9 @@
 #include "core/foundation/detached_task.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace retail_testing;
 
@@ -122,6 +124,63 @@ TEST_F(RetailWorkspaceTest, ALockedSaleSaysWhyItsCatalogueShowsNoProducts) {
     kit_testing::settleLayouts();
     EXPECT_FALSE(locked->isVisible());
     EXPECT_NE(page.productCard(QStringLiteral("31")), nullptr);
+}
+
+// While the last create key cannot be read (a preferences file edited by hand into something
+// unreadable) nothing is asked of the back end, whatever is searched, and the cart says which file
+// cannot be read and that the sale stays locked until it can. Once it reads, the catalogue follows
+// the search field as it stands then.
+TEST_F(RetailWorkspaceTest, ALockedSaleQueriesNothingAndSaysWhichFileToMend) {
+    sale.backend.script(kProducts, {FakeReply::data({{"list", Json::array({catalogueRow(31)})}, {"total", 1}})});
+    const QString file = QDir(sale.folder.path()).filePath(PreferencesStore::kFileName);
+    const auto writeFile = [&file](const QByteArray& text) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    };
+    writeFile("[General]\nmovik.retail.request.x\n"); // a line without "=": QSettings calls it malformed
+    RetailViewModel* vm = sale.make();
+    RetailWorkspace page(vm, nullptr);
+    page.resize(1440, 860);
+    page.show();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return vm->error().has_value() && !vm->busy(); }));
+    ASSERT_FALSE(vm->initialized());
+    const QString said = *vm->error();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(file))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("偏好设置文件"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("锁定"))) << said.toStdString();
+
+    struct Row {
+        const char* typed;   // searched while locked
+        const char* leftIn;  // what the field holds once the file reads again
+    };
+    for (const Row row : {Row{"6900201010000", ""}, Row{"6900201010000", "冻干"}}) {
+        SCOPED_TRACE(row.leftIn);
+        QLineEdit* field = page.searchField()->lineEdit();
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        page.findChild<IconButton*>(QStringLiteral("retail-search-button"))->click();
+        testing_support::spinFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(sale.backend.countOf(kProducts), 0) << "queried while locked";
+        EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("retail-paging"))->isVisible())
+            << "a page count under 暂不显示商品";
+        field->setText(QString::fromUtf8(row.leftIn));
+        if (QString::fromUtf8(row.leftIn).isEmpty()) {
+            page.findChild<ActionButton*>(QStringLiteral("retail-retry-restore"))->click();
+            testing_support::spinFor(std::chrono::milliseconds(100));
+            EXPECT_EQ(*vm->error(), said) << "the retry says the same while the file stays unreadable";
+            EXPECT_EQ(sale.backend.countOf(kProducts), 0);
+        }
+    }
+    writeFile("[General]\n");
+    page.findChild<ActionButton*>(QStringLiteral("retail-retry-restore"))->click();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return vm->initialized() && !vm->loadingProducts(); }));
+    testing_support::spinFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(testing_support::spinUntil([&] { return !vm->loadingProducts() && sale.backend.countOf(kProducts) > 0; }));
+    EXPECT_EQ(sale.backend.requestsTo(kProducts).back().queryValue(QStringLiteral("keyword")).value_or(QString()),
+              QStringLiteral("冻干"));
+    EXPECT_EQ(vm->term(), QStringLiteral("冻干"));
 }
 
 TEST_F(RetailWorkspaceTest, PicturesOfTheSaleEditingAndCreated) {

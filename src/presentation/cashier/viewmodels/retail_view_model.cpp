@@ -117,7 +117,7 @@ void RetailViewModel::dispose() {
 // Catalogue
 
 QCoro::Task<void> RetailViewModel::loadCategories() {
-    if (!canSell_ || disposed_) {
+    if (!canSell_ || disposed_ || !initialized_) {
         co_return;
     }
     QPointer<RetailViewModel> self(this);
@@ -162,7 +162,9 @@ QCoro::Task<void> RetailViewModel::loadCategories() {
 }
 
 QCoro::Task<void> RetailViewModel::loadProducts(std::optional<qint64> pageNo, std::optional<QString> term) {
-    if (!canSell_ || disposed_) {
+    // Nothing is read before the sale has its last create key: while it reads it, and while it
+    // cannot.
+    if (!canSell_ || disposed_ || !initialized_) {
         co_return;
     }
     QPointer<RetailViewModel> self(this);
@@ -487,7 +489,7 @@ QCoro::Task<void> RetailViewModel::startUp() {
         co_return;
     }
     if (!stored) {
-        error_ = RetailSaleText::kKeyUnreadable;
+        error_ = RetailSaleText::keyUnreadable(store->location());
     } else {
         requestKey_ = *stored;
         if (!disposed_) {

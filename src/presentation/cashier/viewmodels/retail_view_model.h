@@ -28,7 +28,12 @@ inline const QString kNoPickup = QStringLiteral("此商品不支持门店自提�
 inline const QString kCartLimit = QStringLiteral("数量超过可售库存或开单上限，请调整购物车。");
 inline const QString kQuoteIncomplete = QStringLiteral("请选择商品、真实会员，补齐联系人、手机和开单用途后报价。");
 inline const QString kNotPositive = QStringLiteral("本入口只支持正金额订单。");
-inline const QString kKeyUnreadable = QStringLiteral("无法恢复上次开单编号，尚未提交订单。请重试。");
+// Why the key could not be read, and what to mend: the workstation's preferences file at `where`.
+inline QString keyUnreadable(const QString& where) {
+    return QStringLiteral("无法恢复上次开单编号，尚未提交订单。工作台的偏好设置文件无法读取：%1。"
+                          "在它可以读取之前，开单保持锁定；请修复或恢复该文件后点“重试恢复”。")
+        .arg(where);
+}
 inline const QString kKeyNotStored = QStringLiteral("无法保存开单编号，尚未提交订单。请检查设备存储后重试。");
 inline const QString kVerifyFirst = QStringLiteral(" 请先查证本次开单，不要重复新建。");
 inline const QString kOtherStore = QStringLiteral("开单门店不一致，请联系管理员核对。");

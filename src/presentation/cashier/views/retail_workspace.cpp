@@ -538,6 +538,14 @@ void RetailWorkspace::sync() {
         applyLayout();
         return;
     }
+    // The sale has read its last create key: the catalogue follows the search as it stands now
+    // (nothing was searched while it could not).
+    if (retail_->initialized() && !wasInitialized_) {
+        wasInitialized_ = true;
+        if (const QString typed = search_->text().trimmed(); typed != retail_->term()) {
+            runDetached("counter sale search", retail_->loadProducts(1, typed));
+        }
+    }
     // A sale over (its order made, the next one begun): the next scan goes to the search.
     const bool order = retail_->createdOrder() != nullptr;
     if (showedOrder_ && !order) {
@@ -554,6 +562,10 @@ void RetailWorkspace::sync() {
     syncCategories();
     syncProducts();
     paging_->setText(QStringLiteral("第 %1 页 · 共 %2 款").arg(retail_->pageNo()).arg(retail_->total()));
+    // No page count under 暂不显示商品.
+    for (QWidget* part : {static_cast<QWidget*>(paging_), static_cast<QWidget*>(previous_), static_cast<QWidget*>(next_)}) {
+        part->setVisible(retail_->initialized());
+    }
     previous_->setEnabled(!loading && retail_->pageNo() > 1);
     next_->setEnabled(!loading && hasNextPage(retail_->pageNo(), retail_->total()));
     applyLayout();

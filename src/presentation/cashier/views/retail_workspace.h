@@ -167,6 +167,7 @@ private:
     QueuedOnce focusSearchAfterCardLater_{this, &RetailWorkspace::focusSearchAfterCard};
     QueuedOnce focusOrderFieldLater_{this, &RetailWorkspace::focusOrderField};
     QString searchBeforeCard_; // the search's text when the last card's step began
+    bool wasInitialized_ = false; // the sale had read its last create key at the last sync
 
     SelectionChip* saleChip_ = nullptr;
     SelectionChip* collectionChip_ = nullptr;
