@@ -5,6 +5,7 @@
 #include "app_window.h"
 #include "data/repositories/backend_paths.h"
 #include "data/warehouse/warehouse_json.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/shell/views/warehouse_workbench.h"
 #include "presentation/warehouse/viewmodels/warehouse_view_model.h"
 #include "presentation/warehouse/views/warehouse_page.h"
@@ -141,7 +142,8 @@ TEST_F(MovikAppWarehouseInWindow, TheWorkbenchKeepsTheFocusInTheReasonAfterAnExc
     auto* exception = page()->findChild<QWidget*>(QStringLiteral("warehouse-exception"));
     ASSERT_NE(exception, nullptr);
     exception->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    kit_testing::ManualSteadyClock steady; // a person's keys, a person's pace apart
+    kit_testing::personKey(steady, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] {
         return backend.countOf(kAction) == 1 && !vm->busy() && !vm->loading() && vm->detail() &&
                vm->detail()->document.version == 3;
@@ -150,7 +152,7 @@ TEST_F(MovikAppWarehouseInWindow, TheWorkbenchKeepsTheFocusInTheReasonAfterAnExc
     EXPECT_TRUE(reason->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                                                      : std::string("(nothing)"));
     EXPECT_TRUE(reason->toPlainText().isEmpty());
-    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    kit_testing::personKey(steady, Qt::Key_Return);
     testing_support::spinFor(std::chrono::milliseconds(100));
     EXPECT_EQ(backend.countOf(kAction), 1);
 }

@@ -1,6 +1,7 @@
 #include "hospital_fixture.h"
 
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/kit/shell_stand_in.h"
 #include "presentation/reception/views/appointment_dialogs.h"
 #include "presentation/reception/views/appointment_workbench_parts.h"
@@ -308,8 +309,10 @@ TEST_F(WorkbenchTest, AfterACheckInOrACancelTheFocusStaysInTheWorkbenchOffItsAct
         runTask(fresh.viewModel->load());
         runTask(fresh.viewModel->select(fresh.viewModel->items().first()));
         settle();
-        const auto press = [&window] {
-            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        // A person's Enters, a person's pace apart on one clock.
+        kit_testing::ManualSteadyClock steady;
+        const auto press = [&steady] {
+            kit_testing::personKey(steady, Qt::Key_Return);
             settle();
         };
 

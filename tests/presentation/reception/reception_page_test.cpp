@@ -187,8 +187,8 @@ TEST_F(ExperienceReceptionTest, AfterAStepOrADayByEnterTheFocusStaysInThePageOff
         SCOPED_TRACE(c.what);
         StoreViewModel* store = experienceStore();
         showReception(store, c.appointments);
-        const auto press = [this] {
-            QTest::keyClick(pageWindow->window.windowHandle(), Qt::Key_Return);
+        const auto press = [&steady] {
+            kit_testing::personKey(steady, Qt::Key_Return);
             ShellWindow::settle();
         };
         QWidget* button = pageWindow->part(QString::fromUtf8(c.button));

@@ -418,8 +418,10 @@ TEST_F(WarehousePageTest, AfterAStepTheFocusIsInTheEmptiedReasonAndOneMoreEnterS
         QWidget* focused = QApplication::focusWidget();
         return focused ? focused->objectName().toStdString() : std::string("(nothing)");
     };
-    const auto press = [this](Qt::Key key) {
-        QTest::keyClick(window->windowHandle(), key);
+    // A person's keys, a person's pace apart on one clock.
+    kit_testing::ManualSteadyClock steady;
+    const auto press = [&steady](Qt::Key key) {
+        kit_testing::personKey(steady, key);
         kit_testing::settle();
     };
     for (const Case& c : cases) {
