@@ -330,6 +330,45 @@ bool PreferencesIni::remove(const QString& key) {
     return rewrite(key, std::nullopt);
 }
 
+PreferencesIni::Insertion PreferencesIni::insertion(const Line* lastGeneral, const QByteArray& newLine) const {
+    const QByteArray eol = lineBreakOf(text_);
+    if (text_.isEmpty()) {
+        // A new file, in the form QSettings writes.
+        return {0, QByteArray("[General]") + eol + newLine + eol};
+    }
+    const qsizetype size = text_.size();
+    qsizetype at = size;
+    if (lastGeneral) {
+        // After the last line of [General] (its last key, or its section line), with the rest of
+        // its physical line (a comment after a ";") and its line break.
+        at = lastGeneral->start + lastGeneral->length;
+        while (at < size && !isLineEnd(text_[at])) {
+            ++at;
+        }
+        at += lineBreakAt(text_, at);
+        // A lone CR followed by an LF would read as one CR LF break, and the blank line after the
+        // new one would go with it when the key is removed: the new line goes after such blank
+        // lines.
+        if (eol == "\r") {
+            while (at < size && text_[at] == '\n') {
+                ++at;
+            }
+        }
+    } else if (!lines_.empty()) {
+        // No [General] yet: before the first section line (at the start of its physical line),
+        // where QSettings reads keys as [General]'s. Before it there are only comments and blank
+        // lines, each ended by a line break. A [General] section line added here would stay when
+        // the key goes, and the file would not come back as it was.
+        at = lines_.front().start;
+        while (at > 0 && (text_[at - 1] == ' ' || text_[at - 1] == '\t')) {
+            --at;
+        }
+    }
+    // At the end of a file whose last line has no line break, the new line has none either.
+    const bool lineStart = at == 0 || isLineEnd(text_[at - 1]);
+    return lineStart ? Insertion{at, newLine + eol} : Insertion{at, eol + newLine};
+}
+
 bool PreferencesIni::rewrite(const QString& givenKey, const std::optional<QByteArray>& replacement) {
     const QString key = comparedKey(givenKey);
     struct Edit {
@@ -369,20 +408,8 @@ bool PreferencesIni::rewrite(const QString& givenKey, const std::optional<QByteA
         return false;
     }
     if (replacement && !lastOwn) {
-        // A new line ends as the file's lines end.
-        const QByteArray eol = lineBreakOf(text_);
-        if (lastGeneral) {
-            // After the last line of [General] (its last key, or its section line) and its line
-            // break; at the end of a file that ends without one, the new line has none either.
-            const qsizetype end = lastGeneral->start + lastGeneral->length;
-            const qsizetype lineBreak = lineBreakAt(text_, end);
-            edits.push_back(lineBreak > 0 ? Edit{end + lineBreak, 0, newLine + eol}
-                                          : Edit{end, 0, eol + newLine});
-        } else {
-            const bool more = !text_.trimmed().isEmpty();
-            edits.push_back(
-                {0, 0, QByteArray("[General]") + eol + newLine + eol + (more ? eol : QByteArray())});
-        }
+        Insertion added = insertion(lastGeneral, newLine);
+        edits.push_back({added.at, 0, std::move(added.text)});
     }
 
     QByteArray changed = text_;

@@ -56,11 +56,15 @@ class PreferencesIni {
     std::optional<Value> value(const QString& key) const;
 
     // Stores `value` as a text under `key`: its last line is replaced and any earlier one
-    // dropped; a new key goes after the last line of [General], and its line ends as most lines
-    // of the file end (CR LF, LF or CR; the platform's way in a file without line breaks), with
-    // no line break in a file whose last line has none. False when the result would not
-    // read back exactly as meant, every other record as it was and `value` as the same text (the
-    // text is then unchanged).
+    // dropped. A new key goes after the last line of [General] (past any blank lines that end in
+    // LF alone, when the new line ends in CR alone: the two would read as one CR LF break); in a
+    // file without [General], before its first section line, where QSettings reads keys as
+    // [General]'s, and an empty text gets the [General] section line QSettings writes. Its line
+    // ends as most lines of the file end (CR LF, LF or CR; the platform's way in a file without
+    // line breaks), with no line break in a file whose last line has none. So removing a key
+    // just added gives back the text byte for byte (an empty text keeps the section line).
+    // False when the result would not read back exactly as meant, every other record as it was
+    // and `value` as the same text (the text is then unchanged).
     bool setText(const QString& key, const QString& value);
     // Drops every line of `key`, with its line break (the last line of a file that ends without
     // one: with the break before it). False when there was none, or the result would not read
@@ -88,6 +92,13 @@ class PreferencesIni {
     // The text after replacing (or dropping, when `replacement` is empty) `key`'s lines, checked
     // by reading it back.
     bool rewrite(const QString& key, const std::optional<QByteArray>& replacement);
+    // Where a new key's line `newLine` goes in, with its line break: placed so that dropping the
+    // line with its own break (see rewrite) gives back the text as it was.
+    struct Insertion {
+        qsizetype at = 0;
+        QByteArray text;
+    };
+    Insertion insertion(const Line* lastGeneral, const QByteArray& newLine) const;
 
     QByteArray text_;
     std::vector<Line> lines_;

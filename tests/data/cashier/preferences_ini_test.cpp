@@ -239,47 +239,65 @@ TEST(PreferencesFile, LinesKeepTheirOwnLineBreaksAndNewOnesEndAsTheFilesLinesDo)
     struct Case {
         const char* what;
         QByteArray text;
-        QByteArray added;   // with movik.new=1
-        QByteArray removed; // movik.new removed again; empty: the text without a byte order mark
+        QByteArray added; // with movik.new=1
     };
     const std::vector<Case> cases{
-        {"LF", "[General]\nmovik.a=1\n", "[General]\nmovik.a=1\nmovik.new=1\n", {}},
+        {"LF", "[General]\nmovik.a=1\n", "[General]\nmovik.a=1\nmovik.new=1\n"},
         {"CR LF, another section after",
          "[General]\r\nmovik.a=1\r\n\r\n[x]\r\ny=2\r\n",
-         "[General]\r\nmovik.a=1\r\nmovik.new=1\r\n\r\n[x]\r\ny=2\r\n",
-         {}},
-        {"CR LF, no [General] yet",
-         "[x]\r\ny=2\r\n",
-         "[General]\r\nmovik.new=1\r\n\r\n[x]\r\ny=2\r\n",
-         "[General]\r\n\r\n[x]\r\ny=2\r\n"},
+         "[General]\r\nmovik.a=1\r\nmovik.new=1\r\n\r\n[x]\r\ny=2\r\n"},
         {"mixed, most lines CR LF",
          "[General]\r\nmovik.a=1\r\nmovik.b=2\n",
-         "[General]\r\nmovik.a=1\r\nmovik.b=2\nmovik.new=1\r\n",
-         {}},
+         "[General]\r\nmovik.a=1\r\nmovik.b=2\nmovik.new=1\r\n"},
         {"mixed, most lines LF",
          "[General]\nmovik.a=1\nmovik.b=2\r\n",
-         "[General]\nmovik.a=1\nmovik.b=2\r\nmovik.new=1\n",
-         {}},
-        {"no line break at the end", "[General]\r\nmovik.a=1", "[General]\r\nmovik.a=1\r\nmovik.new=1", {}},
-        {"CR alone", "[General]\rmovik.a=1\r", "[General]\rmovik.a=1\rmovik.new=1\r", {}},
+         "[General]\nmovik.a=1\nmovik.b=2\r\nmovik.new=1\n"},
+        {"no line break at the end", "[General]\r\nmovik.a=1", "[General]\r\nmovik.a=1\r\nmovik.new=1"},
+        {"CR alone", "[General]\rmovik.a=1\r", "[General]\rmovik.a=1\rmovik.new=1\r"},
         {"byte order mark, CR LF",
          "\xEF\xBB\xBF[General]\r\nmovik.a=1\r\n",
-         "[General]\r\nmovik.a=1\r\nmovik.new=1\r\n",
-         {}},
+         "[General]\r\nmovik.a=1\r\nmovik.new=1\r\n"},
+        // Without [General], the key goes where QSettings reads keys as [General]'s: before the
+        // first section line. A section line added for it would outlive the key.
+        {"no [General], CR LF", "[x]\r\ny=2\r\n", "movik.new=1\r\n[x]\r\ny=2\r\n"},
+        {"no [General], comments and blank lines first",
+         "; saved by hand\n\n  [x]\ny=2",
+         "; saved by hand\n\nmovik.new=1\n  [x]\ny=2"},
+        {"only a comment line, CR LF", "; note\r\n", "; note\r\nmovik.new=1\r\n"},
+        {"only a comment line, CR alone, no line break at the end",
+         "; one\r; two",
+         "; one\r; two\rmovik.new=1"},
+        // Most lines end in CR alone: the new line's CR must not meet the LF of a blank line after
+        // it, or the two read as one break and the blank line goes with the key.
+        {"CR lines, blank LF lines after [General]",
+         "[General]\n\n[x]\ry=1\rz=2\r",
+         "[General]\n\nmovik.new=1\r[x]\ry=1\rz=2\r"},
+        {"CR lines, a blank LF line at the end",
+         "[x]\ry=1\rz=2\r[General]\n\n",
+         "[x]\ry=1\rz=2\r[General]\n\nmovik.new=1\r"},
+        // A comment after a ";" belongs to the line it ends.
+        {"a comment ending the last line of [General]",
+         "[General]\nmovik.a=1 ; note\n[x]\ny=2\n",
+         "[General]\nmovik.a=1 ; note\nmovik.new=1\n[x]\ny=2\n"},
+        {"a comment ending the last line, no line break at the end",
+         "[General] ; top level\r\nmovik.a=1 ; note",
+         "[General] ; top level\r\nmovik.a=1 ; note\r\nmovik.new=1"},
     };
     const QByteArray mark("\xEF\xBB\xBF");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const QByteArray original = c.text.startsWith(mark) ? c.text.sliced(3) : c.text;
         std::optional<PreferencesIni> ini = PreferencesIni::parse(c.text);
         ASSERT_TRUE(ini.has_value());
         ASSERT_TRUE(ini->setText(QStringLiteral("movik.new"), QStringLiteral("1")));
         EXPECT_EQ(shown(ini->text()), shown(c.added));
         const SettingsView qt = settingsRead(ini->text());
         EXPECT_EQ(qt.status, QSettings::NoError);
-        EXPECT_EQ(qt.values.at(QStringLiteral("movik.new")), QStringLiteral("1"));
+        std::map<QString, QVariant> expected = settingsRead(original).values;
+        expected[QStringLiteral("movik.new")] = QStringLiteral("1");
+        EXPECT_EQ(qt.values, expected);
         ASSERT_TRUE(ini->remove(QStringLiteral("movik.new")));
-        EXPECT_EQ(shown(ini->text()),
-                  shown(c.removed.isEmpty() ? QByteArray(c.text).remove(0, c.text.startsWith(mark) ? 3 : 0) : c.removed));
+        EXPECT_EQ(shown(ini->text()), shown(original));
     }
 }
 
@@ -539,5 +557,76 @@ TEST(PreferencesFile, ReadsGeneratedTextsAsQSettingsDoes) {
                 break;
             }
         }
+    }
+}
+
+namespace {
+
+// A well-formed file as people edit it: sections with and without [General], keys, comments
+// (on lines of their own and after a value), blank lines, and every kind of line break mixed.
+QByteArray randomHandEditedText(std::mt19937& random) {
+    static const char* const kLines[] = {"[General]", "[general]", "[General] ; top level", "[x]",
+                                         "[ y z ]",   "movik.a=1", "k = \"a; b\"",        "movik.b=2 ; note",
+                                         "y=@Size(1 2)", "; comment", "  ; indented comment", "",
+                                         "",          "",          "  ",                    "\t"};
+    static const char* const kBreaks[] = {"\r\n", "\n", "\n", "\r", "\r"};
+    const auto index = [&random](size_t size) { return std::uniform_int_distribution<size_t>(0, size - 1)(random); };
+    QByteArray text;
+    const int lines = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < lines; ++i) {
+        text += kLines[index(std::size(kLines))];
+        if (i + 1 < lines || index(10) < 7) {
+            text += kBreaks[index(std::size(kBreaks))];
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// Adding a key and removing it again gives back any such file byte for byte: every line keeps
+// its own line break, blank lines included, and nothing is left of the key.
+TEST(PreferencesFile, AKeyAddedAndRemovedLeavesGeneratedTextsAsTheyWere) {
+    // A fixed seed, so that every run checks the same texts; MOVIK_INI_SEED tries others.
+    const QByteArray seedText = qgetenv("MOVIK_INI_SEED");
+    const unsigned seed = seedText.isEmpty() ? 20240611u : seedText.toUInt();
+    std::mt19937 random(seed);
+    QTemporaryDir folder;
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray text = randomHandEditedText(random);
+        if (text.isEmpty()) {
+            continue; // a new file: written in the form QSettings gives it, [General] first
+        }
+        SCOPED_TRACE(testing::Message() << "MOVIK_INI_SEED=" << seed << ", text " << n << ": " << shown(text));
+        std::optional<PreferencesIni> ini = PreferencesIni::parse(text);
+        ASSERT_TRUE(ini.has_value());
+        ASSERT_TRUE(ini->setText(QStringLiteral("movik.new"), QStringLiteral("1")));
+        const QByteArray added = ini->text();
+
+        // The new line ends with a break the file already uses.
+        for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
+            if (added.contains(QByteArray("movik.new=1") + lineBreak) || added.contains(lineBreak + QByteArray("movik.new=1"))) {
+                EXPECT_TRUE(text.contains(lineBreak) || (!text.contains('\n') && !text.contains('\r'))) << lineBreak;
+            }
+        }
+        // QSettings reads it as before, with the new key at the top level (a new path each time:
+        // QSettings keeps one parsed copy per path).
+        const auto read = [&folder, n](const QByteArray& content, const char* name) {
+            const QString path = folder.filePath(QString::number(n) + QLatin1String(name));
+            put(path, content);
+            QSettings settings(path, QSettings::IniFormat);
+            std::map<QString, QVariant> values;
+            for (const QString& key : settings.allKeys()) {
+                values[key] = settings.value(key);
+            }
+            EXPECT_EQ(settings.status(), QSettings::NoError);
+            return values;
+        };
+        std::map<QString, QVariant> expected = read(text, "-before.ini");
+        expected[QStringLiteral("movik.new")] = QStringLiteral("1");
+        ASSERT_EQ(read(added, "-added.ini"), expected) << shown(added);
+
+        ASSERT_TRUE(ini->remove(QStringLiteral("movik.new")));
+        ASSERT_EQ(shown(ini->text()), shown(text)) << "with the key: " << shown(added);
     }
 }
