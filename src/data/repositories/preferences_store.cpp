@@ -81,13 +81,13 @@ bool replaceFile(const QString& path, const QByteArray& text, const DurableFolde
 }
 
 Outcome changeOn(const QString& path, const QString& storedKey, const std::optional<QString>& value,
-                 DurableFolders& folders, const std::shared_ptr<std::atomic_bool>& swept) {
+                 const QString& root, DurableFolders& folders, const std::shared_ptr<std::atomic_bool>& swept) {
     // Nothing stored: nothing to remove, and nothing to write. Only a file that is surely not
     // there counts; a removal whose file cannot even be checked fails below like a read.
     if (!value && durable_file::presenceOf(durable_file::nativePath(path)) == durable_file::Presence::Absent) {
         return {};
     }
-    if (!folders.make(QFileInfo(path).absolutePath())) {
+    if (!folders.make(QFileInfo(path).absolutePath(), root)) {
         return {std::nullopt, kUnwritable};
     }
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -141,8 +141,9 @@ void throwIfFailed(const Outcome& outcome) {
 
 const QString PreferencesStore::kFileName = QStringLiteral("preferences.ini");
 
-PreferencesStore::PreferencesStore(QString folder, FolderSync syncFolder)
+PreferencesStore::PreferencesStore(QString folder, FolderSync syncFolder, QString root)
     : filePath_(folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName)),
+      root_(root.isEmpty() ? folder : std::move(root)),
       folders_(syncFolder ? std::make_shared<DurableFolders>(std::move(syncFolder)) : DurableFolders::ofThisRun()),
       swept_(std::make_shared<std::atomic_bool>(false)), worker_(std::make_unique<QThreadPool>()) {
     // One thread: the operations run one after the other, in the order they were started.
@@ -153,7 +154,8 @@ PreferencesStore::PreferencesStore(QString folder, FolderSync syncFolder)
 PreferencesStore::~PreferencesStore() = default;
 
 std::shared_ptr<PreferencesStore> PreferencesStore::createDefault() {
-    return std::make_shared<PreferencesStore>(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return std::make_shared<PreferencesStore>(folder, FolderSync{}, DurableFolders::programRoot(folder));
 }
 
 QString PreferencesStore::storedKey(const QString& key) {
@@ -195,8 +197,8 @@ QCoro::Task<void> PreferencesStore::write(QString key, QString value) {
         throw PreferencesStoreError(kUnwritable);
     }
     QFuture<Outcome> pending = startOn(worker_.get(), [path = filePath_, stored = storedKey(key), value = std::move(value),
-                                                        folders = folders_, swept = swept_] {
-        return changeOn(path, stored, value, *folders, swept);
+                                                        root = root_, folders = folders_, swept = swept_] {
+        return changeOn(path, stored, value, root, *folders, swept);
     });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);
@@ -208,8 +210,9 @@ QCoro::Task<void> PreferencesStore::remove(QString key) {
         throw PreferencesStoreError(kUnwritable);
     }
     QFuture<Outcome> pending =
-        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), folders = folders_, swept = swept_] {
-            return changeOn(path, stored, std::nullopt, *folders, swept);
+        startOn(worker_.get(), [path = filePath_, stored = storedKey(key), root = root_, folders = folders_,
+                                swept = swept_] {
+            return changeOn(path, stored, std::nullopt, root, *folders, swept);
         });
     const Outcome outcome = co_await pending;
     throwIfFailed(outcome);

@@ -30,8 +30,8 @@ public:
 // Every operation reads the file from disk: nothing is cached, so a file that could not be read
 // a moment ago is read again as soon as it is back. A write or removal changes only the lines of
 // its key and replaces the file whole (a temporary file synced and renamed over it, then the
-// folder synced, and before all that the folder made and synced into its parent, with every
-// folder on the way to it: see DurableFolders::make), so a kill
+// folder synced, and before all that the folder made and synced into its parent, with the
+// folders on the way to it that the program made or owns: see DurableFolders::make), so a kill
 // leaves the old file or the new one and a write that returned survives a power cut. The first
 // change of a store removes the temporary files that runs killed mid-write left behind (only
 // those of processes that have ended). Only a file the file system says does not exist reads as
@@ -50,17 +50,20 @@ public:
     static const QString kFileName;
 
     // Makes the entries made in a folder durable: the file's folder after a rename, and the
-    // parent of each folder on the way to it (see DurableFolders::make). Unless one is given, the
+    // parents of the folders on the way to it (see DurableFolders::make). Unless one is given, the
     // store makes and syncs its folder with the folders of the program's run; given one, with
     // folders of its own that sync with it. False fails the write.
     using FolderSync = DurableFolders::Sync;
 
-    explicit PreferencesStore(QString folder, FolderSync syncFolder = {});
+    // `root`: the root of the program's own folders on the way to `folder` (see
+    // DurableFolders::make); empty: `folder` itself.
+    explicit PreferencesStore(QString folder, FolderSync syncFolder = {}, QString root = {});
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-    // The store of this platform, in the running program's application-data folder.
+    // The store of this platform, in the running program's application-data folder, whose own
+    // folders start at DurableFolders::programRoot of it.
     static std::shared_ptr<PreferencesStore> createDefault();
 
     QString filePath() const { return filePath_; }
@@ -78,6 +81,7 @@ public:
 
 private:
     QString filePath_;
+    QString root_;
     std::shared_ptr<DurableFolders> folders_;
     // Set once the first change of this store has cleared away abandoned temporary files.
     std::shared_ptr<std::atomic_bool> swept_;

@@ -61,11 +61,11 @@ bool prepareSchema(QSqlDatabase& database) {
 // Opens the database at `path` on a connection of this thread, runs `statement` and closes the
 // database again, whatever happened.
 template <typename Statement>
-Outcome withDatabase(const QString& path, DurableFolders& folders, Statement statement) {
+Outcome withDatabase(const QString& path, const QString& root, DurableFolders& folders, Statement statement) {
     if (path.isEmpty()) {
         return {std::nullopt, OrganizationStoreText::kNoDataFolder};
     }
-    if (!folders.make(QFileInfo(path).absolutePath())) {
+    if (!folders.make(QFileInfo(path).absolutePath(), root)) {
         return {std::nullopt, OrganizationStoreText::kFolderNotCreated};
     }
     const QString name = uniqueConnectionName();
@@ -85,8 +85,8 @@ Outcome withDatabase(const QString& path, DurableFolders& folders, Statement sta
     return outcome;
 }
 
-Outcome readAccount(const QString& path, DurableFolders& folders, const QString& server) {
-    return withDatabase(path, folders, [&server](QSqlDatabase& database) {
+Outcome readAccount(const QString& path, const QString& root, DurableFolders& folders, const QString& server) {
+    return withDatabase(path, root, folders, [&server](QSqlDatabase& database) {
         QSqlQuery query(database);
         query.prepare(QStringLiteral("SELECT organization_account FROM organization_preferences "
                                      "WHERE server = ? LIMIT 1"));
@@ -101,8 +101,9 @@ Outcome readAccount(const QString& path, DurableFolders& folders, const QString&
     });
 }
 
-Outcome writeAccount(const QString& path, DurableFolders& folders, const QString& server, const QString& account) {
-    return withDatabase(path, folders, [&server, &account](QSqlDatabase& database) {
+Outcome writeAccount(const QString& path, const QString& root, DurableFolders& folders, const QString& server,
+                     const QString& account) {
+    return withDatabase(path, root, folders, [&server, &account](QSqlDatabase& database) {
         QSqlQuery query(database);
         query.prepare(QStringLiteral("INSERT OR REPLACE INTO organization_preferences "
                                      "(server, organization_account) VALUES (?, ?)"));
@@ -128,8 +129,8 @@ QFuture<Outcome> startOffThread(QThreadPool* worker, std::function<Outcome()> wo
 
 } // namespace
 
-SqliteOrganizationStore::SqliteOrganizationStore(QString dataFolder, DurableFolders::Sync syncFolder)
-    : dataFolder_(std::move(dataFolder)),
+SqliteOrganizationStore::SqliteOrganizationStore(QString dataFolder, DurableFolders::Sync syncFolder, QString root)
+    : dataFolder_(std::move(dataFolder)), root_(root.isEmpty() ? dataFolder_ : std::move(root)),
       folders_(syncFolder ? std::make_shared<DurableFolders>(std::move(syncFolder)) : DurableFolders::ofThisRun()),
       worker_(std::make_unique<QThreadPool>()) {
     worker_->setMaxThreadCount(1);
@@ -150,7 +151,8 @@ QCoro::Task<std::optional<QString>> SqliteOrganizationStore::read(QString server
     // Started apart from the co_await: GCC 12 destroys a closure temporary of a co_await
     // expression twice.
     QFuture<Outcome> pending = startOffThread(
-        worker_.get(), [path, folders = folders_, server] { return readAccount(path, *folders, server); },
+        worker_.get(),
+        [path, root = root_, folders = folders_, server] { return readAccount(path, root, *folders, server); },
         OrganizationStoreText::kReadFailed);
     const Outcome outcome = co_await pending;
     if (!outcome.failure.isEmpty()) {
@@ -164,8 +166,8 @@ QCoro::Task<void> SqliteOrganizationStore::write(QString server, QString organiz
     const QString path = databasePath();
     QFuture<Outcome> pending = startOffThread(
         worker_.get(),
-        [path, folders = folders_, server, organizationAccount] {
-            return writeAccount(path, *folders, server, organizationAccount);
+        [path, root = root_, folders = folders_, server, organizationAccount] {
+            return writeAccount(path, root, *folders, server, organizationAccount);
         },
         OrganizationStoreText::kWriteFailed);
     const Outcome outcome = co_await pending;
@@ -175,6 +177,7 @@ QCoro::Task<void> SqliteOrganizationStore::write(QString server, QString organiz
 }
 
 std::shared_ptr<OrganizationStore> createOrganizationStore() {
-    return std::make_shared<SqliteOrganizationStore>(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return std::make_shared<SqliteOrganizationStore>(folder, DurableFolders::Sync{},
+                                                     DurableFolders::programRoot(folder));
 }

@@ -30,8 +30,9 @@ public:
     // `dataFolder`: the application-data folder (a temporary folder in tests); the database lies
     // in its sub-folder "movik", made when missing (see DurableFolders::make: the folders of the
     // program's run unless `syncFolder` is given, then folders of the store's own that sync with
-    // it). An empty folder fails every operation.
-    explicit SqliteOrganizationStore(QString dataFolder, DurableFolders::Sync syncFolder = {});
+    // it; `root`: the root of the program's own folders on the way, empty: `dataFolder` itself).
+    // An empty folder fails every operation.
+    explicit SqliteOrganizationStore(QString dataFolder, DurableFolders::Sync syncFolder = {}, QString root = {});
     // Waits for the file work still queued.
     ~SqliteOrganizationStore() override;
 
@@ -43,11 +44,13 @@ public:
 
 private:
     QString dataFolder_;
+    QString root_;
     std::shared_ptr<DurableFolders> folders_;
     // Runs the file work: at most one thread, taking the operations in the order they came.
     std::unique_ptr<QThreadPool> worker_;
 };
 
 // The store of this platform: the SQLite store in the running program's application-data folder
-// (QStandardPaths::AppDataLocation, named after the application's organisation and name).
+// (QStandardPaths::AppDataLocation, named after the application's organisation and name), whose
+// own folders start at DurableFolders::programRoot of it.
 std::shared_ptr<OrganizationStore> createOrganizationStore();

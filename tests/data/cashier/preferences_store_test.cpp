@@ -219,6 +219,7 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
         bool fail = false;
     };
     auto seen = std::make_shared<Seen>();
+    // Every folder counts as the program's own here, so the first write syncs the whole way.
     auto store = std::make_shared<PreferencesStore>(folder.path(), [seen, own](const QString& synced) {
         std::lock_guard lock(seen->mutex);
         seen->folders += synced;
@@ -227,7 +228,7 @@ TEST(PreferencesStore, AWriteSyncsTheFolderAfterTheFileIsInPlaceAndFailsWithTheS
             seen->texts += file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         }
         return !seen->fail;
-    });
+    }, QDir::rootPath());
 
     runTask(store->write(QStringLiteral("movik.a"), QStringLiteral("first")));
     runTask(store->remove(QStringLiteral("movik.a")));
@@ -252,7 +253,9 @@ TEST(PreferencesStore, AWriteSyncsTheParentOfEveryFolderItMade) {
     QTemporaryDir root;
     const QString top = QDir(root.path()).absolutePath();
     FolderSyncLog log;
-    auto store = std::make_shared<PreferencesStore>(top + QStringLiteral("/movik/a/b"), log.sync());
+    // Every folder counts as the program's own here, so the first write syncs the whole way.
+    auto store =
+        std::make_shared<PreferencesStore>(top + QStringLiteral("/movik/a/b"), log.sync(), QDir::rootPath());
 
     runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("1")));
     runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("2")));
@@ -287,9 +290,46 @@ TEST(PreferencesStore, AFolderWhoseParentSyncFailedIsSyncedByTheNextWrite) {
     runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("3")));
     EXPECT_EQ(lines(log.synced()), lines({folder})) << "known synced in this run";
 
+    // Every folder counts as the program's own in the next run, which syncs the whole way.
     FolderSyncLog nextRun;
-    runTask(std::make_shared<PreferencesStore>(folder, nextRun.sync())->write(QStringLiteral("movik.k"), QStringLiteral("4")));
+    runTask(std::make_shared<PreferencesStore>(folder, nextRun.sync(), QDir::rootPath())
+                ->write(QStringLiteral("movik.k"), QStringLiteral("4")));
     EXPECT_EQ(lines(nextRun.synced()), lines(parentsDownTo(folder) + QStringList({folder})));
+    EXPECT_EQ(runTask(storeIn(folder)->read(QStringLiteral("movik.k"))), QStringLiteral("4"));
+}
+
+// A home whose parent others may pass through but not list (mode 0711) cannot be opened for
+// reading, so that parent cannot be synced. Nothing needs it: a write syncs the folders it made,
+// each into its parent, and its own folder, but never a folder above the first one it found
+// standing outside its own. The next run finds its folder standing and syncs it into its parent
+// once, as a killed run may have left that undone.
+TEST(PreferencesStore, AFolderAboveTheFirstOneFoundStandingIsNeverSynced) {
+    QTemporaryDir root;
+    const QString home = QDir(root.path()).absolutePath() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkdir(home));
+    const QString company = home + QStringLiteral("/.local/share/com.movik");
+    const QString folder = company + QStringLiteral("/movik_pos");
+    FolderSyncLog log;
+    log.setFailingFrom(root.path());
+    auto store = std::make_shared<PreferencesStore>(folder, log.sync());
+    runTask(store->write(QStringLiteral("movik.k"), QStringLiteral("1")));
+    EXPECT_EQ(lines(log.synced()), lines({home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"),
+                                          company, folder}));
+
+    FolderSyncLog nextRun;
+    nextRun.setFailingFrom(root.path());
+    auto again = std::make_shared<PreferencesStore>(folder, nextRun.sync());
+    runTask(again->write(QStringLiteral("movik.k"), QStringLiteral("2")));
+    runTask(again->write(QStringLiteral("movik.k"), QStringLiteral("3")));
+    EXPECT_EQ(lines(nextRun.synced()), lines({company, folder, folder}));
+
+    // Given the root of the program's folders, as the program's own store is, the store syncs
+    // each of its folders found standing into its parent, up to that root.
+    FolderSyncLog withRoot;
+    withRoot.setFailingFrom(root.path());
+    runTask(std::make_shared<PreferencesStore>(folder, withRoot.sync(), company)
+                ->write(QStringLiteral("movik.k"), QStringLiteral("4")));
+    EXPECT_EQ(lines(withRoot.synced()), lines({home + QStringLiteral("/.local/share"), company, folder}));
     EXPECT_EQ(runTask(storeIn(folder)->read(QStringLiteral("movik.k"))), QStringLiteral("4"));
 }
 

@@ -88,7 +88,8 @@ TEST_F(OrganizationStoreTest, FoldersItMakesAreSyncedIntoTheirParents) {
     FolderSyncLog log;
     const QString home = QDir(folder.path()).absolutePath();
     const QString data = home + QStringLiteral("/.local/share/com.movik/movik_pos");
-    auto fresh = std::make_shared<SqliteOrganizationStore>(data, log.sync());
+    // Every folder counts as the program's own here, so the whole way is synced.
+    auto fresh = std::make_shared<SqliteOrganizationStore>(data, log.sync(), QDir::rootPath());
 
     EXPECT_EQ(read(fresh, kServer), std::nullopt);
     EXPECT_TRUE(QFileInfo(fresh->databasePath()).isFile());
@@ -103,6 +104,40 @@ TEST_F(OrganizationStoreTest, FoldersItMakesAreSyncedIntoTheirParents) {
     log.setFailing(home, true);
     auto other = std::make_shared<SqliteOrganizationStore>(home + QStringLiteral("/other"), log.sync());
     EXPECT_EQ(failureOf(other->read(kServer)).message(), OrganizationStoreText::kFolderNotCreated);
+}
+
+// The sign-in page reads the remembered organisation before anything is written, and that read
+// makes the store's folders. A folder above the first one it found standing (the parent of a
+// home that others may pass through but not list) cannot be opened for reading, and is never
+// synced: only the folders the store made, each into its parent, and the one it was given,
+// which the next run finds standing and syncs into its parent once.
+TEST_F(OrganizationStoreTest, AFolderAboveTheFirstOneFoundStandingIsNeverSynced) {
+    const QString home = QDir(folder.path()).absolutePath() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkdir(home));
+    const QString company = home + QStringLiteral("/.local/share/com.movik");
+    const QString data = company + QStringLiteral("/movik_pos");
+    FolderSyncLog log;
+    log.setFailingFrom(folder.path());
+    auto fresh = std::make_shared<SqliteOrganizationStore>(data, log.sync());
+    EXPECT_EQ(read(fresh, kServer), std::nullopt);
+    runTask(fresh->write(kServer, QStringLiteral("棠栖")));
+    EXPECT_EQ(lines(log.synced()),
+              lines({home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), company, data}));
+
+    FolderSyncLog nextRun;
+    nextRun.setFailingFrom(folder.path());
+    auto again = std::make_shared<SqliteOrganizationStore>(data, nextRun.sync());
+    EXPECT_EQ(read(again, kServer), QStringLiteral("棠栖"));
+    EXPECT_EQ(read(again, kServer), QStringLiteral("棠栖"));
+    EXPECT_EQ(lines(nextRun.synced()), lines({company, data}));
+
+    // Given the root of the program's folders, as the program's own store is, it syncs each of
+    // its folders found standing into its parent, up to that root.
+    FolderSyncLog withRoot;
+    withRoot.setFailingFrom(folder.path());
+    auto rooted = std::make_shared<SqliteOrganizationStore>(data, withRoot.sync(), company);
+    EXPECT_EQ(read(rooted, kServer), QStringLiteral("棠栖"));
+    EXPECT_EQ(lines(withRoot.synced()), lines({home + QStringLiteral("/.local/share"), company, data}));
 }
 
 TEST_F(OrganizationStoreTest, RemembersPerServerAndSurvivesReopening) {

@@ -42,6 +42,17 @@ class FolderSyncLog {
             state_->failing.remove(folder);
         }
     }
+    // Fails the syncs of `folder` and of every folder above it, as for folders that cannot be
+    // opened for reading (a parent of the home that others may pass through but not list).
+    void setFailingFrom(const QString& folder) {
+        for (QString current = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());;) {
+            setFailing(current, true);
+            if (QDir(current).isRoot()) {
+                break;
+            }
+            current = QFileInfo(current).absolutePath();
+        }
+    }
 
   private:
     struct State {
@@ -52,8 +63,9 @@ class FolderSyncLog {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// The syncs that make `folder` (standing already) durable when nothing is known synced yet: the
-// parent of every folder from the root down to `folder`, outermost first.
+// The syncs that make `folder` (standing already) durable when nothing is known synced yet and
+// every folder counts as the program's own (its root is the root of the file system): the parent
+// of every folder from the root down to `folder`, outermost first.
 inline QStringList parentsDownTo(const QString& folder) {
     QStringList parents;
     for (QString current = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QDir(current).isRoot();) {
