@@ -73,6 +73,7 @@ public:
     QCoro::Task<std::optional<QString>> load() override { co_return std::nullopt; }
     QCoro::Task<void> save(QString) override { co_return; }
     QCoro::Task<void> clear() override { co_return; }
+    QString location() const override { return {}; }
 };
 
 
