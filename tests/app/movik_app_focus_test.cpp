@@ -2,13 +2,19 @@
 // what Tab visits once round it. The login page, the store chooser, every module of the
 // experience store and of a live store (each tab of the orders workspace too) and the warehouse
 // workbench of an account without a store, in one run of the program: each stop Tab gives the
-// focus to is shown, shows that it has the focus, and can act.
+// focus to is shown, shows that it has the focus, and can act; and after the store's data is read
+// again, a page is shown again or the window is resized, the focus is on a control of the page
+// that is shown, can act and does not decide.
 
 #include "app_window.h"
 #include "live_store.h"
 
+#include "presentation/kit/window_keys.h"
 #include "presentation/orders/views/mall_pickup_page.h"
+#include "presentation/reception/views/appointment_workbench_parts.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/tab_order.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/warehouse_workbench.h"
@@ -30,6 +36,7 @@
 #include <map>
 
 using namespace app_testing;
+using appointment_workbench::AppointmentRow;
 using kit_testing::shownRect;
 using testing_support::runTask;
 using testing_support::spinUntil;
@@ -206,6 +213,76 @@ protected:
         fault(screen, QStringLiteral("Tab does not come round in %1 stops").arg(kMostStops));
     }
 
+    // Where the focus stands after `what` (a reload, a page shown again, a resize): on a control
+    // of the current page, or on its rail entry while it has nothing of its own to focus; shown,
+    // able to act, and not one that decides.
+    void checkFocusAfter(const QString& screen, const QString& what, ModuleKey module) {
+        QWidget* now = focused();
+        QWidget* scope = shell()->workspace()->scope(module);
+        const QString where = screen + QStringLiteral(" after ") + what;
+        if (!now) {
+            fault(where, QStringLiteral("leaves nothing focused"));
+            return;
+        }
+        if (!(scope && scope->isAncestorOf(now)) && now != shell()->rail()->entry(module)) {
+            fault(where, QStringLiteral("leaves the focus outside the page: ") + describe(now));
+            return;
+        }
+        if (!shownEnough(now)) {
+            fault(where, QStringLiteral("leaves the focus on a widget not shown: ") + describe(now));
+        }
+        if (!canAct(now)) {
+            fault(where, QStringLiteral("leaves the focus where it shows nothing: ") + describe(now));
+        }
+        if (decides(now)) {
+            fault(where, QStringLiteral("leaves the focus on a control that decides: ") + describe(now));
+        }
+    }
+
+    // The store's data read again by F5 (as the user asks for it, whatever has the focus).
+    void reload() {
+        QTest::keyClick(window.windowHandle(), Qt::Key_F5);
+        settle();
+        spinUntil([&] { return !state().store() || !state().store()->loading(); });
+        testing_support::spinFor(std::chrono::milliseconds(150));
+        settle();
+    }
+
+    // After the page's data is read again (from where the page opened with the focus), after the
+    // page is shown again with the focus left on a control that decides (the user's Tab had
+    // brought it there), and after the window is widened and narrowed again.
+    void checkReloadRestoreResize(const QString& screen, ModuleKey module, QWidget* opening) {
+        if (opening) {
+            opening->setFocus(Qt::TabFocusReason);
+            settle();
+        }
+        reload();
+        checkFocusAfter(screen, QStringLiteral("F5"), module);
+        QWidget* scope = shell()->workspace()->scope(module);
+        for (QWidget* stop : scope ? tabStopsAlongLayouts(scope) : QList<QWidget*>()) {
+            if (decides(stop) && stop->isVisible() && stop->isEnabled()) {
+                stop->setFocus(Qt::TabFocusReason);
+                settle();
+                const QString left = describe(stop); // the page may be built anew meanwhile
+                const ModuleKey other = module == ModuleKey::reports ? ModuleKey::team : ModuleKey::reports;
+                shell()->navigate(other);
+                settle();
+                shell()->navigate(module);
+                settle();
+                testing_support::spinFor(std::chrono::milliseconds(150));
+                settle();
+                checkFocusAfter(screen, QStringLiteral("reopening it with the focus on ") + left, module);
+                break;
+            }
+        }
+        window.resize(1440, 900);
+        settle();
+        checkFocusAfter(screen, QStringLiteral("widening the window"), module);
+        window.resize(760, 600);
+        settle();
+        checkFocusAfter(screen, QStringLiteral("narrowing the window"), module);
+    }
+
     // Every module of the shell, as the rail opens it, and each tab of the orders workspace.
     void walkModules(const QString& store) {
         for (ModuleKey module : kModuleKeys) {
@@ -221,7 +298,9 @@ protected:
                 continue; // a module this store does not offer
             }
             checkFirstFocus(screen, page);
+            QPointer<QWidget> opening = focused();
             walk(screen);
+            checkReloadRestoreResize(screen, module, opening);
             if (WarehouseViewModel* warehouse = shell()->inputs().warehouseViewModel;
                 module == ModuleKey::warehouse && warehouse) {
                 runTask(warehouse->selectWarehouse(QStringLiteral("W-1"))); // its documents
@@ -290,6 +369,64 @@ TEST_F(MovikAppFocus, EveryScreenOpensWithTheFocusInPlaceAndTabVisitsOnlyControl
     walk(QStringLiteral("warehouse workbench"));
 
     EXPECT_TRUE(faults_.empty()) << report();
+}
+
+// 前台接待 and 预约排班 read the store's data again after a day is picked, after F5 and after a
+// visit's step, with the page under the loading cover meanwhile: the focus stays on the control
+// the user pressed, or on the row of the appointment that had it, with its ring.
+TEST_F(MovikAppFocus, EveryReloadOfTheStoresDataLeavesTheFocusWhereTheUserWas) {
+    scriptLiveStore(backend);
+    openWindow();
+    window.resize(1440, 900);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    signIn({QStringLiteral("*:*:*")}, 2);
+    ASSERT_NE(home<StoreChooser>(), nullptr);
+    home<StoreChooser>()->storeButtons().at(0)->click();
+    ASSERT_TRUE(spinUntil([&] { return state().store() && !state().store()->loading() && shell(); }));
+    shell()->navigate(ModuleKey::reception);
+    settle();
+    const auto loaded = [&] {
+        settle();
+        EXPECT_TRUE(spinUntil([&] { return !state().store()->loading(); }));
+        testing_support::spinFor(std::chrono::milliseconds(150));
+        settle();
+    };
+    loaded();
+
+    kit_testing::ManualSteadyClock steady; // a person's keys, a person's pace apart
+    for (const char* name : {"queue-next-day", "queue-previous-day"}) {
+        SCOPED_TRACE(name);
+        auto* day = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(day, nullptr);
+        day->setFocus(Qt::TabFocusReason);
+        const Look before = look(day);
+        kit_testing::personKey(steady, Qt::Key_Return);
+        loaded();
+        EXPECT_EQ(focused(), day) << describe(focused()).toStdString();
+        EXPECT_TRUE(kit_testing::showsRing(look(day).drawn, before.drawn) || day->hasFocus());
+    }
+    auto* previous = window.findChild<QAbstractButton*>(QStringLiteral("queue-previous-day"));
+    reload();
+    EXPECT_EQ(focused(), previous) << describe(focused()).toStdString();
+
+    // 预约排班: an appointment's row focused, then F5.
+    shell()->navigate(ModuleKey::appointments);
+    loaded();
+    QList<AppointmentRow*> rows;
+    ASSERT_TRUE(spinUntil([&] {
+        rows = window.findChildren<AppointmentRow*>();
+        return rows.size() > 2 && rows.at(2)->isVisible();
+    }));
+    rows.at(2)->setFocus(Qt::TabFocusReason);
+    const QString id = rows.at(2)->appointment()->id;
+    reload();
+    HospitalAppointmentViewModel* appointments = shell()->inputs().appointmentViewModel;
+    ASSERT_TRUE(spinUntil([&] { return !appointments || !appointments->loading(); }));
+    loaded();
+    auto* row = qobject_cast<AppointmentRow*>(focused());
+    ASSERT_NE(row, nullptr) << describe(focused()).toStdString();
+    EXPECT_EQ(row->appointment()->id, id);
 }
 
 namespace {

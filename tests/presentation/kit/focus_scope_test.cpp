@@ -154,6 +154,31 @@ TEST_F(KitFocusScope, TheFocusWaitsInThePageAndGoesBackOrToTheNearestControlThat
              p.button(QStringLiteral("refresh"))->setEnabled(true);
          },
          "refresh"},
+        // An overlay covers the page while its data is read again: Qt drops the focus of a
+        // disabled page.
+        {"the page covered while it reads again, then back", "refresh",
+         [this](Page&) {
+             shell->scope()->setEnabled(false);
+             kit_testing::settle();
+             shell->scope()->setEnabled(true);
+         },
+         "refresh"},
+        {"the page covered while its actions are built again", "refresh",
+         [this](Page& p) {
+             shell->scope()->setEnabled(false);
+             kit_testing::settle();
+             p.clearRow();
+             p.addButton(QStringLiteral("refresh"), false);
+             shell->scope()->setEnabled(true);
+         },
+         "refresh"},
+        {"the page covered after a decision", "next-action",
+         [this](Page&) {
+             shell->scope()->setEnabled(false);
+             kit_testing::settle();
+             shell->scope()->setEnabled(true);
+         },
+         "reason"},
         {"moved by the user meanwhile", "refresh",
          [](Page& p) {
              p.button(QStringLiteral("refresh"))->setEnabled(false);
@@ -188,6 +213,21 @@ TEST_F(KitFocusScope, TheFocusWaitsInThePageAndGoesBackOrToTheNearestControlThat
         page.addButton(QStringLiteral("back"), false);
         kit_testing::settle();
     }
+}
+
+// A page shown again gives the focus back where the user left it, unless that control decides:
+// then to its nearest control by the same rule.
+TEST_F(KitFocusScope, APageShownAgainNeverGivesTheFocusBackToAControlThatDecides) {
+    FocusScope* scope = shell->scope();
+    EXPECT_EQ(scope->placeOnReturn(page.button(QStringLiteral("back"))), page.button(QStringLiteral("back")));
+    EXPECT_EQ(scope->placeOnReturn(page.button(QStringLiteral("approve"))), page.reason);
+    auto* danger = page.addButton(QStringLiteral("sign-out"), false, ActionStyle::danger);
+    EXPECT_EQ(scope->placeOnReturn(danger), page.reason);
+    page.reason->hide();
+    page.list->hide();
+    EXPECT_EQ(scope->placeOnReturn(danger), page.button(QStringLiteral("back")));
+    danger->hide();
+    EXPECT_EQ(scope->placeOnReturn(danger), nullptr);
 }
 
 // While the control's request runs the focus is nowhere to be pressed: not in the shell, not on

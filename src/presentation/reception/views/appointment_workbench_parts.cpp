@@ -5,6 +5,7 @@
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/enter_presses.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/opening_focus.h"
 #include "presentation/shared/kit/side_scroll_row.h"
 
@@ -167,6 +168,7 @@ AppointmentRow::AppointmentRow(HospitalAppointmentRef appointment,
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     markOpeningStop(this);
+    setFocusKey(this, appointment_->id); // a list read again gives the focus back to this appointment
     setAccessibleName(appointment_->petName + WorkbenchText::kServiceSeparator + appointment_->statusLabel());
 
     auto* column = new QVBoxLayout(this);

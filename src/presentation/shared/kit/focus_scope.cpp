@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QStackedWidget>
 
 #include <cmath>
 #include <limits>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr char kDecidesProperty[] = "movikDecides";
+constexpr char kFocusKeyProperty[] = "movikFocusKey";
 // Neighbours kept on each side of the focused control: enough to place it when the part of the
 // page around it is built again.
 constexpr qsizetype kNeighbours = 8;
@@ -35,6 +37,37 @@ qsizetype stopIndex(const QList<QWidget*>& stops, const QWidget* widget) {
     return -1;
 }
 
+// The page of a stacked widget that `control` stands in (inside `scope`), or null.
+QWidget* stackPageOf(QWidget* control, const QWidget* scope) {
+    for (QWidget* w = control; w && w != scope; w = w->parentWidget()) {
+        if (qobject_cast<const QStackedWidget*>(w->parentWidget())) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the stacked widget of `page` shows in its place a page with nothing to focus (a list's
+// loading state): what stood on `page` comes back with it, or is built again.
+bool stackShowsNothingInPlaceOf(const QWidget* page) {
+    const auto* stack = page ? qobject_cast<const QStackedWidget*>(page->parentWidget()) : nullptr;
+    if (!stack || !stack->isVisible() || !stack->currentWidget() || stack->currentWidget() == page) {
+        return false;
+    }
+    for (const QWidget* inside : stack->currentWidget()->findChildren<QWidget*>()) {
+        if (inside->isVisible() && inside->isEnabled() && (inside->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A control just added to a shown layout: Qt shows it once the event loop comes round.
+bool aboutToShow(const QWidget* widget) {
+    return !widget->isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+           widget->parentWidget() && widget->parentWidget()->isVisible();
+}
+
 bool isSearchField(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) && qobject_cast<const SearchField*>(widget->parentWidget());
 }
@@ -44,6 +77,12 @@ bool isSearchField(const QWidget* widget) {
 void setDecides(QWidget* control, bool decides) {
     if (control) {
         control->setProperty(kDecidesProperty, decides);
+    }
+}
+
+void setFocusKey(QWidget* control, const QString& key) {
+    if (control) {
+        control->setProperty(kFocusKeyProperty, key);
     }
 }
 
@@ -107,6 +146,17 @@ void FocusScope::focusChanged(QWidget* old, QWidget* now) {
         return; // it waits here, or the page's empty space was clicked
     }
     if (now && isAncestorOf(now)) {
+        if (now->focusPolicy() == Qt::NoFocus && !now->focusProxy()) {
+            // No control: Qt's own last resort, as when a stacked widget shows another page in
+            // place of the one that had the focus (it focuses the page itself). The focus waits
+            // here for the control it left instead.
+            if (!holding_) {
+                hold(true);
+            } else {
+                setFocus(Qt::OtherFocusReason);
+            }
+            return;
+        }
         stopHolding();
         note(now);
         return;
@@ -115,30 +165,57 @@ void FocusScope::focusChanged(QWidget* old, QWidget* now) {
         stopHolding(); // to a sheet, or the user went to the shell
         return;
     }
-    // Deleted (or its focus cleared) with nothing else given the focus. Only the address is
-    // compared: the control may be half destroyed, and so may the page around it.
-    if (old && old == current_.address && window()->focusWidget() != old && isVisible() && isEnabled()) {
+    // Deleted (or its focus cleared) with nothing else given the focus; or the page disabled
+    // under it (an overlay covers the page while its data is read again: Qt clears the focus).
+    // Only the address is compared: the control may be half destroyed, and so may the page
+    // around it.
+    if (old && old == current_.address && window()->focusWidget() != old && isVisible()) {
         hold(false);
     }
 }
 
 void FocusScope::note(QWidget* control) {
-    current_ = Control{};
-    current_.widget = control;
-    current_.address = control;
-    current_.name = control->objectName();
-    current_.decides = decides(control);
-    const QList<QWidget*> stops = tabStopsAlongLayouts(this);
+    current_ = noted(control);
+}
+
+FocusScope::Control FocusScope::noted(QWidget* control) const {
+    Control noted;
+    noted.widget = control;
+    noted.address = control;
+    noted.name = control->objectName();
+    noted.key = control->property(kFocusKeyProperty).toString();
+    noted.stackPage = stackPageOf(control, this);
+    noted.decides = decides(control);
+    const QList<QWidget*> stops = tabStopsAlongLayouts(const_cast<FocusScope*>(this));
     const qsizetype at = stopIndex(stops, control);
     if (at < 0) {
-        return;
+        return noted;
     }
-    for (qsizetype i = at - 1; i >= 0 && current_.before.size() < kNeighbours; --i) {
-        current_.before.append(stops.at(i));
+    for (qsizetype i = at - 1; i >= 0 && noted.before.size() < kNeighbours; --i) {
+        noted.before.append(stops.at(i));
     }
-    for (qsizetype i = at + 1; i < stops.size() && current_.after.size() < kNeighbours; ++i) {
-        current_.after.append(stops.at(i));
+    for (qsizetype i = at + 1; i < stops.size() && noted.after.size() < kNeighbours; ++i) {
+        noted.after.append(stops.at(i));
     }
+    return noted;
+}
+
+QWidget* FocusScope::placeOnReturn(QWidget* last) {
+    if (!takes(last)) {
+        return nullptr;
+    }
+    if (!decides(last)) {
+        return last;
+    }
+    // A control that decides (the user's Tab had brought the focus there): its nearest control,
+    // as after its reply.
+    Control from = last == current_.address ? current_ : noted(last);
+    from.decides = true;
+    QWidget* target = nearest(tabStopsAlongLayouts(this), from);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->selectAll();
+    }
+    return target;
 }
 
 void FocusScope::holdAfterSheet(const QWidget* opener) {
@@ -216,10 +293,11 @@ QWidget* FocusScope::lostControl() const {
     if (lost_.name.isEmpty()) {
         return nullptr;
     }
-    // Built anew: the one shown control of its name.
+    // Built anew: the one shown control of its name (and of its key, when it has one).
     QWidget* found = nullptr;
     for (QWidget* widget : findChildren<QWidget*>(lost_.name)) {
-        if (widget->isVisible()) {
+        if ((widget->isVisible() || aboutToShow(widget)) &&
+            widget->property(kFocusKeyProperty).toString() == lost_.key) {
             if (found) {
                 return nullptr;
             }
@@ -233,13 +311,16 @@ void FocusScope::resume() {
     if (!holding_) {
         return;
     }
-    if (!isVisible() || !isEnabled()) {
-        stopHolding();
+    if (!isVisible()) {
+        stopHolding(); // another page is shown: it places its own focus
         return;
     }
     if (QWidget* focused = QApplication::focusWidget(); focused && focused != this) {
         stopHolding(); // moved meanwhile
         return;
+    }
+    if (!isEnabled()) {
+        return; // covered: it waits until the page takes input again
     }
     if (coveredBySheet()) {
         return; // the sheet's own focus rules first
@@ -276,6 +357,13 @@ QWidget* FocusScope::placeInPage() {
     if (lost && takes(lost) && !lostDecides) {
         return lost;
     }
+    if (lost && aboutToShow(lost)) {
+        return nullptr; // built anew, shown in a moment: its showing brings the focus back
+    }
+    if ((!lost || !lost->isVisible()) &&
+        stackShowsNothingInPlaceOf(lost ? stackPageOf(lost, this) : lost_.stackPage.data())) {
+        return nullptr; // gone with its list while the list loads: it waits for the list
+    }
     if (lost && lost->isVisible() && !lost->isEnabled()) {
         // Greyed while its request runs: it waits, until the page has answered without it.
         const bool first = !looked_;
@@ -286,7 +374,7 @@ QWidget* FocusScope::placeInPage() {
         }
     }
     lost_.decides = lostDecides;
-    QWidget* target = nearest(tabStopsAlongLayouts(this));
+    QWidget* target = nearest(tabStopsAlongLayouts(this), lost_);
     if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         // Another field than the one left, as a Tab brings the focus there: what is typed next
         // replaces its text.
@@ -295,7 +383,7 @@ QWidget* FocusScope::placeInPage() {
     return target;
 }
 
-QWidget* FocusScope::nearest(const QList<QWidget*>& stops) const {
+QWidget* FocusScope::nearest(const QList<QWidget*>& stops, const Control& from) const {
     QList<QWidget*> open;
     for (QWidget* stop : stops) {
         if (takes(stop) && !decides(stop) && !stop->focusProxy() && (stop->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
@@ -307,16 +395,16 @@ QWidget* FocusScope::nearest(const QList<QWidget*>& stops) const {
     }
     // Where the control stood: itself, else its nearest neighbour still there.
     double at = std::numeric_limits<double>::quiet_NaN();
-    if (QWidget* widget = lost_.widget; widget && isAncestorOf(widget)) {
+    if (QWidget* widget = from.widget; widget && isAncestorOf(widget)) {
         if (const qsizetype index = stopIndex(stops, widget); index >= 0) {
             at = double(index);
         }
     }
     for (qsizetype i = 0; std::isnan(at) && i < kNeighbours; ++i) {
-        if (i < lost_.before.size() && lost_.before.at(i) && stops.contains(lost_.before.at(i).data())) {
-            at = double(stops.indexOf(lost_.before.at(i).data())) + 0.5;
-        } else if (i < lost_.after.size() && lost_.after.at(i) && stops.contains(lost_.after.at(i).data())) {
-            at = double(stops.indexOf(lost_.after.at(i).data())) - 0.5;
+        if (i < from.before.size() && from.before.at(i) && stops.contains(from.before.at(i).data())) {
+            at = double(stops.indexOf(from.before.at(i).data())) + 0.5;
+        } else if (i < from.after.size() && from.after.at(i) && stops.contains(from.after.at(i).data())) {
+            at = double(stops.indexOf(from.after.at(i).data())) - 0.5;
         }
     }
     if (std::isnan(at)) {
@@ -335,8 +423,8 @@ QWidget* FocusScope::nearest(const QList<QWidget*>& stops) const {
     }
     // After a control that decides: the field typed in next, else a list, else any other (a
     // filter's drop-down among them).
-    const auto tier = [this](const QWidget* stop) {
-        if (!lost_.decides) {
+    const auto tier = [&from](const QWidget* stop) {
+        if (!from.decides) {
             return 0;
         }
         if (sheet_focus::isInputField(stop) && !qobject_cast<const QComboBox*>(stop)) {

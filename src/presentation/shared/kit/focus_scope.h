@@ -14,7 +14,8 @@
 // the focus waits on the scope, which shows nothing and acts on no key, and once the page has
 // updated:
 //  - it goes back to that control when the control is shown and enabled again, or to the one
-//    control of the same name built in its place, unless the control decides (below);
+//    control of the same name (and focus key: setFocusKey) built in its place, unless the
+//    control decides (below);
 //  - otherwise it goes to the nearest control of the page that makes sense, never one that
 //    decides: after a control that decides (its reply has come), the nearest field typed in (the
 //    one the user fills next), else the nearest list, else the nearest other control; after any
@@ -24,11 +25,17 @@
 //    Where nothing is left near it (the whole page was built again), the page's search field,
 //    else its first input field, else its first control. While the page has none, the focus
 //    keeps waiting.
+// The focus given by Qt to a widget inside that takes none (its last resort: a stacked widget
+// focuses the page it shows in place of the one that had the focus) counts as the control taken
+// away.
 // A control that stays disabled counts as gone once another control of the page has been enabled
 // or shown after the page settled (it has answered without it), unless it shows its request
 // still running (an action button's spinner). The wait ends as soon as anything else moves the focus
-// (the user, the page itself, a sheet), and nothing waits while the scope is hidden or disabled
-// (another module is shown, an overlay covers the page).
+// (the user, the page itself, a sheet), and nothing waits while the scope is hidden (another
+// module is shown). A scope disabled with the focus inside (an overlay covers the page while its
+// data is read again, and Qt drops the focus) waits until it takes input again, and then places
+// the focus as above. A page shown again gives the focus back by the same rule (placeOnReturn):
+// never onto a control that decides, though the user's Tab had left it there.
 
 #include "presentation/shared/kit/queued_once.h"
 
@@ -42,6 +49,9 @@
 // or shortcut may. A destructive ActionButton decides without the mark.
 void setDecides(QWidget* control, bool decides = true);
 bool decides(const QWidget* control);
+// Tells apart controls of one name built anew (a row of each record): the focus goes back to the
+// one of the same name and key, such as the row of the record it was on.
+void setFocusKey(QWidget* control, const QString& key);
 
 class FocusScope : public QWidget {
     Q_OBJECT
@@ -60,6 +70,11 @@ public:
     // (the part may then place it itself).
     bool holds() const { return holding_; }
     bool holdsFor(const QWidget* part) const;
+    // Where the focus goes back to when the page is shown again and `last` was its last focused
+    // control: `last` itself, unless it decides; then its nearest control by the rule above.
+    // Null when `last` cannot take the focus now, or nothing near it can (the page's opening rule
+    // places it then).
+    QWidget* placeOnReturn(QWidget* last);
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -82,6 +97,9 @@ private:
         QPointer<QWidget> widget;
         const QWidget* address = nullptr;
         QString name;
+        QString key;
+        // The page of a stacked widget it stands in: a list's page that a loading state replaces.
+        QPointer<QWidget> stackPage;
         bool decides = false;
         QList<QPointer<QWidget>> before;
         QList<QPointer<QWidget>> after;
@@ -89,6 +107,7 @@ private:
 
     void focusChanged(QWidget* old, QWidget* now);
     void note(QWidget* control);
+    Control noted(QWidget* control) const;
     void hold(bool parkNow);
     void stopHolding();
     void resume();
@@ -96,7 +115,7 @@ private:
     // The control the focus left, or the one of its name made in its place.
     QWidget* lostControl() const;
     // Where the focus goes when the control it left does not come back.
-    QWidget* nearest(const QList<QWidget*>& stops) const;
+    QWidget* nearest(const QList<QWidget*>& stops, const Control& from) const;
     bool takes(const QWidget* widget) const;
 
     Control current_;

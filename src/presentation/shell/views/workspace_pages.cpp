@@ -114,10 +114,11 @@ void WorkspacePages::focusCurrent() {
     if (entry.scope.isNull() || !entry.scope->isVisible() || !entry.scope->isEnabled()) {
         return;
     }
-    QWidget* last = entry.lastFocus;
-    if (last && entry.scope->isAncestorOf(last) && last->isVisible() && last->isEnabled()) {
+    // Back where the user left the page, by the scope's rule (never onto a control that decides).
+    auto* scope = qobject_cast<FocusScope*>(entry.scope.data());
+    if (QWidget* back = scope ? scope->placeOnReturn(entry.lastFocus) : nullptr) {
         opening_->cancel();
-        focusOnOpening(last);
+        focusOnOpening(back);
         return;
     }
     // The page's first field or list; a page that has none yet shows the focus on its stand-in
