@@ -1,6 +1,8 @@
 // The workspace table: lazy rows, taps, the empty state and updates that keep the scroll.
 
 #include "kit_fixture.h"
+#include "table_marks.h"
+#include "window_keys.h"
 
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/workspace_table.h"
@@ -8,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -37,6 +40,40 @@ protected:
     std::unique_ptr<WorkspaceTable> table_;
     int built_ = 0;
     QString prefix_ = QStringLiteral("SO");
+};
+
+// A tappable table between a field and a button in an active window, which notes the keys that
+// reach it (those no control took).
+class TableBetweenControls : public QWidget {
+public:
+    TableBetweenControls() {
+        setAttribute(Qt::WA_QuitOnClose, false);
+        auto* column = new QVBoxLayout(this);
+        before = new QLineEdit(this);
+        table = new WorkspaceTable({{2, QStringLiteral("订单号")}, {1, QStringLiteral("状态")}, {1, QStringLiteral("实收")}}, 20,
+                                   [](int row) {
+                                       return QList<WorkspaceCell>{QStringLiteral("SO%1").arg(row), QStringLiteral("已完成"),
+                                                                   QStringLiteral("¥1.00")};
+                                   },
+                                   nullptr, [](int) {}, this);
+        after = new QPushButton(QStringLiteral("导出"), this);
+        column->addWidget(before);
+        column->addWidget(table, 1);
+        column->addWidget(after);
+        resize(800, 520);
+        show();
+        activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(this));
+    }
+    int currentRow() const { return table->view()->currentIndex().row(); }
+
+    QLineEdit* before;
+    WorkspaceTable* table;
+    QPushButton* after;
+    QList<QKeyCombination> passedOn;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { passedOn << event->keyCombination(); }
 };
 
 } // namespace
@@ -180,4 +217,66 @@ TEST_F(KitWorkspaceTable, TextButtonsPressThemselvesNotTheRowAndDisabledOnesDoNo
     clickAt(table.view()->visualRect(table.model()->index(0, 0)).center());
     EXPECT_EQ(taps, 2);
     EXPECT_TRUE(table.actionRect(0, 0, 0).isEmpty()) << "a text cell has no buttons";
+}
+
+TEST_F(KitWorkspaceTable, IsOneTabStopWhoseArrowsMoveTheCurrentRow) {
+    TableBetweenControls window;
+    kit_testing::ManualSteadyClock clock;
+    QTableView* view = window.table->view();
+    window.before->setFocus();
+    kit_testing::personKey(clock, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    kit_testing::personKey(clock, Qt::Key_Down);
+    kit_testing::personKey(clock, Qt::Key_Down);
+    kit_testing::personKey(clock, Qt::Key_Up);
+    EXPECT_EQ(window.currentRow(), 1);
+
+    // Tab and Shift+Tab leave the table; Ctrl+Tab is no move inside it and goes on to what holds
+    // the table (a tab bar that switches on it).
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* lands;
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, window.after},
+        {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, window.before},
+        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, window.before},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, view},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, view},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setFocus(Qt::TabFocusReason);
+        window.passedOn.clear();
+        kit_testing::personKey(clock, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.lands);
+        EXPECT_EQ(window.currentRow(), 1);
+        if (c.lands == view) {
+            EXPECT_EQ(window.passedOn, QList<QKeyCombination>{QKeyCombination(c.modifiers, c.key)});
+        }
+    }
+}
+
+TEST_F(KitWorkspaceTable, OnlyTheCurrentRowShowsItsMarker) {
+    TableBetweenControls window;
+    kit_testing::ManualSteadyClock clock;
+    // Each key is painted before the next, as between a person's keys.
+    const auto press = [&clock](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        kit_testing::personKey(clock, key, modifiers);
+        kit_testing::settle();
+    };
+    window.before->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(window.table), QList<int>{0});
+    // The current cell leaves the first column: the marker still follows the row.
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(window.table), QList<int>{1});
+    press(Qt::Key_Down);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(window.table), QList<int>{2});
+    press(Qt::Key_Tab);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(window.table), QList<int>{});
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(window.table), QList<int>{2});
 }

@@ -2,10 +2,15 @@
 
 #include "presentation/management/management_fixture.h"
 
+#include "presentation/kit/table_marks.h"
+#include "presentation/kit/window_keys.h"
+
 #include "presentation/management/views/orders_page.h"
 #include "presentation/orders/views/mall_pickup_page.h"
 #include "presentation/orders/views/mall_pickup_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/workspace_table.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 #include "presentation/shell/views/workspace_pages.h"
 
@@ -78,6 +83,55 @@ TEST_F(MallPickupPageTest, TheWorkspaceShowsATabForEachPartPresent) {
             EXPECT_TRUE(workspace->currentPage()->isVisible());
         }
     }
+}
+
+TEST_F(MallPickupPageTest, TheStoreOrdersTableIsOneTabStop) {
+    // Tab and Shift+Tab leave the table along the page's order, Ctrl+Tab moves nothing, the arrows
+    // move the current row, and only the current row shows its marker.
+    StoreViewModel* vm = experienceStore();
+    MallPickupViewModel* pickup = viewModel;
+    auto* workspace = show<MallPickupWorkspace>([vm, pickup] {
+        return new MallPickupWorkspace(new OrdersPage(vm, true), pickup, new QWidget);
+    });
+    auto* records = qobject_cast<OrdersPage*>(workspace->ordersPage());
+    ASSERT_TRUE(records->isWide());
+    WorkspaceTable* table = records->table();
+    ASSERT_GE(table->model()->rowCount(), 2);
+    QWidget* search = records->searchField()->lineEdit();
+    QTableView* rows = table->view();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    kit_testing::ManualSteadyClock clock;
+    const auto press = [&clock](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        kit_testing::personKey(clock, key, modifiers);
+        kit_testing::settle();
+    };
+
+    search->setFocus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), rows);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(table), QList<int>{0});
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows->currentIndex().row(), 1);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(table), QList<int>{1});
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab, modifiers);
+        }
+        EXPECT_EQ(focused(), rows);
+        EXPECT_EQ(rows->currentIndex().row(), 1);
+        EXPECT_EQ(workspace->tabBar()->currentIndex(), 0);
+        EXPECT_EQ(kit_testing::rowsMarkedOnScreen(table), QList<int>{1});
+    }
+
+    press(Qt::Key_Tab); // the table is the page's last stop: on to the shell
+    EXPECT_EQ(focused(), pageWindow->shell->search());
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(table), QList<int>{});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), rows);
+    EXPECT_EQ(rows->currentIndex().row(), 1);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), search);
+    EXPECT_EQ(kit_testing::rowsMarkedOnScreen(table), QList<int>{});
 }
 
 TEST_F(MallPickupPageTest, AFailedOrdersReadInTheShellKeepsThePickupTab) {

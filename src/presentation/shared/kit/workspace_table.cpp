@@ -64,10 +64,14 @@ QRect textBox(const QRect& box, const WorkspaceCell& cell) {
     return text;
 }
 
-// The view: tracks the hovered row and taps a row with Enter.
+// The view: tracks the hovered row and taps a row with Enter. It is one stop in the Tab chain:
+// the arrows move the current row, Tab and Shift+Tab leave the table (a QTableView walks its
+// cells with them), and Ctrl+Tab goes on to what holds the table.
 class WorkspaceView : public QTableView {
 public:
-    WorkspaceView(QWidget* parent, const bool* tappable) : QTableView(parent), tappable_(tappable) {}
+    WorkspaceView(QWidget* parent, const bool* tappable) : QTableView(parent), tappable_(tappable) {
+        setTabKeyNavigation(false);
+    }
     int hoveredRow = -1;
     std::function<void(int)> onEnter;
     std::function<void(int, int, int)> onAction; // row, column, button
@@ -89,6 +93,16 @@ public:
     }
 
 protected:
+    // The current row's marker stands at the row's start, whichever cell is current: Qt repaints
+    // only the cells left and reached, so both rows are repainted whole.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        for (const QModelIndex& index : {previous, current}) {
+            if (index.isValid()) {
+                viewport()->update(QRect(0, rowViewportPosition(index.row()), viewport()->width(), rowHeight(index.row())));
+            }
+        }
+    }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QModelIndex index = indexAt(event->position().toPoint());
         const int row = index.row();
