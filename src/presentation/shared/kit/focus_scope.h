@@ -26,9 +26,10 @@
 //    keeps waiting.
 // A control that stays disabled counts as gone once another control of the page has been enabled
 // or shown after the page settled (it has answered without it), unless it shows its request
-// still running (an action button's spinner). The wait ends as soon as anything else moves the focus
-// (the user, the page itself, a sheet), and nothing waits while the scope is hidden or disabled
-// (another module is shown, an overlay covers the page).
+// still running (an action button's spinner); at once when the page withdraws it (withdraw: no
+// request greyed it, so no answer is coming). The wait ends as soon as anything else moves the
+// focus (the user, the page itself, a sheet), and nothing waits while the scope is hidden or
+// disabled (another module is shown, an overlay covers the page).
 
 #include "presentation/shared/kit/queued_once.h"
 
@@ -60,6 +61,9 @@ public:
     // (the part may then place it itself).
     bool holds() const { return holding_; }
     bool holdsFor(const QWidget* part) const;
+    // The page has disabled `control` for good, not for a request (an offer that no longer applies,
+    // as a newer read of the page's data says): when the focus waits for it, it goes on now.
+    void withdraw(const QWidget* control);
 
 protected:
     bool focusNextPrevChild(bool next) override;
