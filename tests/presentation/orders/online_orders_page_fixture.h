@@ -28,9 +28,11 @@ protected:
         theme_.reset();
     }
 
-    // The page over a started view model, in a window whose tab is `tabWidth` wide.
-    OnlineOrdersPage* open(int tabWidth = 1400, int height = 900, bool canPrint = true, bool canReport = true) {
-        vm = make(std::chrono::hours(1), canPrint, canReport);
+    // The page over a started view model, in a window whose tab is `tabWidth` wide; the list is
+    // polled every `pollInterval`.
+    OnlineOrdersPage* open(int tabWidth = 1400, int height = 900, bool canPrint = true, bool canReport = true,
+                           std::chrono::milliseconds pollInterval = std::chrono::hours(1)) {
+        vm = make(pollInterval, canPrint, canReport);
         testing_support::runTask(vm->initialize());
         window = std::make_unique<QWidget>();
         window->resize(tabWidth + 2 * OnlineOrdersPage::kMargin, height);

@@ -3,6 +3,7 @@
 
 #include "presentation/orders/online_orders_page_fixture.h"
 
+#include "data/repositories/tarnel_client_texts.h"
 #include "presentation/kit/window_keys.h"
 #include "presentation/orders/views/online_order_detail.h"
 #include "presentation/orders/views/online_orders_page_parts.h"
@@ -11,6 +12,7 @@
 #include "presentation/orders/views/online_ship_sheet.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/note.h"
 
 #include <QComboBox>
@@ -224,6 +226,106 @@ TEST_F(OnlineOrdersPageFixture, AfterChoosingOrShippingTheFocusIsBackOnTheList) 
     EXPECT_EQ(backend.countOf(kShip), 1);
     EXPECT_EQ(topSheet(), nullptr);
     EXPECT_EQ(shell->searchPresses(), 0);
+}
+
+// A ship whose reply was lost, then the list read again (the refresh, or the poll with the focus
+// on the ship button to repeat it): where the list shows the order shipped, the detail shows
+// it so too and offers no ship, and the focus stays in the page, shown, off any decision; one more
+// Enter ships nothing. Where the list shows it unchanged, the repeat stays offered.
+TEST_F(OnlineOrdersPageFixture, AfterALostShipReplyTheDetailFollowsTheOrderAsTheListShowsIt) {
+    struct Case {
+        const char* what;
+        bool applied;
+        bool byPoll;
+    };
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string("(nothing)");
+    };
+    // The back end's side: order 1001 waits for its ship until it has been shipped. (Shared: a
+    // poll may still be answered after the test's end.)
+    const auto shipped = std::make_shared<bool>(false);
+    const auto shown = [shipped](const QString& id) {
+        const bool sent = *shipped && id == QStringLiteral("1001");
+        Json made = order(id, sent ? "SHIPPED" : "PAID");
+        made["version"] = sent ? 4 : 3;
+        return made;
+    };
+    backend.on(kOrder, [shipped, shown](const RecordedRequest& request) {
+        const QString id = queryValue(request, QStringLiteral("id"));
+        return FakeReply::data(orderDetail(shown(id), !(*shipped && id == QStringLiteral("1001"))));
+    });
+    backend.on(kOrders, [shown](const RecordedRequest&) {
+        return FakeReply::data(
+            Json{{"list", Json::array({shown(QStringLiteral("1001")), shown(QStringLiteral("1002"))})}, {"total", 2}});
+    });
+    for (const Case c : {Case{"shipped, the refresh", true, false}, Case{"shipped, the poll", true, true},
+                         Case{"not shipped, the poll", false, true}}) {
+        SCOPED_TRACE(c.what);
+        if (vm) {
+            window.reset();
+            vm->dispose();
+        }
+        *shipped = false;
+        open(1400, 900, true, true, c.byPoll ? 200ms : std::chrono::hours(1));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        kit_testing::ManualSteadyClock clock;
+        const auto press = [&clock](Qt::Key key) {
+            kit_testing::personKey(clock, key);
+            settle();
+        };
+        page->tapOrder(0);
+        ASSERT_TRUE(idle());
+        settle();
+        ActionButton* ship = page->detail()->shipButton();
+        ASSERT_TRUE(ship->isEnabled());
+
+        // Lost on its way back; whether it went through only the back end knows (and says so from
+        // here on, once the clerk stands on the ship button to repeat it).
+        backend.script(kShip, {FakeReply::dropped()});
+        runTask(vm->ship(QStringLiteral("SF1"), std::nullopt));
+        ASSERT_EQ(vm->error(), ClientText::kTransportUnsafe);
+        settle();
+        ship->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(ship->hasFocus());
+        *shipped = c.applied;
+        const int lists = backend.countOf(kOrders);
+        const int ships = backend.countOf(kShip);
+        if (c.byPoll) {
+            ASSERT_TRUE(backend.waitForRequests(kOrders, lists + 1));
+            ASSERT_TRUE(spinUntil([this] { return !vm->polling(); }));
+        } else {
+            page->refreshButton()->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Return);
+            ASSERT_TRUE(backend.waitForRequests(kOrders, lists + 1));
+            ASSERT_TRUE(idle());
+        }
+        settle();
+
+        const QString status = c.applied ? QStringLiteral("配送中") : QStringLiteral("待发货");
+        EXPECT_TRUE(page->orderList()->model()->index(0, 0).data(detail::OnlineOrderModel::titleRole).toString().endsWith(status));
+        EXPECT_EQ(page->detail()->heading()->text().toStdString(), (QStringLiteral("美团闪购零售 · ") + status).toStdString());
+        EXPECT_EQ(ship->isEnabled(), !c.applied) << "the ship is offered only while the order waits for it";
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(focused)) << focusedName();
+        EXPECT_TRUE(focused->isVisible()) << focusedName();
+        if (c.applied) {
+            EXPECT_FALSE(decides(focused)) << focusedName();
+            press(Qt::Key_Return);
+            ASSERT_TRUE(idle());
+            settle();
+            if (Sheet* sheet = topSheet()) {
+                EXPECT_NE(sheet->title().toStdString(), kShipTitle.toStdString()) << "one more Enter opens no ship";
+                ASSERT_TRUE(closeTop());
+            }
+            // Nor a ship confirmed in a sheet opened before the list was read.
+            runTask(vm->ship(QStringLiteral("SF1"), std::nullopt));
+            EXPECT_EQ(backend.countOf(kShip), ships);
+        }
+        EXPECT_EQ(shell->searchPresses(), 0);
+    }
 }
 
 // The notice a ship leaves floats over an edge of the list: nothing under the pointer moves,

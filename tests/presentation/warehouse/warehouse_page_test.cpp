@@ -71,6 +71,29 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A page over `fresh` in place of the one before, its document `documentId` open (with `scan`
+    // given when there is one), in the active window.
+    void openOwnPage(WarehouseBackend& fresh, const QString& documentId,
+                     const std::optional<WarehouseScan>& scan = std::nullopt) {
+        delete page.data();
+        page = new WarehousePage(fresh.vm, window.get());
+        column_->addWidget(page);
+        page->show();
+        ASSERT_TRUE(spinUntil([&] { return fresh.vm->catalog() && !fresh.vm->loading(); }));
+        runTask(fresh.vm->selectWarehouse(QStringLiteral("W-1")));
+        runTask(fresh.vm->open(documentId));
+        if (scan) {
+            fresh.vm->evidence(*scan);
+        }
+        kit_testing::settle();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    static std::string focusedName() {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string("(nothing)");
+    }
+
     template <typename T = QWidget>
     T* named(const QString& name) const {
         return page->findChild<T*>(name);
@@ -414,10 +437,6 @@ TEST_F(WarehousePageTest, AfterAStepTheFocusIsInTheEmptiedReasonAndOneMoreEnterS
          documentDetail(document("3103", "SHIP", "READY", 3), Json::array({line("L-1")})), goodScan("L-1"),
          "外箱破损", "warehouse-exception", "EXCEPTION"},
     };
-    const auto focusedName = [] {
-        QWidget* focused = QApplication::focusWidget();
-        return focused ? focused->objectName().toStdString() : std::string("(nothing)");
-    };
     // A person's keys, a person's pace apart on one clock.
     kit_testing::ManualSteadyClock steady;
     const auto press = [&steady](Qt::Key key) {
@@ -431,17 +450,7 @@ TEST_F(WarehousePageTest, AfterAStepTheFocusIsInTheEmptiedReasonAndOneMoreEnterS
         fresh.backend.script(kDocument, {FakeReply::data(c.before), FakeReply::data(c.after)});
         fresh.backend.script(kAction, {FakeReply::data(nullptr)});
         fresh.backend.script(kApproval, {FakeReply::data(nullptr)});
-        delete page.data();
-        page = new WarehousePage(fresh.vm, window.get());
-        column_->addWidget(page);
-        page->show();
-        ASSERT_TRUE(spinUntil([&] { return fresh.vm->catalog() && !fresh.vm->loading(); }));
-        runTask(fresh.vm->selectWarehouse(QStringLiteral("W-1")));
-        runTask(fresh.vm->open(QString::fromStdString(c.before["id"].get<std::string>())));
-        fresh.vm->evidence(c.scan);
-        kit_testing::settle();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        openOwnPage(fresh, QString::fromStdString(c.before["id"].get<std::string>()), c.scan);
 
         page->reasonField()->setFocus(Qt::TabFocusReason);
         management_testing::typeText(page->reasonField(), QString::fromUtf8(c.reason));
@@ -523,6 +532,88 @@ TEST_F(WarehousePageTest, AFailedActionLeavesOnlyTheRereadButtons) {
     QTest::mouseClick(named(QStringLiteral("warehouse-back")), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([this] { return !vm->detail() && !vm->loading(); }));
     EXPECT_TRUE(page->reasonField()->toPlainText().isEmpty());
+}
+
+// A step or an approval whose reply was lost, settled by 重读原单: where the document read again
+// has moved on (the write went through), its reason is emptied as after a reply, so that nothing
+// of it stands beside the next 同意放行; where it has not, the reason stays for the repeat, which
+// must send it unchanged. Either way the focus waits in the reason, never on a decision.
+TEST_F(WarehousePageTest, AStepWhoseReplyWasLostAndIsSettledByTheRereadEmptiesTheReasonOnlyOnceItWentThrough) {
+    struct Case {
+        const char* what;
+        Json before;
+        Json after;
+        const char* path;
+        const char* button;
+        const char* reason;
+        bool emptied;
+        std::optional<WarehouseScan> scan = std::nullopt;
+    };
+    Json counted = line("L-1");
+    counted["actualQuantity"] = "10";
+    const QList<Case> cases{
+        {"an approval that went through, a second approval next",
+         documentDetail(document("3301", "ISSUE", "SUBMITTED", 4), Json::array({line("L-1")}), Json::array({task("T-1")})),
+         documentDetail(document("3301", "ISSUE", "SUBMITTED", 5), Json::array({line("L-1")}), Json::array({task("T-2")})),
+         "approval", "warehouse-approve-T-1", "批次已核对，同意出库", true},
+        {"a rejection that went through",
+         documentDetail(document("3302", "ISSUE", "SUBMITTED", 4), Json::array({line("L-1")}), Json::array({task("T-1")})),
+         documentDetail(document("3302", "ISSUE", "REJECTED", 5), Json::array({line("L-1")})), "approval",
+         "warehouse-reject-T-1", "数量不符，驳回", true},
+        {"a count that went through and awaits its approval",
+         documentDetail(document("3303", "COUNT", "READY", 4), Json::array({line("L-1")})),
+         documentDetail(document("3303", "COUNT", "SUBMITTED", 5), Json::array({counted}), Json::array({task("T-1")})),
+         "action", "warehouse-next-action", "盘亏两袋", true, goodScan("L-1", "A-01-02-03", "10")},
+        {"an approval that never arrived",
+         documentDetail(document("3304", "ISSUE", "SUBMITTED", 4), Json::array({line("L-1")}), Json::array({task("T-1")})),
+         documentDetail(document("3304", "ISSUE", "SUBMITTED", 4), Json::array({line("L-1")}), Json::array({task("T-1")})),
+         "approval", "warehouse-approve-T-1", "同意出库", false},
+    };
+    kit_testing::ManualSteadyClock steady;
+    const auto press = [&steady](Qt::Key key) {
+        kit_testing::personKey(steady, key);
+        kit_testing::settle();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QString::fromLatin1(c.path) == QStringLiteral("approval") ? kApproval : kAction;
+        WarehouseBackend fresh;
+        fresh.backend.script(kDocument, {FakeReply::data(c.before), FakeReply::data(c.after)});
+        fresh.backend.script(path, {FakeReply::dropped()});
+        openOwnPage(fresh, QString::fromStdString(c.before["id"].get<std::string>()), c.scan);
+
+        page->reasonField()->setFocus(Qt::TabFocusReason);
+        management_testing::typeText(page->reasonField(), QString::fromUtf8(c.reason));
+        named(QString::fromLatin1(c.button))->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return fresh.vm->needsReread() && !fresh.vm->busy(); }));
+        kit_testing::settle();
+        EXPECT_EQ(fresh.backend.requestsTo(path).at(0).json()["reason"], c.reason);
+        ASSERT_EQ(page->reasonField()->toPlainText(), QString::fromUtf8(c.reason)) << "kept while it is unknown";
+
+        // 重读原单 by the keyboard.
+        auto* reread = named<ActionButton>(QStringLiteral("warehouse-message-reread"));
+        reread->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        const qint64 version = c.after["version"].get<qint64>();
+        ASSERT_TRUE(spinUntil([&] {
+            return !fresh.vm->needsReread() && !fresh.vm->loading() && fresh.vm->detail() &&
+                   fresh.vm->detail()->document.version == version && fresh.backend.countOf(kDocument) == 2;
+        }));
+        kit_testing::settle();
+        EXPECT_EQ(page->reasonField()->toPlainText().isEmpty(), c.emptied) << page->reasonField()->toPlainText().toStdString();
+
+        // As after a reply: in the reason, never on the buttons beside it.
+        EXPECT_TRUE(page->reasonField()->hasFocus()) << focusedName();
+        const qsizetype approvals = fresh.backend.requestsTo(kApproval).size();
+        const qsizetype actions = fresh.backend.requestsTo(kAction).size();
+        press(Qt::Key_Return);
+        testing_support::spinFor(100ms);
+        EXPECT_EQ(fresh.backend.requestsTo(kApproval).size(), approvals) << "one more Enter decides nothing";
+        EXPECT_EQ(fresh.backend.requestsTo(kAction).size(), actions);
+        EXPECT_EQ(shell->searchPresses(), 0);
+        delete page.data();
+    }
 }
 
 TEST_F(WarehousePageTest, LineCardsOfALongDocumentComeAsTheOperatorScrolls) {

@@ -167,6 +167,7 @@ QCoro::Task<void> OnlineOrdersViewModel::poll(Self self) {
     } else {
         self->orders_ = std::make_shared<const QList<ChannelOrder>>(std::move(result.orders));
         self->total_ = result.total;
+        self->followList();
         if (self->errorFromPoll_) {
             self->error_.reset();
             self->errorFromPoll_ = false;
@@ -189,6 +190,7 @@ QCoro::Task<void> OnlineOrdersViewModel::reloadSteps(Self self, quint64 run) {
     }
     self->orders_ = std::make_shared<const QList<ChannelOrder>>(std::move(result.orders));
     self->total_ = result.total;
+    self->followList();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,6 +227,28 @@ void OnlineOrdersViewModel::showInList(const ChannelOrder& order) {
             orders_ = std::move(next);
             return;
         }
+    }
+}
+
+// The detail is read only when an order is chosen, synchronised or shipped, so it can be older
+// than the list: a ship whose reply was lost but which went through shows in the next list as
+// 配送中 while the detail would still offer the ship. The listed row is the newer word on the
+// order. Whether it may be shipped is the back end's to say for the state it read, so when the
+// row shows another status or version, the ship is no longer offered until the order's detail is
+// read again (chosen or synchronised). An order the list does not show keeps its detail.
+void OnlineOrdersViewModel::followList() {
+    if (!selected_ || !orders_) {
+        return;
+    }
+    for (const ChannelOrder& listed : *orders_) {
+        if (listed.id != selected_->order.id) {
+            continue;
+        }
+        if (listed.status != selected_->order.status || listed.version != selected_->order.version) {
+            selected_->canShip = false;
+        }
+        selected_->order = listed;
+        return;
     }
 }
 

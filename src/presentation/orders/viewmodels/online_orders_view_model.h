@@ -140,6 +140,8 @@ private:
     // The detail read back stands in for the order's row of the listed page at once (the page
     // keeps its rows); the next list read replaces it as usual.
     void showInList(const ChannelOrder& order);
+    // The other way round: after a list read, the chosen order is the one the list shows.
+    void followList();
     void tick();
     static QCoro::Task<void> poll(Self self);
 

@@ -146,6 +146,13 @@ void OnlineOrderDetail::sync() {
         }
     })
                                                    : std::function<void()>());
+    if (!busy && !selected->canShip) {
+        // Not greyed for a request but no longer offered (a list read showed the order shipped):
+        // the focus it had does not wait for it to come back.
+        if (FocusScope* scope = FocusScope::of(this)) {
+            scope->withdraw(ship_);
+        }
+    }
     sync_->setOnPressed(!busy && authorized ? std::function<void()>([model] {
         if (model) {
             runDetached("online-order-sync", model->syncOrder());

@@ -247,6 +247,15 @@ bool FocusScope::holdsFor(const QWidget* part) const {
     return holding_ && part && lost && (lost == part || part->isAncestorOf(lost));
 }
 
+void FocusScope::withdraw(const QWidget* control) {
+    if (control && holdsFor(control) && !control->isEnabled()) {
+        // No answer is coming: the wait ends as though the page had answered without it.
+        looked_ = true;
+        answered_ = true;
+        resumeLater_.request();
+    }
+}
+
 void FocusScope::stopHolding() {
     if (!holding_) {
         return;

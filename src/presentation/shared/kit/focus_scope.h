@@ -30,12 +30,13 @@
 // away.
 // A control that stays disabled counts as gone once another control of the page has been enabled
 // or shown after the page settled (it has answered without it), unless it shows its request
-// still running (an action button's spinner). The wait ends as soon as anything else moves the focus
-// (the user, the page itself, a sheet), and nothing waits while the scope is hidden (another
-// module is shown). A scope disabled with the focus inside (an overlay covers the page while its
-// data is read again, and Qt drops the focus) waits until it takes input again, and then places
-// the focus as above. A page shown again gives the focus back by the same rule (placeOnReturn):
-// never onto a control that decides, though the user's Tab had left it there.
+// still running (an action button's spinner); at once when the page withdraws it (withdraw: no
+// request greyed it, so no answer is coming). The wait ends as soon as anything else moves the
+// focus (the user, the page itself, a sheet), and nothing waits while the scope is hidden
+// (another module is shown). A scope disabled with the focus inside (an overlay covers the page
+// while its data is read again, and Qt drops the focus) waits until it takes input again, and
+// then places the focus as above. A page shown again gives the focus back by the same rule
+// (placeOnReturn): never onto a control that decides, though the user's Tab had left it there.
 
 #include "presentation/shared/kit/queued_once.h"
 
@@ -75,6 +76,9 @@ public:
     // Null when `last` cannot take the focus now, or nothing near it can (the page's opening rule
     // places it then).
     QWidget* placeOnReturn(QWidget* last);
+    // The page has disabled `control` for good, not for a request (an offer that no longer applies,
+    // as a newer read of the page's data says): when the focus waits for it, it goes on now.
+    void withdraw(const QWidget* control);
 
 protected:
     bool focusNextPrevChild(bool next) override;

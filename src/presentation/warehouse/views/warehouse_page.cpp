@@ -365,6 +365,18 @@ void WarehousePage::refresh() {
         clearReason();
     }
     wasBusy_ = busy;
+    // Its outcome unknown, a failed write is settled by reading the document again. Read at
+    // another version, the document has moved on (the write went through, or another did): the
+    // reason was for a step now behind it and goes as after a reply, or it would stand beside the
+    // next step's buttons. At the same version it stays, for the repeat to send unchanged.
+    if (locked && open && !lockedOn_) {
+        lockedOn_ = open->document;
+    } else if (!locked && lockedOn_) {
+        if (!open || open->document.id != lockedOn_->id || open->document.version != lockedOn_->version) {
+            clearReason();
+        }
+        lockedOn_.reset();
+    }
 
     detail_->setVisible(open != nullptr);
     if (open != shownDetail_) {

@@ -147,4 +147,6 @@ private:
     bool updatingChooser_ = false;
     // A write was running at the last update.
     bool wasBusy_ = false;
+    // The document as it stood when a write failed, while the page waits for it to be read again.
+    std::optional<WarehouseDocument> lockedOn_;
 };
