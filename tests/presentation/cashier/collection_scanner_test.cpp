@@ -141,8 +141,8 @@ TEST_F(CollectionScannerTest, ThroughACollectionTheFocusStaysInThePageAndEndsInT
 }
 
 // A collect whose reply is lost, then 查证原单 by Enter: while each runs the focus waits in the
-// page, and after each it is on a control of the page that collects nothing, never in the shell;
-// one more Enter collects nothing.
+// page, and after each it is on a control of the page that collects nothing, never in the shell:
+// after the lost reply on 查证原单, the way forward. One more Enter collects nothing.
 TEST_F(CollectionScannerTest, AfterALostCollectAndItsVerifyTheFocusStaysInThePageOffTheWaysToCollect) {
     CollectionViewModel* vm = make();
     ASSERT_NO_FATAL_FAILURE(openActive(vm));
@@ -160,17 +160,15 @@ TEST_F(CollectionScannerTest, AfterALostCollectAndItsVerifyTheFocusStaysInThePag
     backend.script(kCollectPath, {FakeReply::dropped()});
     ASSERT_NO_FATAL_FAILURE(collectByKeys(vm));
     ASSERT_TRUE(page->verifyButton()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page->verifyButton()) << focusedName();
     expectInPageOffDecisions();
-    kit_testing::enterAt(0);
-    spinFor(100ms);
-    EXPECT_EQ(collects(), 1);
-    EXPECT_TRUE(sheets().isEmpty());
 
-    // 查证原单: the order paid meanwhile.
+    // One more Enter: 查证原单, the order paid meanwhile.
     backend.script(kOrderPath, {OrderReply{}.paid().reply()});
     page->verifyButton()->setFocus(Qt::TabFocusReason);
-    enter();
+    kit_testing::enterAt(clock);
     ASSERT_TRUE(spinUntil([&] { return vm->order() && vm->order()->businessPaid && !vm->busy(); }));
+    EXPECT_EQ(collects(), 1);
     kit_testing::settle();
     expectInPageOffDecisions();
     kit_testing::enterAt(0);

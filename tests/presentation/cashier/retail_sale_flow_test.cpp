@@ -114,6 +114,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         settleFor();
     }
+    // A quoted sale confirmed, its create answering late (600 ms), and the cashier on the
+    // collection tab meanwhile: the tab's order field, focused.
+    QLineEdit* collectionTabWhileTheCreateRuns() {
+        FakeReply slow = FakeReply::data(createdOrder());
+        slow.delay = std::chrono::milliseconds(600);
+        sale.backend.script(kCreate, {slow});
+        open();
+        activate();
+        Sale::quoted(vm);
+        settleFor();
+        cart()->checkoutButton()->click();
+        pressAction(kConfirmDefaultAction);
+        EXPECT_TRUE(sale.backend.waitForRequests(kCreate, 1));
+        page->collectionChip()->click();
+        settleFor();
+        QLineEdit* field = page->collectionPage()->orderField();
+        EXPECT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+        return field;
+    }
     void clickCard(const QString& productId) {
         QWidget* card = page->productCard(productId);
         ASSERT_NE(card, nullptr);
@@ -589,21 +608,9 @@ TEST_F(RetailSaleFlowTest, ASaleTypedThroughThePanelIsCollectedOnceAndTheNextSal
 // The create's reply comes while the cashier types another order into 原单收款: the typed number
 // stays and nothing is read for it; the created order is announced there, one tap away.
 TEST_F(RetailSaleFlowTest, ACreateReplyLeavesWhatWasTypedMeanwhileAndOffersItsOrder) {
-    FakeReply slow = FakeReply::data(createdOrder());
-    slow.delay = std::chrono::milliseconds(600);
-    sale.backend.script(kCreate, {slow});
-    open();
-    activate();
-    Sale::quoted(vm);
-    settleFor();
     kit_testing::ManualSteadyClock clock;
-    cart()->checkoutButton()->click();
-    pressAction(kConfirmDefaultAction);
-    ASSERT_TRUE(sale.backend.waitForRequests(kCreate, 1));
-    page->collectionChip()->click();
-    settleFor();
-    QLineEdit* field = page->collectionPage()->orderField();
-    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    QLineEdit* field = collectionTabWhileTheCreateRuns();
+    ASSERT_TRUE(field && field->hasFocus());
     kit_testing::typeAt(clock.now(), QStringLiteral("7001"));
 
     ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && !vm->busy(); }));
@@ -811,4 +818,108 @@ TEST_F(RetailSaleFlowTest, OrderIdsScannedInTurnAreEachLookedUpWhereverTheFocusS
         EXPECT_EQ(collectionPage->orderField()->text(), QString::fromLatin1(row.id));
         clock.advance(600);
     }
+}
+
+// A collect whose reply is lost, on an order typed on the collection tab while the sale's created
+// order is offered beside the tabs: the focus waits through the collect and then stands on
+// 查证原单, the way forward, never on 去收款 (its Enter would replace the typed order with the
+// created one) nor on the tab's chip. One more Enter verifies the typed order.
+TEST_F(RetailSaleFlowTest, AfterALostCollectReplyTheFocusIsOnVerifyNotOnTheCreatedOrdersLink) {
+    using namespace CollectionPageText;
+    collection_testing::OrderReply typed;
+    typed.id = QStringLiteral("7001");
+    typed.storeId = QStringLiteral("9");
+    sale.backend.script(kOrderPath, {typed.reply()});
+    sale.backend.script(collection_testing::kCollectPath, {FakeReply::dropped()});
+    kit_testing::ManualSteadyClock clock;
+    QLineEdit* field = collectionTabWhileTheCreateRuns();
+    ASSERT_TRUE(field && field->hasFocus());
+    CollectionPage* collecting = page->collectionPage();
+    kit_testing::personTypes(clock, typed.id);
+    ASSERT_TRUE(spinUntil([&] { return vm->createdOrder() != nullptr && !vm->busy(); }));
+    settleFor();
+    auto* createdOpen = page->findChild<QAbstractButton*>(QStringLiteral("retail-created-open"));
+    ASSERT_TRUE(createdOpen->isVisible());
+    kit_testing::personKey(clock, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return collection->order() && !collection->busy(); }));
+    settleFor();
+
+    // The pay code button by keys, the code scanned, the amount confirmed; the reply is lost.
+    collecting->wideActions()->scanButton()->setFocus(Qt::TabFocusReason);
+    kit_testing::personKey(clock, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return topSheet() && topSheet()->title() == kScanPayTitle; }));
+    kit_testing::scanThroughWindow(clock, collection_testing::kWechatCode);
+    ASSERT_TRUE(spinUntil([&] { return topSheet() && topSheet()->title() == kConfirmTitle; }));
+    clock.advance(400);
+    kit_testing::enterAt(clock);
+    ASSERT_TRUE(spinUntil([&] {
+        return sale.backend.countOf(collection_testing::kCollectPath) == 1 && !collection->busy() && !topSheet();
+    }));
+    settleFor();
+    ASSERT_EQ(collection->recoveryId(), typed.id);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, collecting->verifyButton())
+        << "focused: " << (focused ? focused->objectName().toStdString() : std::string("(nothing)"));
+    kit_testing::shoot(window, QStringLiteral("retail-lost-collect-reply"));
+
+    const int reads = sale.backend.countOf(kOrderPath);
+    kit_testing::personKey(clock, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return sale.backend.countOf(kOrderPath) > reads && !collection->busy(); }));
+    settleFor();
+    EXPECT_EQ(sale.backend.requestsTo(kOrderPath).back().queryValue(QStringLiteral("tradeOrderId")), typed.id);
+    EXPECT_EQ(field->text(), typed.id);
+    EXPECT_TRUE(createdOpen->isVisible()) << "the created order is still offered";
+    EXPECT_EQ(sale.backend.countOf(collection_testing::kCollectPath), 1);
+    EXPECT_EQ(shell->searchPresses(), 0);
+}
+
+// A resize that changes the layout takes the focus from a control the new layout leaves out to
+// its counterpart there, here none: the page's search field, never the cart beside it (a quoted
+// sale, whose checkout decides). Narrowing with the cart's 增加数量 focused, and widening with
+// 继续选购 focused: one more Enter adds nothing.
+TEST_F(RetailSaleFlowTest, AControlALayoutLeavesOutHandsTheFocusToTheSearchNeverToTheCart) {
+    open();
+    activate();
+    Sale::quoted(vm);
+    settleFor();
+    ASSERT_EQ(vm->itemCount(), 1);
+    kit_testing::ManualSteadyClock clock;
+    QLineEdit* search = page->searchField()->lineEdit();
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string("(nothing)");
+    };
+    const auto enterAddsNothing = [&] {
+        kit_testing::personKey(clock, Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return !vm->busy() && !vm->loadingProducts(); }));
+        settleFor();
+        EXPECT_EQ(vm->itemCount(), 1);
+        EXPECT_EQ(topSheet(), nullptr);
+        EXPECT_EQ(shell->searchPresses(), 0);
+    };
+
+    auto* plus = page->findChild<QWidget*>(QStringLiteral("retail-plus-S-1"));
+    ASSERT_NE(plus, nullptr);
+    plus->setFocus(Qt::TabFocusReason);
+    window->resize(760, 860);
+    settleFor();
+    ASSERT_FALSE(page->wide());
+    ASSERT_FALSE(page->narrowShowsCart());
+    EXPECT_EQ(QApplication::focusWidget(), search) << focusedName();
+    enterAddsNothing();
+
+    page->narrowToggle()->setFocus(Qt::TabFocusReason);
+    if (!page->narrowShowsCart()) {
+        kit_testing::personKey(clock, Qt::Key_Return); // 查看购物车
+        settleFor();
+    }
+    ASSERT_TRUE(page->narrowShowsCart());
+    ASSERT_EQ(QApplication::focusWidget(), page->narrowToggle());
+    ASSERT_EQ(page->narrowToggle()->text(), QStringLiteral("继续选购"));
+    window->resize(1440, 860);
+    settleFor();
+    ASSERT_TRUE(page->wide());
+    EXPECT_EQ(QApplication::focusWidget(), search) << focusedName();
+    kit_testing::shoot(window, QStringLiteral("retail-widened-from-the-narrow-cart"));
+    enterAddsNothing();
 }

@@ -269,3 +269,60 @@ TEST_F(KitFocusScope, APageBuiltAgainStartsInItsSearchFieldAndAHiddenScopeHoldsN
     EXPECT_FALSE(shell->scope()->holds());
     EXPECT_FALSE(shell->scope()->isAncestorOf(QApplication::focusWidget()));
 }
+
+// A page's way forward (setWayForward) takes the focus from a control that does not come back,
+// before the nearest: while it is greyed (the page's request runs) the focus waits for it.
+// A control that decides is never the way.
+TEST_F(KitFocusScope, AControlGoneForGoodHandsTheFocusToThePagesWayForwardOnceItIsEnabled) {
+    ActionButton* back = page.button(QStringLiteral("back"));
+    setWayForward(back);
+    setWayForward(page.button(QStringLiteral("approve")));
+    back->setEnabled(false);
+    page.button(QStringLiteral("refresh"))->setFocus(Qt::TabFocusReason);
+    page.button(QStringLiteral("refresh"))->hide();
+    kit_testing::settle();
+    EXPECT_TRUE(shell->scope()->holds()) << focusedName();
+    back->setEnabled(true);
+    kit_testing::settle();
+    EXPECT_EQ(focusedName(), "back");
+
+    // No longer the way forward: the nearest again.
+    setWayForward(back, false);
+    back->setFocus(Qt::TabFocusReason);
+    back->hide();
+    kit_testing::settle();
+    EXPECT_EQ(focusedName(), "list");
+}
+
+// A page that changes its layout (LayoutChange): a control the new layout leaves out hands the
+// focus to its counterpart there (the shown control of its name), else to where the page starts
+// (its search field, else its first field), not to the neighbour it had in the old layout.
+TEST_F(KitFocusScope, AControlALayoutChangeTakesAwayGoesToItsCounterpartElseWhereThePageStarts) {
+    // The narrow layout's own 'back', at the top of the page (far from the list), hidden until
+    // the change.
+    ActionButton* wideBack = page.button(QStringLiteral("back"));
+    auto* narrowBack = new ActionButton(QStringLiteral("back"), [] {}, ActionStyle::secondary, page.widget);
+    narrowBack->setObjectName(QStringLiteral("back"));
+    static_cast<QVBoxLayout*>(page.widget->layout())->insertWidget(0, narrowBack);
+    narrowBack->hide();
+    wideBack->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), wideBack);
+    {
+        const LayoutChange change(page.widget);
+        page.row->hide();
+        narrowBack->show();
+    }
+    kit_testing::settle();
+    EXPECT_EQ(QApplication::focusWidget(), narrowBack);
+
+    // Without a counterpart: where the page starts, not the list beside it.
+    page.row->show();
+    delete narrowBack;
+    page.button(QStringLiteral("refresh"))->setFocus(Qt::TabFocusReason);
+    {
+        const LayoutChange change(page.widget);
+        page.button(QStringLiteral("refresh"))->hide();
+    }
+    kit_testing::settle();
+    EXPECT_EQ(focusedName(), "reason");
+}

@@ -6,6 +6,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/customer_profile.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/member_summary_row.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shared/text_scale.h"
@@ -118,6 +119,7 @@ public:
         top->addLayout(texts, 1);
         remove_ = new IconButton(KitIcons::kClose, QString(), {}, this);
         remove_->setObjectName(QStringLiteral("cart-line-remove"));
+        setDecides(remove_); // changes the cart and its amount
         top->addWidget(remove_, 0, Qt::AlignTop);
         column->addLayout(top);
 

@@ -9,6 +9,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/column_widget.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/qr_code_view.h"
 #include "presentation/shared/kit/scroll_reveal.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
@@ -349,6 +350,12 @@ void CollectionPage::sync() {
     syncWide();
     syncPanel();
     syncMobile();
+    // While a request runs (a collection among them) or a collection's outcome is unknown,
+    // 查证原单 is the way forward: the focus waits for it through the request, and after a lost
+    // reply it goes there, where the nearest control may be another order's link beside the page.
+    const bool forward = busy || vm->recoveryId().has_value();
+    setWayForward(wideVerify_, forward);
+    setWayForward(mobileVerify_, forward);
     placeActions();
     revealQr();
 }

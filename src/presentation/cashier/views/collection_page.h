@@ -42,6 +42,8 @@ class TextButton;
 // it scrolls with the list. While a payment QR is shown the actions of both layouts follow the
 // code in its scrolling column, and a new code is scrolled into view once. The page updates its
 // widgets in place on every change: a re-read never takes the focus or moves a scroll position.
+// While a collection runs the focus waits in the page; after a reply that was lost it is on
+// 查证原单, the way forward (FocusScope).
 //
 // The page activates the view model when made and when the application is resumed, deactivates
 // it when hidden, paused or destroyed, and ignores the inactive state. It never disposes it.

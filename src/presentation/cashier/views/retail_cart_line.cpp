@@ -6,6 +6,7 @@
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/checkout_ui.h"
 #include "presentation/shared/kit/elided_label.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/remote_picture.h"
 
@@ -67,6 +68,7 @@ CartLine::CartLine(RetailViewModel* vm, RemotePictureLoader* pictures, const Ret
     top->addLayout(texts, 1);
     remove_ = new IconButton(KitIcons::kDeleteOutline, QStringLiteral("移除商品"), {}, this);
     remove_->setObjectName(QStringLiteral("retail-remove-") + skuId_);
+    setDecides(remove_); // changes the cart and its amount
     top->addWidget(remove_, 0, Qt::AlignTop);
     outer->addLayout(top);
 

@@ -12,6 +12,7 @@
 #include "presentation/shared/remote_picture_loader.h"
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/empty_state.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/icon_button.h"
 #include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/search_field.h"
@@ -436,6 +437,9 @@ void RetailWorkspace::showEvent(QShowEvent* event) {
 }
 
 void RetailWorkspace::applyLayout() {
+    // A control this layout leaves out (继续选购 once the cart stands beside the catalogue, the
+    // cart's controls once it goes) hands the focus to the search, not to the cart next to it.
+    const LayoutChange change(this);
     const bool canSell = retail_ && retail_->canSell();
     deniedBox_->setVisible(!canSell);
     selling_->setVisible(canSell);

@@ -52,7 +52,9 @@ struct RetailSku;
 // search field (only Tab takes it to the cards), a printable key typed on the cards goes into the
 // search field, and when a card's step is over (the product added, the SKU chosen or not, a
 // refusal shown) the focus comes back from the cards to the search field, its text selected: a
-// scanner's code always reaches the search, and its Enter never taps a card.
+// scanner's code always reaches the search, and its Enter never taps a card. A resize that
+// changes the layout takes the focus from a control the new layout leaves out (继续选购, the
+// cart's controls) to the search field, never to the cart, whose steps the program never focuses.
 class RetailWorkspace : public QWidget {
     Q_OBJECT
 public:

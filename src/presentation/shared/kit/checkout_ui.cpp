@@ -1,6 +1,7 @@
 #include "presentation/shared/kit/checkout_ui.h"
 
 #include "presentation/shared/brand_icons.h"
+#include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/text_scale.h"
 
 #include <QEvent>
@@ -186,6 +187,9 @@ QuantityStepper::QuantityStepper(int quantity, std::function<void()> onMinus, st
     plus_ = new IconButton(KitIcons::kAdd, plusTooltip, std::move(onPlus), this);
     plus_->setObjectName(plusKey);
     plus_->setFramed(true);
+    // Each step changes the cart and its amount: the program never gives them the focus.
+    setDecides(minus_);
+    setDecides(plus_);
     label_ = Brand::label(QString(), 16, QFont::Bold, BrandColors::textPrimary(), this);
     label_->setAlignment(Qt::AlignCenter);
     label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8);

@@ -57,7 +57,7 @@ private:
 
 // A minus button, the quantity (bold; read out as "数量 " and the number), a plus button; both
 // buttons 44 x 44 with their tooltips and names (`minusKey`, `plusKey`); a button without its
-// action is disabled.
+// action is disabled. The buttons decide (setDecides): the program never gives them the focus.
 class QuantityStepper : public QWidget {
     Q_OBJECT
 public:

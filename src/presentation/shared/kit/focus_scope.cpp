@@ -22,6 +22,7 @@ namespace {
 
 constexpr char kDecidesProperty[] = "movikDecides";
 constexpr char kFocusKeyProperty[] = "movikFocusKey";
+constexpr char kWayForwardProperty[] = "movikWayForward";
 // Neighbours kept on each side of the focused control: enough to place it when the part of the
 // page around it is built again.
 constexpr qsizetype kNeighbours = 8;
@@ -96,6 +97,28 @@ bool decides(const QWidget* control) {
     }
     const auto* button = qobject_cast<const ActionButton*>(control);
     return button && button->spec().style == ActionStyle::danger;
+}
+
+void setWayForward(QWidget* control, bool wayForward) {
+    if (control) {
+        control->setProperty(kWayForwardProperty, wayForward);
+    }
+}
+
+bool isWayForward(const QWidget* control) {
+    return control && control->property(kWayForwardProperty).toBool();
+}
+
+LayoutChange::LayoutChange(const QWidget* page) : scope_(FocusScope::of(page)) {
+    if (scope_) {
+        ++scope_->layoutChanges_;
+    }
+}
+
+LayoutChange::~LayoutChange() {
+    if (scope_) {
+        --scope_->layoutChanges_;
+    }
 }
 
 FocusScope::FocusScope(QWidget* parent) : QWidget(parent) {
@@ -226,6 +249,7 @@ void FocusScope::holdAfterSheet(const QWidget* opener) {
 
 void FocusScope::hold(bool parkNow) {
     lost_ = current_;
+    lost_.relaidOut = layoutChanges_ > 0;
     if (lost_.widget && parkNow) {
         lost_.decides = decides(lost_.widget); // as it stands now (a button may change its step)
     }
@@ -296,13 +320,14 @@ bool FocusScope::takes(const QWidget* widget) const {
 }
 
 QWidget* FocusScope::lostControl() const {
-    if (QWidget* widget = lost_.widget; widget && isAncestorOf(widget)) {
+    if (QWidget* widget = lost_.widget; widget && isAncestorOf(widget) && (!lost_.relaidOut || widget->isVisible())) {
         return widget;
     }
     if (lost_.name.isEmpty()) {
         return nullptr;
     }
-    // Built anew: the one shown control of its name (and of its key, when it has one).
+    // Built anew, or its counterpart in the page's new layout: the one shown control of its name
+    // (and of its key, when it has one).
     QWidget* found = nullptr;
     for (QWidget* widget : findChildren<QWidget*>(lost_.name)) {
         if ((widget->isVisible() || aboutToShow(widget)) &&
@@ -383,7 +408,13 @@ QWidget* FocusScope::placeInPage() {
         }
     }
     lost_.decides = lostDecides;
-    QWidget* target = nearest(tabStopsAlongLayouts(this), lost_);
+    QWidget* target = wayForward();
+    if (target && !target->isEnabled()) {
+        return nullptr; // greyed while the page's request runs
+    }
+    if (!target) {
+        target = nearest(tabStopsAlongLayouts(this), lost_);
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         // Another field than the one left, as a Tab brings the focus there: what is typed next
         // replaces its text.
@@ -402,14 +433,15 @@ QWidget* FocusScope::nearest(const QList<QWidget*>& stops, const Control& from) 
     if (open.isEmpty()) {
         return nullptr;
     }
-    // Where the control stood: itself, else its nearest neighbour still there.
+    // Where the control stood: itself, else its nearest neighbour still there; nowhere when a new
+    // layout took it away.
     double at = std::numeric_limits<double>::quiet_NaN();
-    if (QWidget* widget = from.widget; widget && isAncestorOf(widget)) {
+    if (QWidget* widget = from.widget; widget && isAncestorOf(widget) && !from.relaidOut) {
         if (const qsizetype index = stopIndex(stops, widget); index >= 0) {
             at = double(index);
         }
     }
-    for (qsizetype i = 0; std::isnan(at) && i < kNeighbours; ++i) {
+    for (qsizetype i = 0; std::isnan(at) && !from.relaidOut && i < kNeighbours; ++i) {
         if (i < from.before.size() && from.before.at(i) && stops.contains(from.before.at(i).data())) {
             at = double(stops.indexOf(from.before.at(i).data())) + 0.5;
         } else if (i < from.after.size() && from.after.at(i) && stops.contains(from.after.at(i).data())) {
@@ -452,4 +484,13 @@ QWidget* FocusScope::nearest(const QList<QWidget*>& stops, const Control& from) 
         }
     }
     return best;
+}
+
+QWidget* FocusScope::wayForward() {
+    for (QWidget* stop : tabStopsAlongLayouts(this)) {
+        if (isWayForward(stop) && stop->isVisible() && isAncestorOf(stop) && !decides(stop)) {
+            return stop;
+        }
+    }
+    return nullptr;
 }

@@ -25,6 +25,9 @@
 //    Where nothing is left near it (the whole page was built again), the page's search field,
 //    else its first input field, else its first control. While the page has none, the focus
 //    keeps waiting.
+//    A page may name its way forward instead of the nearest (setWayForward); a control that a
+//    change of the page's layout took away goes to its counterpart, else where the page starts
+//    (LayoutChange).
 // The focus given by Qt to a widget inside that takes none (its last resort: a stacked widget
 // focuses the page it shows in place of the one that had the focus) counts as the control taken
 // away.
@@ -53,6 +56,33 @@ bool decides(const QWidget* control);
 // Tells apart controls of one name built anew (a row of each record): the focus goes back to the
 // one of the same name and key, such as the row of the record it was on.
 void setFocusKey(QWidget* control, const QString& key);
+
+// Marks `control` as its page's way forward for now: where the focus goes when it waits for a
+// control that does not come back, before the nearest control (查证原单 while the outcome of a
+// collection is unknown: the one step that makes sense, where the nearest may be another order's
+// link). While the way forward is shown but greyed (the page's request runs), the focus waits for
+// it. The page clears the mark when the step no longer leads on; a control that decides never
+// takes the focus this way.
+void setWayForward(QWidget* control, bool wayForward = true);
+bool isWayForward(const QWidget* control);
+
+class FocusScope;
+
+// Stands while `page` changes to another of its layouts (its space or the text scale changed).
+// A control with the focus that the change takes away hands it to its counterpart in the new
+// layout (the one shown control of its name), else to where the page starts (its search field,
+// else its first input field, else its first control): never to a neighbour it had in the old
+// layout, which the new one may have moved beside a part of another kind (the cart).
+class LayoutChange {
+public:
+    explicit LayoutChange(const QWidget* page);
+    ~LayoutChange();
+    LayoutChange(const LayoutChange&) = delete;
+    LayoutChange& operator=(const LayoutChange&) = delete;
+
+private:
+    QPointer<FocusScope> scope_;
+};
 
 class FocusScope : public QWidget {
     Q_OBJECT
@@ -95,6 +125,8 @@ protected:
     QWidget* controlLeft() const;
 
 private:
+    friend class LayoutChange;
+
     // The control that had the focus last in the scope, and its neighbours in Tab order then
     // (nearest first), which place it once it is deleted.
     struct Control {
@@ -105,6 +137,8 @@ private:
         // The page of a stacked widget it stands in: a list's page that a loading state replaces.
         QPointer<QWidget> stackPage;
         bool decides = false;
+        // Taken away by a change of the page's layout: its place in the old one says nothing.
+        bool relaidOut = false;
         QList<QPointer<QWidget>> before;
         QList<QPointer<QWidget>> after;
     };
@@ -120,6 +154,8 @@ private:
     QWidget* lostControl() const;
     // Where the focus goes when the control it left does not come back.
     QWidget* nearest(const QList<QWidget*>& stops, const Control& from) const;
+    // The page's shown way forward, or nullptr.
+    QWidget* wayForward();
     bool takes(const QWidget* widget) const;
 
     Control current_;
@@ -130,6 +166,7 @@ private:
     // then another control of the page was enabled or shown (the page has answered).
     bool looked_ = false;
     bool answered_ = false;
+    int layoutChanges_ = 0; // LayoutChanges standing
     QMetaObject::Connection focusWatch_;
     QueuedOnce resumeLater_{this, &FocusScope::resume};
 };
