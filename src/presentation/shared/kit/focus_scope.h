@@ -60,6 +60,9 @@ public:
     // (the part may then place it itself).
     bool holds() const { return holding_; }
     bool holdsFor(const QWidget* part) const;
+    // The control the focus waits for, while it waits and the control is still inside the scope:
+    // where it goes back to from a sheet that opened meanwhile.
+    QWidget* waitsFor() const { return holding_ ? controlLeft() : nullptr; }
 
 protected:
     bool focusNextPrevChild(bool next) override;
