@@ -63,6 +63,17 @@ QList<SheetHost*>& allHosts() {
     return hosts;
 }
 
+// The control the focus goes back to when a sheet opened now closes: the focused one, or, while
+// the focus waits on a page's scope (or a sheet's) for a control greyed by the request that readied
+// this sheet, that control: the scope itself shows nothing and acts on no key.
+QWidget* focusToGiveBack() {
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* scope = qobject_cast<FocusScope*>(focused); scope && scope->holds()) {
+        return scope->waitsFor();
+    }
+    return focused;
+}
+
 int heightAt(QWidget* widget, int width) {
     if (widget->hasHeightForWidth()) {
         const int height = widget->heightForWidth(width);
@@ -639,7 +650,7 @@ Sheet* SheetHost::open(QWidget* page, QWidget* content, const QString& title, QW
     auto* sheet = new Sheet(this, page, content, title, footer);
     // Opened by a flow whose last sheet just closed: the focus goes back, in the end, to the
     // control that started the flow.
-    sheet->previousFocus_ = parkedFor_ ? parkedFor_->data() : QApplication::focusWidget();
+    sheet->previousFocus_ = parkedFor_ ? parkedFor_->data() : focusToGiveBack();
     parkedFor_.reset();
     sheets_.append(sheet);
     sheet->setGeometry(rect());

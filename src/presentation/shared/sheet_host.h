@@ -17,10 +17,12 @@
 // nothing. A scan's Enter (InputLayer) only ever moves on to the next field. Tab and Shift+Tab go
 // round the sheet's controls (the buttons show their focus ring), never down to the page under it;
 // the page under an open sheet takes no key at all (InputLayer). When the sheet closes, the focus
-// goes back where it was; when its opener awaits its result, once the opener has taken it (the
-// next sheet of a flow then opens on top and the focus goes back only when that one closes): until
-// then it waits on the page's scope, so that a second Enter queued behind the one that closed the
-// sheet does not press the control that opened it.
+// goes back where it was: to the control that opened it, also when that control was greyed while
+// its flow readied the sheet and the focus waited on the page meanwhile. When its opener awaits
+// its result, the focus goes back once the opener has taken it (the next sheet of a flow then
+// opens on top and the focus goes back only when that one closes): until then it waits on the
+// page's scope, so that a second Enter queued behind the one that closed the sheet does not press
+// the control that opened it.
 //
 // A sheet opens with the focus on its first input field, or on its default button when it has no
 // field, unless its content names another (its focus proxy): a scanner types into it at once.

@@ -110,6 +110,38 @@ TEST_F(CashierPageTest, AScanAfterATapOrOnAFocusedCardAddsTheScannedProductOnly)
     EXPECT_EQ(quantityOf(vm, QStringLiteral("p1")), 3) << "after a code that added nothing";
 }
 
+// A card of the grid (or a row of the narrow list) reached by Tab adds its product on Enter
+// (Return or the keypad's) as on Space, once a press; the grid's card then gives the keyboard back
+// to the search field for the next scan.
+TEST_F(CashierPageTest, EnterOnAFocusedCardAddsItsProductOnce) {
+    kit_testing::ManualSteadyClock clock;
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"Return", [&] { kit_testing::personKey(clock, Qt::Key_Return); }},
+        {"keypad Enter", [&] { kit_testing::personKey(clock, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Space", [&] { kit_testing::personKey(clock, Qt::Key_Space); }},
+    };
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "the grid" : "the narrow list");
+        StoreViewModel* vm = experienceStore();
+        openCashier(vm, wide ? QSize(1440, 900) : QSize(610, 700));
+        ASSERT_EQ(page()->isWide(), wide);
+        int added = 0;
+        for (const auto& [name, press] : presses) {
+            SCOPED_TRACE(name);
+            QAbstractButton* p2 = wide ? card(QStringLiteral("p2")) : row(QStringLiteral("p2"));
+            ASSERT_TRUE(p2);
+            p2->setFocus(Qt::TabFocusReason);
+            clock.advance(1000);
+            press();
+            ShellWindow::settle();
+            EXPECT_EQ(quantityOf(vm, QStringLiteral("p2")), ++added);
+            if (wide) {
+                EXPECT_EQ(QApplication::focusWidget(), searchEdit());
+            }
+        }
+    }
+}
+
 TEST_F(CashierPageTest, BadgesAreAmberUpToNineInStockAndCardsCountLockedLines) {
     auto data = std::make_shared<StoreSnapshot>(*store_data::snapshot());
     Product nine = store_data::product("b9", ItemKind::retail, 9, "B9");

@@ -659,6 +659,7 @@ TEST_F(RetailSaleFlowTest, EscClosesTheMemberContactConfirmationAndProfileDialog
     Sheet* contact = waitForSheet();
     ASSERT_NE(contact, nullptr);
     contact->findChild<QLineEdit*>(QStringLiteral("retail-contact-name"))->setText(QStringLiteral("别人"));
+    kit_testing::shoot(window, QStringLiteral("retail-contact-dialog"));
     press(contact, Qt::Key_Escape);
     settleFor();
     EXPECT_EQ(vm->contactName(), QStringLiteral("王女士"));

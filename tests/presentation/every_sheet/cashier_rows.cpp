@@ -306,6 +306,7 @@ QList<SheetCase> cashierSheets() {
              T::type(retail_testing::kMobile);
              T::enter();
              ASSERT_EQ(T::focusedName(), QStringLiteral("retail-contact-remark")) << "on to the purpose";
+             EXPECT_EQ(t.hintUnder(QStringLiteral("retail-contact-remark")), QStringLiteral("按 Ctrl+Enter 保存"));
              T::type(QStringLiteral("到店自提"));
              T::enter();
              T::type(QStringLiteral("代客开单"));

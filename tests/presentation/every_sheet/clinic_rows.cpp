@@ -222,6 +222,7 @@ QList<SheetCase> clinicSheets() {
          [](T& t) {
              Appointments& rig = t.rig<Appointments>();
              EXPECT_EQ(t.sheet()->title(), workbench::kCheckInTitle);
+             EXPECT_EQ(t.hintUnder(QStringLiteral("action-dialog-note")), QStringLiteral("按 Ctrl+Enter 确认到院"));
              T::type(QStringLiteral("已核对授权"));
              T::enter(Qt::ControlModifier);
              ASSERT_TRUE(spinUntil([&rig] { return rig.backend.countOf(hospital_testing::kCheckIn) == 1; }));
@@ -240,6 +241,7 @@ QList<SheetCase> clinicSheets() {
              Appointments& rig = t.rig<Appointments>();
              testing_support::spinFor(std::chrono::milliseconds(20));
              EXPECT_EQ(rig.backend.countOf(hospital_testing::kCancel), 0);
+             EXPECT_EQ(t.hintUnder(QStringLiteral("action-dialog-note")), QStringLiteral("按 Ctrl+Enter 提交"));
              T::enter(Qt::ControlModifier);
              EXPECT_TRUE(spinUntil([&rig] { return rig.backend.countOf(hospital_testing::kCancel) == 1; }));
          }},

@@ -13,6 +13,8 @@
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/scanning/scan_input_dialog.h"
 
+#include <QLabel>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -147,6 +149,23 @@ public:
     static QString focusedName() {
         QWidget* focused = QApplication::focusWidget();
         return focused ? focused->objectName() : QString();
+    }
+    // The hint shown right under the field named `name` in the sheet on top (a text of several
+    // lines saying how it is sent), or an empty text when there is none there.
+    QString hintUnder(const QString& name) const {
+        auto* field = inSheet<QWidget>(name);
+        if (!field || !field->isVisible()) {
+            return {};
+        }
+        const QRect at(field->mapTo(sheet(), QPoint(0, 0)), field->size());
+        for (auto* hint : sheet()->findChildren<QLabel*>(QStringLiteral("ctrl-enter-hint"))) {
+            const QRect shown(hint->mapTo(sheet(), QPoint(0, 0)), hint->size());
+            const int gap = shown.top() - at.bottom() - 1;
+            if (hint->isVisible() && gap >= 0 && gap <= 12 && shown.left() < at.right() && shown.right() > at.left()) {
+                return hint->text();
+            }
+        }
+        return {};
     }
     // Types `text` where the focus is.
     static void type(const QString& text) {

@@ -152,6 +152,7 @@ QList<SheetCase> storePageSheets() {
              // Enter is a line break in the result; Ctrl+Enter saves it.
              auto* field = t.inSheet<QPlainTextEdit>(QStringLiteral("follow-up-result-field"));
              EXPECT_EQ(field->toPlainText(), QStringLiteral("已电话回访\n"));
+             EXPECT_EQ(t.hintUnder(QStringLiteral("follow-up-result-field")), QStringLiteral("按 Ctrl+Enter 保存体验记录"));
              t.before = t.store->snapshot();
              T::enter(Qt::ControlModifier);
              EXPECT_EQ(t.sheet(), nullptr);

@@ -7,6 +7,7 @@
 #include "presentation/shared/kit/action_button.h"
 #include "presentation/shared/kit/focus_scope.h"
 #include "presentation/shared/kit/search_field.h"
+#include "presentation/shared/kit/sheet_dialog.h"
 
 #include "support/run_task.h"
 
@@ -325,4 +326,34 @@ TEST_F(KitFocusScope, AControlALayoutChangeTakesAwayGoesToItsCounterpartElseWher
     }
     kit_testing::settle();
     EXPECT_EQ(focusedName(), "reason");
+}
+
+// A control greyed while its flow readies a sheet (a print asks for its printers first) had the
+// focus waiting on the page when the sheet opened: Esc on the sheet gives the focus back to that
+// control, not to the page's empty scope, whether it came back before the sheet opened or only
+// after it closed.
+TEST_F(KitFocusScope, ASheetReadiedWhileItsOpenerWasGreyedGivesTheFocusBackToTheOpener) {
+    for (const bool backBeforeTheSheet : {true, false}) {
+        SCOPED_TRACE(backBeforeTheSheet ? "back before the sheet opened" : "back after it closed");
+        ActionButton* opener = page.button(QStringLiteral("refresh"));
+        opener->setFocus(Qt::TabFocusReason);
+        opener->setEnabled(false);
+        kit_testing::settle();
+        ASSERT_TRUE(shell->scope()->holds());
+        if (backBeforeTheSheet) {
+            opener->setEnabled(true); // the reply, and in the same turn the sheet
+        }
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("sheet-field"));
+        QCoro::Task<std::optional<QVariant>> showing = sheetDialog(page.widget, field, QStringLiteral("补打小票"));
+        kit_testing::settle();
+        ASSERT_EQ(focusedName(), "sheet-field");
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        kit_testing::settle();
+        ASSERT_FALSE(SheetHost::isSheetOpen(page.widget));
+        opener->setEnabled(true);
+        kit_testing::settle();
+        EXPECT_EQ(focusedName(), "refresh");
+        EXPECT_FALSE(shell->scope()->holds());
+    }
 }

@@ -1,8 +1,10 @@
 // Sheets over the window: how they close, what they give back, their size, stacking and focus.
 
 #include "kit_fixture.h"
+#include "window_keys.h"
 
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/ctrl_enter_submit.h"
 #include "presentation/shared/kit/customer_profile.h"
 #include "presentation/shared/kit/search_field.h"
 #include "presentation/shared/sheet_host.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -304,6 +307,44 @@ TEST_F(KitSheets, EnterMovesThroughAFormAndSubmitsFromItsLastFieldWhileTabGoesRo
     ASSERT_TRUE(pick->hasFocus());
     QTest::keyClick(pick, Qt::Key_Return);
     EXPECT_TRUE(runTask(std::move(picking)).value().toBool());
+}
+
+// A text of several lines in a sheet takes Enter as a line break; Ctrl+Enter there (Return or the
+// keypad's) presses the button that sends the form, never while it is greyed, and the hint right
+// under the field says so in that button's words.
+TEST_F(KitSheets, CtrlEnterInATextOfSeveralLinesPressesItsButtonAndTheHintUnderItSaysSo) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* note = new QPlainTextEdit(content);
+    column->addWidget(note);
+    column->addWidget(new QLabel(QStringLiteral("0/200"), content));
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    int sent = 0;
+    auto* send = new ActionButton(QStringLiteral("提交"), [&sent] { ++sent; }, ActionStyle::primary, footer);
+    row->addWidget(send);
+    QLabel* hint = submitOnCtrlEnter(note, send);
+    auto showing = sheetDialog(page_, content, QStringLiteral("填写原因"), footer);
+    kit_testing::settle();
+    EXPECT_EQ(hint->text(), QStringLiteral("按 Ctrl+Enter 提交"));
+    EXPECT_EQ(column->indexOf(hint), column->indexOf(note) + 1);
+    EXPECT_TRUE(hint->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), note);
+
+    kit_testing::ManualSteadyClock clock;
+    kit_testing::personTypes(clock, QStringLiteral("a"));
+    kit_testing::personKey(clock, Qt::Key_Return);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("a\n"));
+    EXPECT_EQ(sent, 0);
+    kit_testing::personKey(clock, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(sent, 1);
+    kit_testing::personKey(clock, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(sent, 2);
+    send->setOnPressed({});
+    kit_testing::personKey(clock, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("a\n")) << "Ctrl+Enter is no line break";
+    top()->dismiss();
 }
 
 TEST_F(KitSheets, CustomerProfileListsTheCustomersPetsInOrder) {

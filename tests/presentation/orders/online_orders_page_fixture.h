@@ -11,6 +11,7 @@
 #include "presentation/orders/views/online_orders_page.h"
 #include "presentation/shared/sheet_host.h"
 
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -44,6 +45,15 @@ protected:
         window->show();
         settle();
         return page;
+    }
+    // The page in the active window (where the keyboard's keys go) with its first order chosen.
+    void openOnFirstOrder() {
+        open();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        page->tapOrder(0);
+        ASSERT_TRUE(idle());
+        settle();
     }
     static void settle() { kit_testing::settle(); }
     Sheet* topSheet() const {

@@ -547,12 +547,7 @@ TEST_F(OnlineOrdersPageFixture, EveryTabTapLoadsAgainAndTheReportNeedsItsRight) 
 // and ships with an Enter of their own.
 TEST_F(OnlineOrdersPageFixture, AScannedTrackingNumberShipsOnlyOnTheClerksOwnEnter) {
     detailMode = "PLATFORM"; // one field, the tracking number
-    open();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    page->tapOrder(0);
-    ASSERT_TRUE(idle());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openOnFirstOrder());
     backend.script(kShip, {FakeReply::data(Json{{"description", "已回传美团"}})});
     kit_testing::ManualSteadyClock clock;
     ActionButton* ship = page->detail()->shipButton();
@@ -577,4 +572,41 @@ TEST_F(OnlineOrdersPageFixture, AScannedTrackingNumberShipsOnlyOnTheClerksOwnEnt
     EXPECT_EQ(backend.requestsTo(kShip).at(0).json().at("trackingNo"), "SF1234567890");
     ASSERT_TRUE(idle());
     EXPECT_EQ(backend.countOf(kShip), 1);
+}
+
+// 补打小票 by the keyboard alone: the button, its sheet, then Esc or the sheet's close button. The
+// focus is back on the button after either, so that the next Tab or Enter goes on from there.
+TEST_F(OnlineOrdersPageFixture, EscOrTheCloseButtonOnThePrintSheetGivesTheFocusBackToItsButton) {
+    ASSERT_NO_FATAL_FAILURE(openOnFirstOrder());
+    kit_testing::ManualSteadyClock clock;
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? (focused->metaObject()->className() + (" " + focused->objectName().toStdString()))
+                       : std::string("(nothing)");
+    };
+    ActionButton* print = page->detail()->printButton();
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Esc", [&] { kit_testing::personKey(clock, Qt::Key_Escape); }},
+        {"close button",
+         [&] {
+             topSheet()->closeButton()->setFocus(Qt::TabFocusReason);
+             kit_testing::personKey(clock, Qt::Key_Return);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(spinUntil([&] { return print->isVisible() && print->isEnabled(); }));
+        print->setFocus(Qt::TabFocusReason);
+        kit_testing::personKey(clock, Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr && !vm->busy(); }));
+        settle();
+        way.close();
+        ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), print) << "focused: " << focusedName();
+    }
 }

@@ -2,6 +2,7 @@
 // back end, and renders for a person to look at.
 
 #include "presentation/kit/kit_fixture.h"
+#include "presentation/kit/window_keys.h"
 #include "presentation/printing/cloud_printer_replies.h"
 #include "presentation/printing/print_sheet_fixture.h"
 
@@ -452,4 +453,36 @@ TEST_F(CloudPrintersPanelTest, TheWheelStepsOnlyADropDownTheUserChoseAndScrollsT
     click(provider);
     wheelDown(provider);
     EXPECT_EQ(provider->currentText(), QStringLiteral("飞鹅云"));
+}
+
+// 云打印试打 by the keyboard alone: the button, its sheet (readied first, the button greyed
+// meanwhile), then Esc or the sheet's close button. The focus is back on the button after either.
+TEST_F(CloudPrintersPanelTest, EscOrTheCloseButtonOnTheTestPrintGivesTheFocusBackToItsButton) {
+    CloudPrintersPanel* panel = show();
+    backend.script(kDevices, {FakeReply::data(devices())});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    kit_testing::ManualSteadyClock clock;
+    ActionButton* testPrint = panel->testPrintButton();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Esc", [&] { kit_testing::personKey(clock, Qt::Key_Escape); }},
+        {"close button",
+         [&] {
+             topSheet()->closeButton()->setFocus(Qt::TabFocusReason);
+             kit_testing::personKey(clock, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(spinUntil([&] { return testPrint->isEnabled(); }));
+        testPrint->setFocus(Qt::TabFocusReason);
+        kit_testing::personKey(clock, Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([this] { return topSheet() != nullptr && !vm->busy(); }));
+        kit_testing::settle();
+        close();
+        ASSERT_TRUE(spinUntil([this] { return topSheet() == nullptr; }));
+        kit_testing::settle();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, testPrint) << "focused: " << (focused ? focused->metaObject()->className() : "(nothing)");
+    }
 }

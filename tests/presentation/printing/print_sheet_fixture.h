@@ -1,16 +1,19 @@
 #pragma once
 
 // The printing sheets offscreen: the receipt print fixture under the brand theme, with a page in
-// a window that hosts sheets.
+// a window that hosts sheets, standing in its focus scope as the shell's pages do.
 
 #include "presentation/printing/receipt_print_fixture.h"
 
+#include "presentation/kit/shell_stand_in.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/sheet_host.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace receipt_print_testing {
 
@@ -23,15 +26,16 @@ protected:
         Brand::apply(*qApp);
         window = std::make_unique<QWidget>();
         window->resize(1080, 760);
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        page = new QWidget(window.get());
-        column->addWidget(page);
+        // As the shell holds a page: in its focus scope.
+        shell.emplace(window.get());
+        page = new QWidget(shell->scope());
+        shell->pageColumn()->addWidget(page);
         SheetHost::install(window.get());
         window->show();
     }
     void TearDown() override {
         window.reset();
+        shell.reset();
         qApp->setStyleSheet(styleSheet_);
         QApplication::setPalette(palette_);
         QApplication::setFont(font_);
@@ -50,6 +54,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
+    std::optional<kit_testing::ShellStandIn> shell;
     QPointer<QWidget> page;
 
 private:

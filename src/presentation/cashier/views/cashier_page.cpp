@@ -8,6 +8,7 @@
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/cashier/views/mobile_cashier_catalog.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 #include "presentation/shared/kit/guarded_call.h"
 #include "presentation/shared/kit/input_layer.h"
 #include "presentation/shared/kit/side_scroll_row.h"
@@ -65,8 +66,8 @@ QCoro::Task<void> takingHeld(QPointer<QWidget> page, QPointer<StoreViewModel> vi
 // One product of the grid: a button showing the picture (with the badge or the in-cart tag), the
 // name on at most two lines, the size line, the stock or the service line, and the price with an add
 // mark. Tiles are reused as the grid scrolls: fill() shows another product. Only Tab gives it the
-// focus (a tap leaves it in the search field), and a printable key typed on it goes into
-// `typing`, the page's search field.
+// focus (a tap leaves it in the search field); Enter taps it, as Space does, and a printable key
+// typed on it goes into `typing`, the page's search field.
 class CashierPage::ProductCard : public QAbstractButton {
 public:
     ProductCard(QLineEdit* typing, QWidget* parent) : QAbstractButton(parent), typing_(typing) {
@@ -124,7 +125,7 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (!typeInto(typing_, event)) {
+        if (!pressOnEnter(this, event) && !typeInto(typing_, event)) {
             QAbstractButton::keyPressEvent(event);
         }
     }

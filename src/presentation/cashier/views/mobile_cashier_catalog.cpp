@@ -6,6 +6,7 @@
 #include "presentation/cashier/views/cashier_texts.h"
 #include "presentation/cashier/views/lazy_tiles.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 #include "presentation/shared/text_scale.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
@@ -298,6 +299,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QAbstractButton::resizeEvent(event);
         arrange();
+    }
+
+    // Enter adds the product, as Space does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!pressOnEnter(this, event)) {
+            QAbstractButton::keyPressEvent(event);
+        }
     }
 
     void paintEvent(QPaintEvent*) override {

@@ -3,6 +3,7 @@
 #include "presentation/cashier/viewmodels/retail_view_model.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/action_button.h"
+#include "presentation/shared/kit/ctrl_enter_submit.h"
 #include "presentation/shared/kit/sheet_dialog.h"
 #include "presentation/shared/kit/text_button.h"
 
@@ -26,40 +27,29 @@ const QString kSave = QStringLiteral("保存");
 
 // The keys of the contact form, typed through without the mouse: Enter in the mobile field moves
 // on to the purpose (the kit's Enter would save past it), where Enter starts a new line and
-// Ctrl+Enter saves.
+// Ctrl+Enter saves (kit/ctrl_enter_submit.h).
 class ContactKeys : public QObject {
 public:
-    ContactKeys(QLineEdit* mobile, QPlainTextEdit* purpose, ActionButton* save)
-        : QObject(mobile), mobile_(mobile), purpose_(purpose), save_(save) {
+    ContactKeys(QLineEdit* mobile, QPlainTextEdit* purpose) : QObject(mobile), purpose_(purpose) {
         mobile->installEventFilter(this);
-        purpose->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
         const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
-            return false;
-        }
-        if (watched == mobile_ && modifiers == Qt::NoModifier) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && purpose_) {
             purpose_->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (watched == purpose_ && modifiers == Qt::ControlModifier && save_) {
-            save_->click();
             return true;
         }
         return false;
     }
 
 private:
-    QLineEdit* mobile_;
-    QPlainTextEdit* purpose_;
-    QPointer<ActionButton> save_;
+    QPointer<QPlainTextEdit> purpose_;
 };
 
 } // namespace
@@ -142,7 +132,8 @@ QCoro::Task<void> RetailCartPanel::editContact() {
     save->setObjectName(QStringLiteral("retail-contact-save"));
     save->setDefault(true);
     footerRow->addWidget(save);
-    new ContactKeys(mobile, remark, save);
+    new ContactKeys(mobile, remark);
+    submitOnCtrlEnter(remark, save);
     const std::optional<QVariant> texts = co_await sheetDialog(this, form, kContactTitle, footer);
     if (!self || !vm || !texts || !texts->isValid()) {
         co_return;

@@ -6,11 +6,11 @@
 #include "presentation/management/views/page_parts.h"
 #include "presentation/shared/brand_ui.h"
 #include "presentation/shared/kit/column_widget.h"
+#include "presentation/shared/kit/ctrl_enter_submit.h"
 #include "presentation/shared/sheet_host.h"
 #include "presentation/shell/viewmodels/store_view_model.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -189,7 +189,6 @@ FollowUpForm::FollowUpForm(StoreViewModel* viewModel, FollowUp followUp, QWidget
     field_->setTabChangesFocus(true);
     const QFontMetrics metrics(field_->font());
     field_->setFixedHeight(metrics.lineSpacing() * kFieldLines + 2 * int(field_->document()->documentMargin()) + 12);
-    field_->installEventFilter(this);
     label->setBuddy(field_);
     column->addWidget(field_);
 
@@ -210,19 +209,9 @@ FollowUpForm::FollowUpForm(StoreViewModel* viewModel, FollowUp followUp, QWidget
                              this);
     save_->setObjectName(QStringLiteral("follow-up-save"));
     column->addWidget(save_);
-    refresh();
-}
-
-bool FollowUpForm::eventFilter(QObject* watched, QEvent* event) {
     // Enter starts a new line in the result; Ctrl+Enter saves it.
-    if (watched == field_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::ControlModifier) {
-            runDetached("follow-up save", save());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    submitOnCtrlEnter(field_, save_);
+    refresh();
 }
 
 QCoro::Task<void> FollowUpForm::save() {

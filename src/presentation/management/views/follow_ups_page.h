@@ -59,9 +59,6 @@ public:
     bool isSaving() const { return saving_; }
     QCoro::Task<void> save();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
 

@@ -5,10 +5,10 @@
 
 #include "presentation/reception/views/appointment_workbench_texts.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/ctrl_enter_submit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,7 +82,6 @@ ActionDialog::ActionDialog(const HospitalAppointment& appointment, bool checkIn,
     field_->setTabChangesFocus(true);
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    field_->installEventFilter(this);
     label->setBuddy(field_);
     column->addWidget(field_);
     setFocusProxy(field_);
@@ -119,7 +118,9 @@ ActionDialog::ActionDialog(const HospitalAppointment& appointment, bool checkIn,
                                      footer_);
     confirm->setObjectName(QStringLiteral("action-dialog-confirm"));
     // A cancellation is destructive: only a check-in's confirmation takes Enter outside the note.
+    // In the note Enter starts a new line; Ctrl+Enter sends it, either way.
     confirm->setDefault(checkIn);
+    submitOnCtrlEnter(field_, confirm);
     row->addWidget(back, 1);
     row->addWidget(confirm, 1);
 }
@@ -136,19 +137,6 @@ void ActionDialog::submit() {
         return;
     }
     closeSheet(this, note);
-}
-
-bool ActionDialog::eventFilter(QObject* watched, QEvent* event) {
-    // Enter starts a new line of the note; Ctrl+Enter submits it.
-    if (watched == field_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers().testFlag(Qt::ControlModifier)) {
-            submit();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ActionDialog::capAndCount() {

@@ -39,9 +39,6 @@ public:
     // Closes the sheet with the trimmed note, or shows "请填写实际说明" when there is none.
     void submit();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void capAndCount();
     void fitHeight();

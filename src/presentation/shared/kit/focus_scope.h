@@ -109,6 +109,9 @@ public:
     // The page has disabled `control` for good, not for a request (an offer that no longer applies,
     // as a newer read of the page's data says): when the focus waits for it, it goes on now.
     void withdraw(const QWidget* control);
+    // The control the focus waits for, while it waits and the control is still inside the scope:
+    // where it goes back to from a sheet that opened meanwhile.
+    QWidget* waitsFor() const { return holding_ ? controlLeft() : nullptr; }
 
 protected:
     bool focusNextPrevChild(bool next) override;

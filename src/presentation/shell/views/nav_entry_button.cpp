@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -36,6 +37,12 @@ void NavEntryButton::setSelected(bool selected) {
     if (selected != isChecked()) {
         setChecked(selected);
         update();
+    }
+}
+
+void NavEntryButton::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
     }
 }
 

@@ -22,8 +22,8 @@ struct NavEntryColors {
 
 // One entry of a module list: an icon glyph, the title after it (none: the icon alone, centred)
 // and, when asked, a chevron at its end. The selected entry is tinted; with `boldWhenSelected`
-// its title turns bold. Pressing it calls onPressed; it is announced as a button with its title
-// and its selected state.
+// its title turns bold. Pressing it (a click, Space, Enter) calls onPressed; it is announced as a
+// button with its title and its selected state.
 class NavEntryButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -52,6 +52,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override {} // selection follows the current module, not the click
 
 private:

@@ -2,6 +2,7 @@
 
 #include "presentation/shared/brand_icons.h"
 #include "presentation/shared/brand_ui.h"
+#include "presentation/shared/kit/enter_presses.h"
 #include "presentation/shell/views/nav_entry_button.h"
 
 #include <QFontMetrics>
@@ -209,6 +210,12 @@ void detail::MobileDestination::setSelected(bool selected) {
 void detail::MobileDestination::setTint(qreal tint) {
     tint_ = tint;
     update();
+}
+
+void detail::MobileDestination::keyPressEvent(QKeyEvent* event) {
+    if (!pressOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 QSize detail::MobileDestination::sizeHint() const {

@@ -3,6 +3,7 @@
 
 #include "shell_fixture.h"
 
+#include "presentation/kit/window_keys.h"
 #include "presentation/shell/views/desktop_store_navigation.h"
 #include "presentation/shell/views/nav_entry_button.h"
 #include "presentation/shell/views/store_navigation.h"
@@ -177,5 +178,51 @@ TEST_F(StoreNavigationTest, TheRailScrollsByWholeRows) {
             EXPECT_EQ(bar->value(), 0);
             EXPECT_TRUE(whole(ModuleKey::cashier));
         }
+    }
+}
+
+// A rail entry (or an entry of the bottom bar, the rail of a narrow window) reached by Tab opens
+// its module on Enter (Return or the keypad's) as on Space: one press, one choice; a scanner's CR
+// LF, one choice too.
+TEST_F(StoreNavigationTest, EnterOnARailEntryChoosesItsModuleOnce) {
+    QList<ModuleKey> chosen;
+    const auto choose = [&chosen](ModuleKey module) { chosen << module; };
+    DesktopStoreNavigation rail(ModuleKey::cashier, choose, {}, false);
+    rail.resize(rail.sizeHint().width(), 800);
+    StoreMobileNavigation bar(ModuleKey::cashier, choose, [] {});
+    bar.resize(400, bar.sizeHint().height());
+    QAbstractButton* customersOnTheBar = nullptr;
+    for (detail::MobileDestination* entry : bar.destinations()) {
+        if (entry->label() == QStringLiteral("会员")) {
+            customersOnTheBar = entry;
+        }
+    }
+    ASSERT_NE(customersOnTheBar, nullptr);
+    kit_testing::ManualSteadyClock clock;
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"Return", [&] { kit_testing::personKey(clock, Qt::Key_Return); }},
+        {"keypad Enter", [&] { kit_testing::personKey(clock, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Space", [&] { kit_testing::personKey(clock, Qt::Key_Space); }},
+        {"a scanner's CR LF", [&] { kit_testing::crLf(clock); }},
+    };
+    const std::tuple<const char*, QWidget*, QAbstractButton*, ModuleKey> entries[] = {
+        {"the rail", &rail, rail.entry(ModuleKey::orders), ModuleKey::orders},
+        {"the bottom bar", &bar, customersOnTheBar, ModuleKey::customers},
+    };
+    for (const auto& [where, window, entry, module] : entries) {
+        SCOPED_TRACE(where);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (const auto& [name, press] : presses) {
+            SCOPED_TRACE(name);
+            chosen.clear();
+            entry->setFocus(Qt::TabFocusReason);
+            clock.advance(1000);
+            press();
+            ShellWindow::settle();
+            EXPECT_EQ(chosen, QList<ModuleKey>{module});
+        }
+        window->hide();
     }
 }
